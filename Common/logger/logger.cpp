@@ -1,0 +1,359 @@
+#include "logger/logger.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/platform.h"
+#include "platform/settings_key.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kLevelNames[] = {"ALL", "DEBUG", "INFO", "ERROR", "ASSERT"};
+const char* const kLevelWords[] = {"all", "debug", "info", "error", "assert"};
+const char* const kBannerRule = "====================================================";
+
+const char* LevelName(int level) {
+  return level >= LOG_ALL && level <= LOG_ASSERT ? kLevelNames[level] : "";
+}
+
+bool EqualsIgnoringCase(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  return true;
+}
+
+int ThresholdFromSettings(int fallback) {
+  auto key = platform::SettingsKey::OpenUserKey();
+  if (!key) return fallback;
+  auto word = key->ReadString("LogLevel", 256);
+  if (!word) return fallback;
+  for (int level = LOG_ALL; level <= LOG_ASSERT; ++level)
+    if (EqualsIgnoringCase(*word, kLevelWords[level])) return level;
+  return fallback;
+}
+
+// Removes a file, or a folder with everything in it; failures are passed over.
+void RemoveEntry(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+bool EndsWith(const std::string& text, const char* suffix) {
+  size_t n = std::strlen(suffix);
+  return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+void FormatInto(char* buffer, size_t size, const char* format, va_list args) {
+  std::vsnprintf(buffer, size, format, args);
+}
+
+std::string BuildDate() {
+  // __DATE__ is already "Mmm dd yyyy" with the day right-aligned.
+  return __DATE__;
+}
+
+}  // namespace
+
+Logger::Logger(std::string productShortName, int threshold)
+    : lastStampTime_(platform::NowSeconds()), product_(std::move(productShortName)),
+      threshold_(threshold) {
+  threshold_ = ThresholdFromSettings(threshold_);
+  PrepareProductFolder();
+  OpenEarlyLog();
+}
+
+Logger::Logger(std::string productShortName, NoEarlyLog)
+    : lastStampTime_(platform::NowSeconds()), product_(std::move(productShortName)),
+      threshold_(ThresholdFromSettings(LOG_INFO)) {}
+
+Logger* Logger::CreateWithoutEarlyLog(std::string productShortName) {
+  return new Logger(std::move(productShortName), NoEarlyLog{});
+}
+
+Logger::~Logger() {
+  std::lock_guard guard(lock_);
+  if (current_ != nullptr && current_ != early_) std::fclose(current_);
+  if (early_ != nullptr) std::fclose(early_);
+  current_ = early_ = nullptr;
+  enabled_ = false;
+  RemoveTempFiles();
+}
+
+void Logger::PrepareProductFolder() {
+  std::string root = platform::EnvironmentValue("QUELLMARKTMP").value_or("");
+  if (root.empty()) root = platform::SystemTempPath();
+  while (root.size() > 1 && platform::IsPathSeparator(root.back())) root.pop_back();
+  std::error_code error;
+  if (!fs::is_directory(root, error)) root = platform::SystemTempPath();
+  if (root.empty() || !fs::is_directory(root, error))
+    throw std::runtime_error("no temporary folder for the log");
+
+  productFolder_ = root + platform::kPathSeparator + "tmp_" + product_;
+  if (fs::is_directory(productFolder_, error)) {
+    // Left-overs of earlier runs that ended without cleaning up.
+    for (const auto& entry : fs::directory_iterator(productFolder_, error)) {
+      std::string name = entry.path().filename().string();
+      if (StartsWith(name, "tmp_") && EndsWith(name, ".dat")) RemoveEntry(entry.path());
+    }
+  } else if (!fs::create_directory(productFolder_, error) && !fs::is_directory(productFolder_)) {
+    throw std::runtime_error("cannot create the log's temporary folder " + productFolder_);
+  }
+  nextTempNumber_ = 1;
+}
+
+std::string Logger::NextTempFilePath() {
+  int number = nextTempNumber_++;
+  std::string subfolder = productFolder_ + platform::kPathSeparator + "tmp_" + std::to_string(number / 100);
+  std::error_code error;
+  if (number % 100 == 0 || number % 100 == 1) {
+    if (fs::exists(subfolder, error) && !fs::is_directory(subfolder, error)) fs::remove(subfolder, error);
+    if (fs::is_directory(subfolder, error) && fs::is_empty(subfolder, error)) fs::remove(subfolder, error);
+    fs::create_directory(subfolder, error);
+  }
+  std::string path = subfolder + platform::kPathSeparator + "tmp_" +
+                     std::to_string(platform::ProcessId()) + "_" + std::to_string(number) + ".dat";
+  if (fs::exists(path, error)) RemoveEntry(path);
+  tempFiles_.push_back(path);
+  return path;
+}
+
+void Logger::OpenEarlyLog() {
+  earlyPath_ = NextTempFilePath();
+  early_ = std::fopen(earlyPath_.c_str(), "a+b");
+  if (early_ == nullptr) return;
+  current_ = early_;
+  Enable();
+  WriteMachineInfo();
+  earlyActive_ = true;
+}
+
+void Logger::RemoveTempFiles() {
+  for (const auto& path : tempFiles_) {
+    RemoveEntry(path);
+    std::error_code ignored;
+    fs::remove(fs::path(path).parent_path(), ignored);  // only when empty
+  }
+  tempFiles_.clear();
+}
+
+bool Logger::IsLevelOn(int level) const { return enabled_ && level >= threshold_; }
+
+std::string Logger::TimeText() {
+  int64_t now = platform::NowSeconds();
+  if (now - lastStampTime_ < 2) return {};
+  lastStampTime_ = now;
+  platform::LocalTime t = platform::ToLocalTime(now);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  return text;
+}
+
+void Logger::Write(int level, const char* text) {
+  int systemError = platform::LastSystemError();
+  std::lock_guard guard(lock_);
+  if (current_ == nullptr || !IsLevelOn(level) || text == nullptr) return;
+  std::string errorText;
+  if (systemError != 0 && level == LOG_ASSERT) {
+    std::string message = platform::SystemErrorText(systemError).substr(0, 1023);
+    message = message.substr(0, message.find_first_of("\r\n"));
+    char buffer[1100];
+    if (message.empty())
+      std::snprintf(buffer, sizeof buffer, "{0x%08x| <FormatMessage fail>}", systemError);
+    else
+      std::snprintf(buffer, sizeof buffer, "{0x%08x| %s}", systemError, message.c_str());
+    errorText = buffer;
+  }
+  std::string time = TimeText();
+  std::fprintf(current_, "%6s %s | %s %s\n", LevelName(level), time.c_str(), text, errorText.c_str());
+  std::fflush(current_);
+}
+
+void Logger::Debug(const char* text) { Write(LOG_DEBUG, text); }
+void Logger::Info(const char* text) { Write(LOG_INFO, text); }
+void Logger::Error(const char* text) { Write(LOG_ERROR, text); }
+
+void Logger::WriteComposed(int level, const char* text, const char* value) {
+  if (!IsLevelOn(level) || text == nullptr) return;
+  char message[4096];
+  std::snprintf(message, sizeof message, value != nullptr ? "%s [%s]" : "%s [null]", text, value);
+  Write(level, message);
+}
+
+void Logger::WriteComposed(int level, const char* text, int32_t value) {
+  if (!IsLevelOn(level) || text == nullptr) return;
+  char message[4096];
+  std::snprintf(message, sizeof message, "%s [%ld]", text, static_cast<long>(value));
+  Write(level, message);
+}
+
+void Logger::Info(const char* text, const char* value) { WriteComposed(LOG_INFO, text, value); }
+void Logger::Error(const char* text, const char* value) { WriteComposed(LOG_ERROR, text, value); }
+void Logger::Info(const char* text, int32_t value) { WriteComposed(LOG_INFO, text, value); }
+void Logger::Error(const char* text, int32_t value) { WriteComposed(LOG_ERROR, text, value); }
+
+void Logger::Assert(bool condition, const char* text, int32_t number) {
+  if (!condition) WriteComposed(LOG_ASSERT, text, number);
+}
+
+void Logger::InfoFormat(const char* format, ...) {
+  if (!IsLevelOn(LOG_INFO) || format == nullptr) return;
+  char message[16384];
+  va_list args;
+  va_start(args, format);
+  FormatInto(message, sizeof message, format, args);
+  va_end(args);
+  Write(LOG_INFO, message);
+}
+
+void Logger::ErrorFormat(const char* format, ...) {
+  if (format == nullptr) return;
+  char message[16384];
+  va_list args;
+  va_start(args, format);
+  FormatInto(message, sizeof message, format, args);
+  va_end(args);
+  Write(LOG_ERROR, message);
+}
+
+void Logger::HexDump(int level, const void* data, uint32_t count, int unit, bool absoluteOffsets) {
+  std::lock_guard guard(lock_);
+  if (current_ == nullptr || !enabled_ || (unit != 1 && unit != 4) || !IsLevelOn(level)) return;
+  std::string time = TimeText();
+  std::fprintf(current_, "%6s %s | %s\n", LevelName(level), time.c_str(), "binary data starts...");
+  if (data == nullptr && count != 0) {
+    std::fprintf(current_, "The binary data here seems to be an invalid memory block\n");
+    std::fprintf(current_, "There is no way to show it, the pointer was 0x%08X\n",
+                 static_cast<unsigned>(reinterpret_cast<uintptr_t>(data)));
+  } else {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    uintptr_t base = absoluteOffsets ? reinterpret_cast<uintptr_t>(data) : 0;
+    if (unit == 1) {
+      for (uint32_t row = 0; row < count; row += 16) {
+        char text[128];
+        std::memset(text, ' ', 127);
+        text[127] = '\0';
+        for (uint32_t i = 0; i < 16 && row + i < count; ++i) {
+          unsigned char b = bytes[row + i];
+          static const char kHex[] = "0123456789ABCDEF";
+          text[3 * i] = kHex[b >> 4];
+          text[3 * i + 1] = kHex[b & 15];
+          text[50 + i] = (b >= 20 && b <= 127) ? static_cast<char>(b) : '.';
+        }
+        std::fprintf(current_, "  %08X %s\n", static_cast<unsigned>(base + row), text);
+      }
+    } else {
+      for (uint32_t i = 0; i < count; ++i) {
+        if (i % 4 == 0) std::fprintf(current_, "\n  %08X:\t", static_cast<unsigned>(base + 4 * i));
+        uint32_t value;
+        std::memcpy(&value, bytes + 4 * i, sizeof value);
+        std::fprintf(current_, "%08X  ", value);
+      }
+      std::fprintf(current_, "\n");
+    }
+  }
+  std::fprintf(current_, "%6s %s | %s\n", LevelName(level), TimeText().c_str(), "binary data ends.\n");
+  std::fflush(current_);
+}
+
+void Logger::InfoHex(const void* data, uint32_t length) { HexDump(LOG_INFO, data, length, 1, false); }
+
+void Logger::Enable() {
+  if (current_ != nullptr) enabled_ = true;
+}
+
+void Logger::Disable() { enabled_ = false; }
+
+void Logger::WriteMachineInfo() {
+  std::lock_guard guard(lock_);
+  Info(" ");
+  Info(kBannerRule);
+  Info("============== LOGGER MACHINE INFO =================");
+  Info(kBannerRule);
+  Info("__DATE__", BuildDate().c_str());
+  Info("__TIME__", __TIME__);
+  platform::LocalTime t = platform::ToLocalTime(platform::NowSeconds());
+  char today[64];
+  std::snprintf(today, sizeof today, "%02d.%02d.%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour,
+                t.minute, t.second);
+  Info("Today is", today);
+  if (auto folder = platform::CurrentDirectory()) Info("GetCurrentDirectory", folder->substr(0, 4095).c_str());
+  Info("GetTempPath", platform::SystemTempPath().substr(0, 4095).c_str());
+  if (auto value = platform::EnvironmentValue("QUELLMARKTMP")) Info("%%QUELLMARKTMP%%", value->c_str());
+  if (auto name = platform::ComputerName()) Info("GetComputerName", name->c_str());
+  Info(kBannerRule);
+}
+
+std::FILE* Logger::OpenFallbackLog() {
+  std::vector<std::string> roots = platform::LogFallbackRoots();
+  if (roots.empty()) {
+    platform::ShowMessage("Warning",
+                          "GetLogicalDriveStrings() failed.\nPlease report software manufacturers.\n"
+                          "The program will now continue, but no log file could be created.");
+    return nullptr;
+  }
+  for (const auto& root : roots) {
+    std::string candidate = root + platform::kPathSeparator + "log_" + product_ + ".log";
+    std::FILE* probe = std::fopen(candidate.c_str(), "wb");
+    if (probe == nullptr) continue;
+    std::fclose(probe);
+    if (platform::FreeSpace(root) < 1000000) continue;
+    if (std::FILE* file = std::fopen(candidate.c_str(), "ab")) return file;
+  }
+  return nullptr;
+}
+
+void Logger::CopyEarlyLogInto(std::FILE* target) {
+  std::fflush(early_);
+  std::fseek(early_, 0, SEEK_SET);
+  char chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, early_)) > 0) std::fwrite(chunk, 1, n, target);
+  std::fflush(target);
+  std::fclose(early_);
+  early_ = nullptr;
+  earlyActive_ = false;
+}
+
+void Logger::SetLogFile(const char* path) {
+  std::lock_guard guard(lock_);
+  if (current_ != nullptr && current_ != early_) std::fclose(current_);
+  current_ = nullptr;
+  std::FILE* file = nullptr;
+  if (path != nullptr && *path != '\0') file = std::fopen(path, "ab");
+  if (file == nullptr) file = OpenFallbackLog();
+  if (file == nullptr) {
+    Disable();
+    return;
+  }
+  current_ = file;
+  if (earlyActive_ && early_ != nullptr) {
+    CopyEarlyLogInto(file);
+  } else {
+    Enable();
+    WriteMachineInfo();
+  }
+}
+
+namespace {
+Logger* processLogger = nullptr;
+}
+
+void SetProcessLogger(Logger* logger) { processLogger = logger; }
+
+Logger& Log() {
+  if (processLogger == nullptr) {
+    // Code that runs before the engine loaded still gets a logger that drops lines.
+    static Logger* fallback = Logger::CreateWithoutEarlyLog("ib");
+    return *fallback;
+  }
+  return *processLogger;
+}

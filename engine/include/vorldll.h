@@ -1,0 +1,57 @@
+/* The recovery engine's C interface: the only names libvorldll exports. */
+#ifndef VORLDLL_H
+#define VORLDLL_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define VORLDLL_API __declspec(dllexport)
+#else
+#define VORLDLL_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Both callbacks run synchronously on the thread that called FileRecover.
+   The status text is one line of at most 1023 characters, valid during the
+   call only. The progress text is empty or null; percent rises from 0 to 100. */
+typedef void (*StatusCallback)(const char* text, void* context);
+typedef void (*ProgressCallback)(const char* text, int32_t percent, void* context);
+
+/* One of the four result lists. The texts stay valid until the next
+   FileRecover starts or the library is unloaded. */
+typedef struct VorlTextList {
+  int32_t count;
+  const char* const* texts;
+} VorlTextList;
+
+/* Result codes of FileRecover. */
+enum {
+  VORL_OK = 0,
+  VORL_CANNOT_OPEN_DATABASE = -3,
+  VORL_CANNOT_OPEN_FILE = -4,
+  VORL_CANCELLED = -1000
+};
+
+VORLDLL_API int32_t FileRecover(const char* inputPath, const char* outputFolder,
+                                const char* password, StatusCallback status,
+                                ProgressCallback progress, void* context,
+                                const char* logFilePath);
+
+VORLDLL_API int32_t RecoveryResults(const VorlTextList** names, const VorlTextList** values,
+                                    const VorlTextList** ratings,
+                                    const VorlTextList** descriptions);
+
+/* The byte must stay valid for every later run; a non-zero value cancels. */
+VORLDLL_API void SetBreakFlag(volatile const unsigned char* flag);
+
+VORLDLL_API int32_t GetDllVersion(void);
+VORLDLL_API int32_t isEnvReady(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

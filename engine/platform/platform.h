@@ -1,0 +1,46 @@
+// The few operating-system services the engine needs, behind one small
+// interface so that the rest of the engine stays portable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+constexpr char kPathSeparator = '/';
+
+// True for every character that ends a folder part of a path on this system.
+bool IsPathSeparator(char c);
+
+std::optional<std::string> EnvironmentValue(const char* name);
+// The system's temporary folder, without a trailing separator.
+std::string SystemTempPath();
+std::optional<std::string> CurrentDirectory();
+std::optional<std::string> ComputerName();
+int ProcessId();
+
+// The calling thread's last system error, and the system's text for a code
+// (empty when the system has none).
+int LastSystemError();
+void ClearLastSystemError();
+std::string SystemErrorText(int code);
+
+// The places where a log may go when the host's path cannot be used, in the
+// order they are tried.
+std::vector<std::string> LogFallbackRoots();
+// Free bytes on the volume that holds path; 0 when unknown.
+uint64_t FreeSpace(const std::string& path);
+
+// Tells the person at the machine something that cannot wait for the log.
+void ShowMessage(const char* caption, const char* text);
+
+// Local broken-down time of a time stamp.
+struct LocalTime {
+  int year, month, day, hour, minute, second;  // month 1..12
+};
+LocalTime ToLocalTime(int64_t secondsSinceEpoch);
+int64_t NowSeconds();
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// The engine's per-user settings: a named store of text values that stands in
+// for the registry key "Software\Brindlewood\Kestrune". On this platform it is
+// a file of NAME=value lines.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class SettingsKey {
+ public:
+  // The current user's key; nothing when it does not exist or cannot be read.
+  static std::optional<SettingsKey> OpenUserKey();
+  // The factory settings shipped beside the engine library.
+  static std::optional<SettingsKey> OpenFactoryDefaults();
+  // Parses NAME=value lines; blank lines and lines starting with # are skipped.
+  static SettingsKey FromText(const std::string& text);
+
+  // A value that needs bufferSize bytes or more with its terminator counts
+  // as absent, as it would in a fixed buffer.
+  std::optional<std::string> ReadString(const char* name, size_t bufferSize) const;
+
+ private:
+  static std::optional<SettingsKey> FromFile(const std::string& path);
+  std::map<std::string, std::string> values_;
+};
+
+// Where the current user's settings file lies.
+std::string UserSettingsPath();
+
+}  // namespace platform

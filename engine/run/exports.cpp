@@ -1,0 +1,57 @@
+// The engine's exported C entry points, and the making of its process-wide
+// objects when the library is loaded.
+#include "vorldll.h"
+
+#include "logger/logger.h"
+#include "run/engine_lifetime.h"
+#include "run/file_recover.h"
+#include "run/result_lists.h"
+
+namespace {
+
+struct LoadedEngine {
+  LoadedEngine() { EngineLoad(); }
+  ~LoadedEngine() { EngineUnload(); }
+  LoadedEngine(const LoadedEngine&) = delete;
+  LoadedEngine& operator=(const LoadedEngine&) = delete;
+};
+
+LoadedEngine loadedEngine;
+
+}  // namespace
+
+extern "C" {
+
+VORLDLL_API int32_t FileRecover(const char* inputPath, const char* outputFolder,
+                                const char* password, StatusCallback status,
+                                ProgressCallback progress, void* context,
+                                const char* logFilePath) {
+  // Each stage catches its own failures; this is the last line before the
+  // host's process, which must never see an exception.
+  try {
+    return RunFileRecover(inputPath, outputFolder, password, status, progress, context, logFilePath);
+  } catch (...) {
+    Log().Error("Unexpected failure during the recovery run");
+    return VORL_CANNOT_OPEN_DATABASE;
+  }
+}
+
+VORLDLL_API int32_t RecoveryResults(const VorlTextList** names, const VorlTextList** values,
+                                    const VorlTextList** ratings,
+                                    const VorlTextList** descriptions) {
+  ResultLists& lists = TheResultLists();
+  if (names != nullptr) *names = lists.names.View();
+  if (values != nullptr) *values = lists.values.View();
+  if (ratings != nullptr) *ratings = lists.ratings.View();
+  if (descriptions != nullptr) *descriptions = lists.descriptions.View();
+  return 0;
+}
+
+VORLDLL_API void SetBreakFlag(volatile const unsigned char* flag) { UseCancelFlag(flag); }
+
+VORLDLL_API int32_t GetDllVersion(void) { return 0; }
+
+VORLDLL_API int32_t isEnvReady(void) { return 0; }
+
+}  // extern "C"
+

@@ -1,0 +1,23 @@
+// Forwards a rising percentage to the host. Values that are not above the
+// last one reported, or above 100, never reach the host.
+#pragma once
+
+#include <cstdint>
+
+#include "vorldll.h"
+
+class ProgressReporter {
+ public:
+  void SetCallback(ProgressCallback callback);
+  void SetContext(void* context);
+  void Report(int32_t percent);
+  void Advance(int32_t step);
+  int32_t Last() const { return last_; }
+
+ private:
+  ProgressCallback callback_ = nullptr;
+  void* context_ = nullptr;
+  int32_t last_ = 0;
+};
+
+ProgressReporter& TheProgressReporter();

@@ -1,0 +1,50 @@
+#include "run/run_settings.h"
+
+#include <filesystem>
+
+#include "logger/logger.h"
+#include "platform/settings_key.h"
+#include "run/run_state.h"
+
+namespace {
+
+constexpr size_t kBlobPathBuffer = 260;
+constexpr size_t kCreateCommandBuffer = 100;
+constexpr size_t kLowLevelBuffer = 256;
+constexpr size_t kPasswordBuffer = 256;
+
+}  // namespace
+
+bool EnsureFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directory(folder, error);
+  return std::filesystem::is_directory(folder, error);
+}
+
+void ApplyUserSettings() {
+  RunState& run = TheRunState();
+  run.BlobFolder.reset();
+  run.LowLevelRecovery = false;
+  run.TableCommand = "CREATE";
+  auto key = platform::SettingsKey::OpenUserKey();
+  if (!key) return;
+  if (auto blobPath = key->ReadString("BLOB_PATH", kBlobPathBuffer)) {
+    if (EnsureFolder(*blobPath)) run.BlobFolder = *blobPath;
+  }
+  if (auto command = key->ReadString("CREATE_COMMAND", kCreateCommandBuffer)) {
+    run.TableCommand = *command;
+    Log().InfoFormat("To create tables command %s", run.TableCommand.c_str());
+  }
+  auto lowLevel = key->ReadString("LL_RECOVERY", kLowLevelBuffer);
+  run.LowLevelRecovery = lowLevel && *lowLevel == "1";
+  Log().InfoFormat("Low laval recovery is %s", run.LowLevelRecovery ? "on" : "off");
+}
+
+std::string ChooseRunPassword(const char* password) {
+  if (password != nullptr && *password != '\0') return password;
+  for (auto key : {platform::SettingsKey::OpenUserKey(), platform::SettingsKey::OpenFactoryDefaults()}) {
+    if (!key) continue;
+    if (auto value = key->ReadString("ADMIN_PASSWORD", kPasswordBuffer)) return *value;
+  }
+  return {};
+}

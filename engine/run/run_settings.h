@@ -1,0 +1,15 @@
+// Reading the per-user settings into the run state at the start of a run.
+#pragma once
+
+#include <string>
+
+// Sets BlobFolder, TableCommand and LowLevelRecovery from the settings key,
+// logging what it finds; every setting keeps its default when the key is absent.
+void ApplyUserSettings();
+
+// The password for the generated connect lines: the caller's, or the default
+// administrator password setting when the caller gives none.
+std::string ChooseRunPassword(const char* password);
+
+// Creates folder when it does not exist yet. True when it exists afterwards.
+bool EnsureFolder(const std::string& folder);

@@ -1,0 +1,6 @@
+#include "run/run_state.h"
+
+RunState& TheRunState() {
+  static RunState state;
+  return state;
+}

@@ -1,0 +1,100 @@
+#include "command_line.h"
+
+const char* const kUsageText =
+    "Usage: kestrune [options] DATABASE OUTPUT_FOLDER\n"
+    "\n"
+    "Salvages the tables, rows and schema of a damaged InterBase or Firebird database\n"
+    "file into a new folder \"Recovered <name> <date> <time>\" inside OUTPUT_FOLDER:\n"
+    "SQL scripts, blob data files and runme.bat, the list of scripts in the order\n"
+    "they must run (vorl_exec runs them). The database file is only ever read.\n"
+    "\n"
+    "Options (each holds for this run only and wins over the settings file):\n"
+    "  -p, --password TEXT       administrator password written into the scripts'\n"
+    "                            connect lines (default: ADMIN_PASSWORD setting)\n"
+    "  -l, --log FILE            write the diagnostic log to FILE\n"
+    "                            (default: OUTPUT_FOLDER/kestrune.log)\n"
+    "  -L, --low-level           find table pages by scanning the whole file, for\n"
+    "                            databases whose pointer pages are lost\n"
+    "  -b, --blob-folder DIR     put blob data files into DIR instead of the\n"
+    "                            recovered folder's Blob folder\n"
+    "  -t, --table-command VERB  verb that starts each table definition, for\n"
+    "                            example RECREATE (default CREATE)\n"
+    "  -h, --help                show this text\n"
+    "\n"
+    "Ctrl-C stops the run cleanly; the scripts written so far stay.\n"
+    "\n"
+    "Settings file: $XDG_CONFIG_HOME/Brindlewood/Kestrune.conf (by default\n"
+    "~/.config/Brindlewood/Kestrune.conf), one NAME=value per line:\n"
+    "  BLOB_PATH=DIR          blob data folder (at most 259 characters)\n"
+    "  CREATE_COMMAND=VERB    table verb (at most 99 characters)\n"
+    "  LL_RECOVERY=1          low-level recovery on (exactly 1; anything else: off)\n"
+    "  ADMIN_PASSWORD=TEXT    default administrator password\n"
+    "  LogLevel=WORD          all, debug, info (default), error or assert\n"
+    "\n"
+    "Exit status: 0 recovered; 3 the file holds no readable database; 4 the file\n"
+    "cannot be opened; 130 cancelled; 2 wrong arguments.\n";
+
+namespace {
+
+bool TakesValue(const std::string& option) {
+  return option == "-p" || option == "--password" || option == "-l" || option == "--log" ||
+         option == "-b" || option == "--blob-folder" || option == "-t" || option == "--table-command";
+}
+
+void Assign(CommandLine& line, const std::string& option, const std::string& value) {
+  if (option == "-p" || option == "--password") line.password = value;
+  else if (option == "-l" || option == "--log") line.logFile = value;
+  else if (option == "-b" || option == "--blob-folder") line.blobFolder = value;
+  else line.tableCommand = value;
+}
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error) {
+  CommandLine line;
+  std::vector<std::string> positional;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    std::string argument = arguments[i];
+    if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+      positional.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string inlineValue;
+    bool hasInlineValue = false;
+    if (auto equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+      inlineValue = argument.substr(equals + 1);
+      argument = argument.substr(0, equals);
+      hasInlineValue = true;
+    }
+    if (argument == "-h" || argument == "--help") {
+      line.help = true;
+    } else if (argument == "-L" || argument == "--low-level") {
+      line.lowLevel = true;
+    } else if (TakesValue(argument)) {
+      if (!hasInlineValue) {
+        if (i + 1 >= arguments.size()) {
+          error = "option " + argument + " needs a value";
+          return std::nullopt;
+        }
+        inlineValue = arguments[++i];
+      }
+      Assign(line, argument, inlineValue);
+    } else {
+      error = "unknown option " + argument;
+      return std::nullopt;
+    }
+  }
+  if (line.help) return line;
+  if (positional.size() != 2) {
+    error = "expected DATABASE and OUTPUT_FOLDER";
+    return std::nullopt;
+  }
+  line.database = positional[0];
+  line.outputFolder = positional[1];
+  return line;
+}

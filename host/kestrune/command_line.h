@@ -1,0 +1,22 @@
+// What the user asked of one kestrune run.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  std::string database;
+  std::string outputFolder;
+  std::optional<std::string> password;
+  std::optional<std::string> logFile;
+  std::optional<std::string> blobFolder;
+  std::optional<std::string> tableCommand;
+  bool lowLevel = false;
+  bool help = false;
+};
+
+// Parses the arguments after the program name; an error text when they are off.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error);
+
+extern const char* const kUsageText;

@@ -1,0 +1,131 @@
+// kestrune: recovers a damaged InterBase or Firebird database file into a
+// folder of scripts, through the engine's C interface only.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "run_settings_override.h"
+#include "terminal_display.h"
+#include "vorldll.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+volatile unsigned char cancelByte = 0;
+
+extern "C" void OnInterrupt(int) {
+  cancelByte = 1;
+  // A second Ctrl-C ends the program at once.
+  std::signal(SIGINT, SIG_DFL);
+}
+
+void OnStatus(const char* text, void* context) { static_cast<TerminalDisplay*>(context)->Status(text); }
+
+void OnProgress(const char*, int32_t percent, void* context) {
+  static_cast<TerminalDisplay*>(context)->Progress(percent);
+}
+
+std::map<std::string, std::string> SettingsOverrides(const CommandLine& line) {
+  std::map<std::string, std::string> overrides;
+  if (line.blobFolder) overrides["BLOB_PATH"] = fs::absolute(*line.blobFolder).string();
+  if (line.tableCommand) overrides["CREATE_COMMAND"] = *line.tableCommand;
+  if (line.lowLevel) overrides["LL_RECOVERY"] = "1";
+  return overrides;
+}
+
+bool HasLineBreak(const std::map<std::string, std::string>& values) {
+  for (const auto& [name, value] : values)
+    if (value.find_first_of("\r\n") != std::string::npos) return true;
+  return false;
+}
+
+// The engine names the folder after the input file and the moment of the
+// run; the newest such folder is this run's.
+std::string FindRecoveredFolder(const std::string& outputFolder, const std::string& database) {
+  std::string prefix = "Recovered " + fs::path(database).filename().string() + " ";
+  std::error_code error;
+  fs::path newest;
+  fs::file_time_type newestTime {};
+  for (const auto& entry : fs::directory_iterator(outputFolder, error)) {
+    std::string name = entry.path().filename().string();
+    if (!entry.is_directory(error) || name.rfind(prefix, 0) != 0) continue;
+    auto time = entry.last_write_time(error);
+    if (newest.empty() || time > newestTime) {
+      newest = entry.path();
+      newestTime = time;
+    }
+  }
+  return newest.string();
+}
+
+int ExitCodeFor(int32_t result, const CommandLine& line) {
+  switch (result) {
+    case VORL_OK:
+      return 0;
+    case VORL_CANNOT_OPEN_FILE:
+      std::fprintf(stderr, "kestrune: cannot open the input file %s for reading\n", line.database.c_str());
+      return 4;
+    case VORL_CANNOT_OPEN_DATABASE:
+      std::fprintf(stderr,
+                   "kestrune: %s holds no readable database (no valid page size or catalogue); "
+                   "see the log for details\n",
+                   line.database.c_str());
+      return 3;
+    case VORL_CANCELLED:
+      std::fprintf(stderr, "kestrune: cancelled; the scripts written so far stay in the recovered folder\n");
+      return 130;
+    default:
+      std::fprintf(stderr, "kestrune: the recovery failed with code %d\n", result);
+      return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!line) {
+    std::fprintf(stderr, "kestrune: %s\n\n%s", error.c_str(), kUsageText);
+    return 2;
+  }
+  if (line->help) {
+    std::fputs(kUsageText, stdout);
+    return 0;
+  }
+  auto overrides = SettingsOverrides(*line);
+  if (HasLineBreak(overrides)) {
+    std::fprintf(stderr, "kestrune: option values cannot hold line breaks\n");
+    return 2;
+  }
+  std::error_code folderError;
+  fs::create_directories(line->outputFolder, folderError);
+  if (!fs::is_directory(line->outputFolder)) {
+    std::fprintf(stderr, "kestrune: cannot create the output folder %s\n", line->outputFolder.c_str());
+    return 2;
+  }
+  std::string logFile = line->logFile.value_or((fs::path(line->outputFolder) / "kestrune.log").string());
+
+  RunSettingsOverride settings(overrides);
+  SetBreakFlag(&cancelByte);
+  std::signal(SIGINT, OnInterrupt);
+
+  TerminalDisplay display(stdout);
+  const char* password = line->password ? line->password->c_str() : nullptr;
+  int32_t result = FileRecover(line->database.c_str(), line->outputFolder.c_str(), password, OnStatus,
+                               OnProgress, &display, logFile.c_str());
+  display.Finish();
+
+  const VorlTextList *names, *values, *ratings, *descriptions;
+  RecoveryResults(&names, &values, &ratings, &descriptions);
+  display.PrintResults(names, values, ratings, descriptions);
+  std::string recovered = FindRecoveredFolder(line->outputFolder, line->database);
+  if (!recovered.empty()) std::printf("\nRecovered folder: %s\n", recovered.c_str());
+  std::printf("Log file: %s\n", logFile.c_str());
+  return ExitCodeFor(result, *line);
+}

@@ -1,0 +1,139 @@
+// The engine seen as the host sees it: through its exported C interface only.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+#include "vorldll.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct HostRecord {
+  std::vector<std::string> statusLines;
+  std::vector<int32_t> progress;
+  std::vector<bool> progressTextEmpty;
+};
+
+void OnStatus(const char* text, void* context) { static_cast<HostRecord*>(context)->statusLines.push_back(text); }
+
+void OnProgress(const char* text, int32_t percent, void* context) {
+  auto* record = static_cast<HostRecord*>(context);
+  record->progress.push_back(percent);
+  record->progressTextEmpty.push_back(text != nullptr && *text == '\0');
+}
+
+std::vector<std::string> Texts(const VorlTextList* list) {
+  return std::vector<std::string>(list->texts, list->texts + list->count);
+}
+
+struct Results {
+  std::vector<std::string> names, values, ratings, descriptions;
+};
+
+Results CurrentResults() {
+  const VorlTextList *names, *values, *ratings, *descriptions;
+  EXPECT_EQ(RecoveryResults(&names, &values, &ratings, &descriptions), 0);
+  return {Texts(names), Texts(values), Texts(ratings), Texts(descriptions)};
+}
+
+std::vector<fs::path> RecoveredFolders(const fs::path& output) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(output))
+    if (entry.is_directory() && entry.path().filename().string().rfind("Recovered ", 0) == 0)
+      found.push_back(entry.path());
+  return found;
+}
+
+TEST(FileRecover, ResultListsAreEmptyBeforeAnyRun) {
+  Results results = CurrentResults();
+  EXPECT_TRUE(results.names.empty());
+  EXPECT_TRUE(results.descriptions.empty());
+  EXPECT_EQ(GetDllVersion(), 0);
+  EXPECT_EQ(isEnvReady(), 0);
+}
+
+TEST(FileRecover, MissingInputFileEndsAfterTheFirstStatusLine) {
+  TempFolder folder;
+  HostRecord record;
+  std::string log = folder / "run.log";
+  int32_t result = FileRecover((folder / "absent.fdb").c_str(), folder.Path().c_str(), nullptr, OnStatus,
+                               OnProgress, &record, log.c_str());
+  EXPECT_EQ(result, VORL_CANNOT_OPEN_FILE);
+  EXPECT_EQ(record.statusLines, std::vector<std::string>{"Pass 1: analyzing database..."});
+  EXPECT_EQ(record.progress, std::vector<int32_t>{0});
+  EXPECT_TRUE(CurrentResults().names.empty());
+  std::string text = ReadWholeFile(log);
+  EXPECT_NE(text.find(" ERROR  | Cannot physically open file! \n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  INFO  | Input file: [" + (folder / "absent.fdb") + "] \n"), std::string::npos);
+}
+
+TEST(FileRecover, RealDatabaseGetsItsFoldersRowsAndVersionLine) {
+  TempFolder folder;
+  std::string input = folder / "EMPLOYEE.GDB";
+  fs::copy_file(std::string(CORPUS_DIR) + "/employee_ods11_1.gdb", input);
+  HostRecord record;
+  std::string log = folder / "run.log";
+  FileRecover(input.c_str(), folder.Path().c_str(), "", OnStatus, OnProgress, &record, log.c_str());
+
+  auto recovered = RecoveredFolders(folder.Path());
+  ASSERT_EQ(recovered.size(), 1u);
+  EXPECT_EQ(recovered[0].filename().string().rfind("Recovered EMPLOYEE.GDB ", 0), 0u);
+  EXPECT_TRUE(fs::is_directory(recovered[0] / "Blob"));
+
+  Results results = CurrentResults();
+  ASSERT_GE(results.names.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(results.names.begin(), results.names.begin() + 3),
+            (std::vector<std::string>{"File", "Size", "Type"}));
+  EXPECT_EQ(results.values[0], input);
+  uint64_t size = fs::file_size(input) / 1024 * 1024;
+  EXPECT_EQ(results.values[1], std::to_string(size) + " bytes");
+  EXPECT_EQ(results.values[2], "Interbase Database");
+  EXPECT_EQ(results.ratings[1], "");
+
+  ASSERT_GE(record.progress.size(), 2u);
+  EXPECT_EQ(record.progress[0], 0);
+  EXPECT_EQ(record.progress[1], 10);
+  EXPECT_TRUE(record.progressTextEmpty[0] && record.progressTextEmpty[1]);
+  ASSERT_GE(record.statusLines.size(), 3u);
+  EXPECT_EQ(record.statusLines[1], "done");
+  EXPECT_EQ(record.statusLines[2], "Pass 2: recovering database...");
+
+  std::string text = ReadWholeFile(log);
+  EXPECT_NE(text.find("| ODS_Version is 11.1 type = 80 \n"), std::string::npos) << text;
+  EXPECT_NE(text.find("| File opened successfully \n"), std::string::npos);
+}
+
+TEST(FileRecover, VersionLineOfEachCorpusFile) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"activity_ods10_0.fdb", "ODS_Version is 10.0 type = 0 "},
+      {"fb20_test_ods11_0.fdb", "ODS_Version is 11.0 type = 80 "},
+      {"fb25_test_ods11_2.fdb", "ODS_Version is 11.2 type = 80 "},
+      {"fb30_test_ods12_1.fdb", "ODS_Version is 12.0 type = 80 "},
+  };
+  for (const auto& [file, line] : cases) {
+    SCOPED_TRACE(file);
+    TempFolder folder;
+    std::string input = folder / file;
+    fs::copy_file(std::string(CORPUS_DIR) + "/" + file, input);
+    HostRecord record;
+    std::string log = folder / "run.log";
+    FileRecover(input.c_str(), folder.Path().c_str(), nullptr, OnStatus, OnProgress, &record, log.c_str());
+    EXPECT_NE(ReadWholeFile(log).find(line), std::string::npos);
+  }
+}
+
+TEST(FileRecover, SecondRunKeepsOnlyItsOwnResults) {
+  TempFolder folder;
+  std::string input = folder / "first.fdb";
+  fs::copy_file(std::string(CORPUS_DIR) + "/fb25_test_ods11_2.fdb", input);
+  HostRecord record;
+  FileRecover(input.c_str(), folder.Path().c_str(), nullptr, OnStatus, OnProgress, &record, "");
+  FileRecover((folder / "absent").c_str(), folder.Path().c_str(), nullptr, OnStatus, OnProgress, &record, "");
+  EXPECT_TRUE(CurrentResults().names.empty());
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "run/run_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "run/run_state.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RunSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1); }
+  void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+  void Settings(const std::string& text) { WriteWholeFile(folder / "Brindlewood/Kestrune.conf", text); }
+  TempFolder folder;
+};
+
+TEST_F(RunSettingsTest, LowLevelRecoveryOnlyForExactlyOne) {
+  const std::pair<const char*, bool> cases[] = {
+      {"LL_RECOVERY=1\n", true},   {"LL_RECOVERY=01\n", false}, {"LL_RECOVERY=yes\n", false},
+      {"LL_RECOVERY=1 \n", false}, {"LL_RECOVERY=\n", false},   {"OTHER=1\n", false},
+  };
+  for (const auto& [text, on] : cases) {
+    SCOPED_TRACE(text);
+    Settings(text);
+    ApplyUserSettings();
+    EXPECT_EQ(TheRunState().LowLevelRecovery, on);
+  }
+}
+
+TEST_F(RunSettingsTest, TableCommandOfOneHundredCharactersCountsAsAbsent) {
+  Settings("CREATE_COMMAND=RECREATE\n");
+  ApplyUserSettings();
+  EXPECT_EQ(TheRunState().TableCommand, "RECREATE");
+  Settings("CREATE_COMMAND=" + std::string(99, 'X') + "\n");
+  ApplyUserSettings();
+  EXPECT_EQ(TheRunState().TableCommand, std::string(99, 'X'));
+  Settings("CREATE_COMMAND=" + std::string(100, 'X') + "\n");
+  ApplyUserSettings();
+  EXPECT_EQ(TheRunState().TableCommand, "CREATE");
+}
+
+TEST_F(RunSettingsTest, BlobPathIsUsedWhenItExistsOrCanBeMade) {
+  std::string existing = folder / "blobs";
+  fs::create_directory(existing);
+  Settings("BLOB_PATH=" + existing + "\n");
+  ApplyUserSettings();
+  EXPECT_EQ(TheRunState().BlobFolder, existing);
+
+  std::string fresh = folder / "fresh";
+  Settings("BLOB_PATH=" + fresh + "\n");
+  ApplyUserSettings();
+  EXPECT_EQ(TheRunState().BlobFolder, fresh);
+  EXPECT_TRUE(fs::is_directory(fresh));
+
+  Settings("BLOB_PATH=" + (folder / "missing/parent") + "\n");
+  ApplyUserSettings();
+  EXPECT_FALSE(TheRunState().BlobFolder.has_value());
+
+  Settings("BLOB_PATH=" + std::string(260, 'b') + "\n");
+  ApplyUserSettings();
+  EXPECT_FALSE(TheRunState().BlobFolder.has_value());
+}
+
+TEST_F(RunSettingsTest, MissingSettingsFileKeepsEveryDefault) {
+  ApplyUserSettings();
+  EXPECT_EQ(TheRunState().TableCommand, "CREATE");
+  EXPECT_FALSE(TheRunState().LowLevelRecovery);
+  EXPECT_FALSE(TheRunState().BlobFolder.has_value());
+}
+
+TEST_F(RunSettingsTest, PasswordComesFromTheCallerThenTheSettingsThenTheFactoryDefaults) {
+  EXPECT_EQ(ChooseRunPassword("given"), "given");
+  // The factory value ships beside the binary.
+  EXPECT_EQ(ChooseRunPassword(nullptr), "bluegrove");
+  Settings("ADMIN_PASSWORD=site secret\n");
+  EXPECT_EQ(ChooseRunPassword(""), "site secret");
+}
+
+}  // namespace
