@@ -1,0 +1,40 @@
+#include "ScriptList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "WizardTexts.h"
+
+QStringList LoadScriptList(const QString& runScriptPath) {
+  QStringList scripts;
+  QFile runScript(runScriptPath);
+  if (!runScript.open(QIODevice::ReadOnly)) return scripts;
+  const QByteArray prefix(WizardTexts::kRunLinePrefix);
+  while (!runScript.atEnd()) {
+    QByteArray line = runScript.readLine();
+    if (line.endsWith('\n')) line.chop(1);
+    // A run script saved with Windows line ends reads the same.
+    if (line.endsWith('\r')) line.chop(1);
+    if (line.startsWith(prefix)) scripts << QString::fromLocal8Bit(line.mid(prefix.size()));
+  }
+  return scripts;
+}
+
+bool IsPlainScriptName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+QString ScriptSizeText(const QString& scriptsFolder, const QString& name) {
+  if (!IsPlainScriptName(name)) return QString::fromLatin1(WizardTexts::kNotFound);
+  const QFileInfo script(scriptsFolder + name);
+  if (!script.isFile() || script.size() == 0) return QString::fromLatin1(WizardTexts::kNotFound);
+  return QString::fromLatin1(WizardTexts::kSizeBytes).arg(script.size());
+}
+
+QString FindNewDatabase(const QString& scriptsFolder) {
+  const QStringList databases =
+      QDir(scriptsFolder).entryList({QStringLiteral("*.gdb")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  return databases.isEmpty() ? QString() : databases.first();
+}

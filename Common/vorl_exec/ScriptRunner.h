@@ -1,0 +1,52 @@
+// The worker that runs the scripts one after another through the server's
+// SQL tool. It runs on its own thread and tells the pages what happens only
+// through signals, which reach them queued on the main thread.
+#pragma once
+
+#include <QFile>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+#include "ServerInstall.h"
+
+struct ScriptRun {
+  QString scriptsFolder;  // ends in a separator
+  ServerInstall server;
+  QStringList scripts;
+  QProcessEnvironment environment;
+};
+
+class ScriptRunner : public QObject {
+  Q_OBJECT
+
+ public:
+  ScriptRunner(ScriptRun run, std::atomic<int>& stopFlag);
+
+  // 0 after the last script, -1 when the stop flag ended the run early.
+  int RunScripts();
+  // Scripts that never reached the tool: refused names, a tool that would not start.
+  int ScriptsNotStarted() const { return notStarted_; }
+  bool LogFileCreated() const { return logCreated_; }
+
+ signals:
+  void runStarted(int scriptCount);
+  // An empty line, then the lines of one script's messages.
+  void messagesAdded(const QStringList& lines);
+  void scriptFinished(int finished, int total);
+  void logFileFailed(const QString& scriptsFolder);
+  void runCompleted();
+
+ private:
+  void RunIsql(const QString& script);
+  void Report(const QByteArray& text);
+
+  ScriptRun run_;
+  std::atomic<int>& stopFlag_;
+  QFile log_;
+  std::atomic<bool> logCreated_{false};
+  std::atomic<int> notStarted_{0};
+};

@@ -1,0 +1,19 @@
+// Where the database server's command-line SQL tool lives and which
+// configuration root its engine reads.
+#pragma once
+
+#include <QString>
+
+struct ServerInstall {
+  // Folder of the tool, ending in a separator; empty when nothing was found.
+  QString serverFolder;
+  // The tool's file name in that folder; empty when the folder lacks it.
+  QString toolName;
+  // The server's root folder (firebird.conf, plugins, messages), ending in a
+  // separator; empty when unknown.
+  QString rootFolder;
+
+  bool IsFound() const { return !serverFolder.isEmpty(); }
+  bool HasTool() const { return !toolName.isEmpty(); }
+  QString ToolPath() const { return serverFolder + toolName; }
+};

@@ -1,0 +1,40 @@
+// What differs between the systems the wizard runs on: the names of the SQL
+// tool and of the function library, and the places a server is installed.
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace ServerPlatform {
+
+QChar Separator();
+// Names of the SQL tool, most specific first.
+QStringList ToolNames();
+// The name used in messages when no tool was found in a folder.
+QString DefaultToolName();
+// The function library as it is shipped beside the wizard.
+QString UdfLibraryFileName();
+// The library's name in the function folder: the module name that the
+// recovered scripts declare, which the server tries before any other form.
+QString UdfModuleFileName();
+QString ChooseServerTitle();
+
+struct SearchPlaces {
+  // Server roots whose "bin" folder may hold the tool, in order.
+  QStringList roots;
+  // Folders of the executable search path, in order.
+  QStringList pathFolders;
+  // Roots of packaged servers, for a tool found on the search path.
+  QStringList packageRoots;
+};
+SearchPlaces DefaultSearchPlaces(const QProcessEnvironment& environment);
+
+// Folders that belong to the system's package manager: the wizard never
+// writes there.
+bool IsPackageManaged(const QString& folder);
+
+// The environment variable through which the SQL tool finds its root.
+QString RootVariable();
+
+}  // namespace ServerPlatform

@@ -1,0 +1,37 @@
+// Puts the function library where the server loads it from.
+//
+// A server of our own layout (FIREBIRD root, /opt/firebird) gets the library
+// in its function folder. Servers from version 3 on load no external
+// functions unless their firebird.conf allows it, and a packaged server's
+// files are not ours to change; so whenever the server's root is known the
+// scripts run with a private root of their own: the server's configuration,
+// plugins and messages, with the library in the private function folder and
+// a configuration that allows exactly that folder.
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "ServerInstall.h"
+
+class UdfInstallation {
+ public:
+  // True when the library was placed where the server loads it from.
+  bool Install(const ServerInstall& server, const QString& programFolder);
+  // The environment for the SQL tool: the private root when one was made.
+  QProcessEnvironment ChildEnvironment() const;
+  QString PrivateRoot() const;
+
+ private:
+  bool CopyToServerFolder(const ServerInstall& server, const QString& source);
+  bool MakePrivateRoot(const ServerInstall& server, const QString& source);
+
+  std::unique_ptr<QTemporaryDir> privateRoot_;
+};
+
+// The server's configuration text with its own function access setting
+// replaced by one that allows the private function folder.
+QByteArray PrivateRootConfiguration(const QByteArray& serverConfiguration);

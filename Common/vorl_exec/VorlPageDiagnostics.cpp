@@ -1,0 +1,95 @@
+#include "VorlPageDiagnostics.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTreeWidget>
+
+#include "DialogUnits.h"
+#include "LinkLabel.h"
+#include "ProgramIcon.h"
+#include "WizardTexts.h"
+#include "vorl_execDlg.h"
+
+CVorlPageDiagnostics::CVorlPageDiagnostics(Cvorl_execDlg* owner, const QString& scriptsFolder)
+    : WizardPage(kDialogId, owner) {
+  const DialogUnits& units = owner->Units();
+
+  auto* icon = new QLabel(this);
+  icon->setPixmap(ProgramIcon().pixmap(32, 32));
+  icon->setGeometry(0, 0, 32, 32);
+
+  auto* title = new QLabel(QString::fromLatin1(WizardTexts::kDiagnostics), this);
+  units.Place(title, 30, 6, 40, 8);
+
+  list_ = new QTreeWidget(this);
+  list_->setObjectName(QStringLiteral("messageList"));
+  list_->setColumnCount(1);
+  list_->setHeaderLabels({QString::fromLatin1(WizardTexts::kMessageColumn)});
+  list_->setRootIsDecorated(false);
+  list_->setUniformRowHeights(true);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  units.Place(list_, 0, 23, 335, 224);
+  list_->setColumnWidth(0, list_->width() - 2 * list_->frameWidth() - 18);
+
+  progressText_ = new QLabel(QString::fromLatin1(WizardTexts::kCommonProgress), this);
+  progressText_->setObjectName(QStringLiteral("progressText"));
+  units.Place(progressText_, 0, 254, 102, 8);
+
+  progressBar_ = new QProgressBar(this);
+  progressBar_->setObjectName(QStringLiteral("progressBar"));
+  progressBar_->setTextVisible(false);
+  units.Place(progressBar_, 116, 251, 219, 12);
+
+  generatedText_ = new QLabel(QString::fromLatin1(WizardTexts::kDatabaseGenerated), this);
+  generatedText_->setObjectName(QStringLiteral("generatedText"));
+  units.Place(generatedText_, 0, 254, 82, 8);
+  generatedText_->adjustSize();
+  generatedText_->hide();
+
+  link_ = new LinkLabel(QString::fromLatin1(WizardTexts::kHere), this);
+  link_->setObjectName(QStringLiteral("logLink"));
+  link_->SetTargets(scriptsFolder, scriptsFolder + QString::fromLatin1(WizardTexts::kLogFileName));
+  units.Place(link_, 83, 254, 16, 8);
+  // The link follows the text, whatever width the font gives it.
+  link_->move(generatedText_->geometry().right() + units.X(1), link_->y());
+  link_->adjustSize();
+  link_->hide();
+
+  resize(units.Size(334, 266));
+}
+
+void CVorlPageDiagnostics::AddMessages(const QStringList& lines) {
+  QList<QTreeWidgetItem*> items;
+  items.reserve(lines.size());
+  for (const QString& line : lines) items << new QTreeWidgetItem(QStringList{line});
+  list_->addTopLevelItems(items);
+}
+
+void CVorlPageDiagnostics::ScrollToEnd() { list_->scrollToBottom(); }
+
+void CVorlPageDiagnostics::OnRunStarted(int scriptCount) {
+  progressBar_->setRange(0, scriptCount);
+  progressBar_->setValue(0);
+  progressBar_->show();
+  progressText_->show();
+  generatedText_->hide();
+  link_->hide();
+}
+
+void CVorlPageDiagnostics::OnMessagesAdded(const QStringList& lines) { AddMessages(lines); }
+
+void CVorlPageDiagnostics::OnScriptFinished(int finished, int total) {
+  ScrollToEnd();
+  progressText_->setText(QString::fromLatin1(WizardTexts::kCommonProgressCount).arg(finished).arg(total));
+  progressText_->adjustSize();
+  progressBar_->setValue(finished);
+}
+
+void CVorlPageDiagnostics::OnRunCompleted() {
+  progressBar_->setValue(0);
+  progressBar_->hide();
+  progressText_->hide();
+  generatedText_->show();
+  link_->show();
+}

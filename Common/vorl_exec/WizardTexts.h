@@ -1,0 +1,57 @@
+// The wizard's own texts, kept word for word as users and their support
+// scripts know them (typos included).
+#pragma once
+
+namespace WizardTexts {
+
+inline constexpr char kRunScriptName[] = "runme.bat";
+inline constexpr char kRunLinePrefix[] = "%1isql.exe -i ";
+inline constexpr char kLogFileName[] = "vorl_exec.log";
+
+inline constexpr char kInvalidInputDirectory[] = "Invalid input directory\nrunme.bat not found in %1\nExiting...";
+inline constexpr char kAskForRunScript[] =
+    "List of files does not specified or could not found!\nDo you wish to select it manually?";
+inline constexpr char kWarningTitle[] = "Warning!";
+inline constexpr char kRunScriptFilter[] = "Command bat-file (runme.bat)";
+inline constexpr char kCannotFindTool[] = "Cannot find %1 in %2";
+inline constexpr char kCannotCopyUdf[] = "Cannot copy vorl_udf.dll to server directory\nPossible lost of blob data";
+inline constexpr char kCannotCreateLog[] =
+    "Cannot create log-file and new database.\nMake sure that you have write access to folder:\n %1\nExiting...";
+
+inline constexpr char kWindowTitle[] = "Kestrune  Database Creation Utility";
+inline constexpr char kAboutMenuItem[] = "&About vorl_exec...";
+inline constexpr char kAboutTitle[] = "About vorl_exec";
+inline constexpr char kAboutVersion[] = "vorl_exec Version 1.0";
+inline constexpr char kPageCreateFailTitle[] = "Wizard Page";
+inline constexpr char kPageCreateFail[] = "WizardPage::Create fail, ID=%1!";
+inline constexpr char kNoHelp[] = "Sorry, but no help avalible now";
+
+inline constexpr char kBack[] = "< Back";
+inline constexpr char kNext[] = "Next >";
+inline constexpr char kFinish[] = "Finish";
+inline constexpr char kCancel[] = "Cancel";
+inline constexpr char kHelp[] = "&Help";
+
+inline constexpr char kScriptsIntro[] =
+    "The folowing SQL-scripts will be executed for the new database. Press &Next button to start.";
+inline constexpr char kScriptColumn[] = "Script";
+inline constexpr char kSizeColumn[] = "Size";
+inline constexpr char kSizeBytes[] = "%1 bytes";
+inline constexpr char kNotFound[] = "Not found";
+
+inline constexpr char kDiagnostics[] = "Diagnostics:";
+inline constexpr char kMessageColumn[] = "SQL Message";
+inline constexpr char kCommonProgress[] = "Common progress";
+inline constexpr char kCommonProgressCount[] = "Common progress (%1/%2)";
+inline constexpr char kDatabaseGenerated[] = "Database was generated";
+inline constexpr char kHere[] = "here";
+inline constexpr char kDatabaseTip[] = "Database";
+inline constexpr char kSeparatorLine[] = "------";
+inline constexpr char kDatabaseSavedAs[] = "Database was saved as ";
+inline constexpr char kLogSavedAs[] = "Log-file was saved as %1vorl_exec.log";
+
+// Lines of our own, for what the wizard refuses or cannot do itself.
+inline constexpr char kScriptOutsideFolder[] = "Script name is not a file of the scripts folder, not run: %1";
+inline constexpr char kCannotStartTool[] = "Cannot start %1: %2";
+
+}  // namespace WizardTexts

@@ -1,0 +1,147 @@
+#include "vorl_execApp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+#include <QTextStream>
+
+#include "ScriptList.h"
+#include "ScriptRunner.h"
+#include "ServerDirectory.h"
+#include "ServerPlatform.h"
+#include "WizardTexts.h"
+#include "vorl_execDlg.h"
+
+namespace {
+
+QString Text(const char* text) { return QString::fromLatin1(text); }
+
+QString RunScriptIn(const QString& folder) { return folder + Text(WizardTexts::kRunScriptName); }
+
+}  // namespace
+
+Cvorl_execApp::Cvorl_execApp(const QStringList& arguments, const QString& programFolder)
+    : commandLine_(arguments.join(QLatin1Char(' '))), programFolder_(programFolder) {}
+
+int Cvorl_execApp::InitInstance() {
+  if (!commandLine_.isEmpty()) {
+    // The folder comes with its trailing separator; the run script is
+    // looked for right after it, exactly as typed.
+    scriptsFolder_ = commandLine_;
+    if (!QFileInfo(RunScriptIn(scriptsFolder_)).isFile()) {
+      QMessageBox::critical(nullptr, Text("vorl_exec"), Text(WizardTexts::kInvalidInputDirectory).arg(scriptsFolder_));
+      return 1;
+    }
+  } else if (!ChooseRunScript()) {
+    return 1;
+  }
+
+  const ServerPlatform::SearchPlaces places =
+      ServerPlatform::DefaultSearchPlaces(QProcessEnvironment::systemEnvironment());
+  server_ = FindServerDirectory(places);
+  if (!server_.IsFound()) server_ = ServerInFolder(ChooseServerDirectory(), places);
+  if (!server_.IsFound()) return 1;
+  if (!server_.HasTool()) {
+    QMessageBox::critical(nullptr, Text("vorl_exec"),
+                          Text(WizardTexts::kCannotFindTool).arg(ServerPlatform::DefaultToolName(), server_.serverFolder));
+    return 1;
+  }
+
+  if (!udf_.Install(server_, programFolder_))
+    QMessageBox::information(nullptr, Text("vorl_exec"), Text(WizardTexts::kCannotCopyUdf));
+  scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
+
+  Cvorl_execDlg dialog({scriptsFolder_, server_, scripts_, udf_.ChildEnvironment()}, stopFlag_);
+  dialog.exec();
+  return 0;
+}
+
+bool Cvorl_execApp::ChooseRunScript() {
+  if (QMessageBox::question(nullptr, Text(WizardTexts::kWarningTitle), Text(WizardTexts::kAskForRunScript),
+                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    return false;
+  for (;;) {
+    const QString picked = QFileDialog::getOpenFileName(nullptr, QString(), QString(), Text(WizardTexts::kRunScriptFilter));
+    if (picked.isEmpty()) return false;
+    if (QFileInfo(picked).isFile()) {
+      scriptsFolder_ = picked.left(picked.lastIndexOf(ServerPlatform::Separator()) + 1);
+      return true;
+    }
+  }
+}
+
+QString Cvorl_execApp::ChooseServerDirectory() {
+  const QString folder = QFileDialog::getExistingDirectory(nullptr, ServerPlatform::ChooseServerTitle(), QDir::rootPath());
+  if (folder.isEmpty()) return {};
+  return folder.endsWith(ServerPlatform::Separator()) ? folder : folder + ServerPlatform::Separator();
+}
+
+int Cvorl_execApp::RunBatch() {
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  if (commandLine_.isEmpty()) {
+    err << "usage: vorl_exec --batch FOLDER/\n";
+    return 1;
+  }
+  scriptsFolder_ = commandLine_;
+  if (!QFileInfo(RunScriptIn(scriptsFolder_)).isFile()) {
+    err << Text(WizardTexts::kInvalidInputDirectory).arg(scriptsFolder_) << '\n';
+    return 1;
+  }
+  server_ = FindServerDirectory(ServerPlatform::DefaultSearchPlaces(QProcessEnvironment::systemEnvironment()));
+  if (!server_.IsFound()) {
+    err << Text(WizardTexts::kCannotFindTool)
+               .arg(ServerPlatform::ToolNames().join(QStringLiteral(" or ")),
+                    QStringLiteral("$%1/bin, /opt/firebird/bin or the PATH").arg(ServerPlatform::RootVariable()))
+        << '\n';
+    return 1;
+  }
+  if (!udf_.Install(server_, programFolder_)) out << Text(WizardTexts::kCannotCopyUdf) << '\n';
+  scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
+
+  out << "Server tool: " << server_.ToolPath() << '\n';
+  out << Text(WizardTexts::kScriptColumn) << '\t' << Text(WizardTexts::kSizeColumn) << '\n';
+  for (const QString& script : scripts_) out << script << '\t' << ScriptSizeText(scriptsFolder_, script) << '\n';
+  out.flush();
+
+  ScriptRunner runner({scriptsFolder_, server_, scripts_, udf_.ChildEnvironment()}, stopFlag_);
+  QObject printer;
+  bool logFailed = false;
+  QObject::connect(&runner, &ScriptRunner::messagesAdded, &printer, [&out](const QStringList& lines) {
+    for (const QString& line : lines) out << line << '\n';
+    out.flush();
+  }, Qt::QueuedConnection);
+  QObject::connect(&runner, &ScriptRunner::scriptFinished, &printer, [&out](int finished, int total) {
+    out << Text(WizardTexts::kCommonProgressCount).arg(finished).arg(total) << '\n';
+    out.flush();
+  }, Qt::QueuedConnection);
+  QObject::connect(&runner, &ScriptRunner::logFileFailed, &printer, [&err, &logFailed](const QString& folder) {
+    logFailed = true;
+    err << Text(WizardTexts::kCannotCreateLog).arg(folder) << '\n';
+  }, Qt::QueuedConnection);
+
+  QThread* worker = QThread::create([&runner] { runner.RunScripts(); });
+  QObject::connect(worker, &QThread::finished, QCoreApplication::instance(), &QCoreApplication::quit,
+                   Qt::QueuedConnection);
+  worker->start();
+  QCoreApplication::exec();
+  worker->wait();
+  delete worker;
+  // Whatever the worker reported last is still queued.
+  QCoreApplication::sendPostedEvents();
+  if (logFailed) return 1;
+
+  out << Text(WizardTexts::kSeparatorLine) << '\n';
+  const QString database = FindNewDatabase(scriptsFolder_);
+  if (!database.isEmpty()) out << Text(WizardTexts::kDatabaseSavedAs) << scriptsFolder_ << database << '\n';
+  if (runner.LogFileCreated()) out << Text(WizardTexts::kLogSavedAs).arg(scriptsFolder_) << '\n';
+  out.flush();
+  if (runner.ScriptsNotStarted() > 0) {
+    err << runner.ScriptsNotStarted() << " of " << scripts_.size() << " scripts could not be run\n";
+    return 1;
+  }
+  return 0;
+}

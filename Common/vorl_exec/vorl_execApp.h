@@ -1,0 +1,36 @@
+// The wizard program: start-up checks, the server and its function library,
+// then either the dialog or, on a machine without a display, the same run
+// reported on the terminal.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+#include "ServerInstall.h"
+#include "UdfInstallation.h"
+
+class Cvorl_execApp {
+ public:
+  // The arguments after the program's name (and after --batch).
+  Cvorl_execApp(const QStringList& arguments, const QString& programFolder);
+
+  // Dialog mode; returns the program's exit code.
+  int InitInstance();
+  // Terminal mode: 0 when every script went to the tool.
+  int RunBatch();
+
+ private:
+  bool ChooseRunScript();
+  static QString ChooseServerDirectory();
+
+  // The whole argument text, as the folder may hold spaces.
+  QString commandLine_;
+  QString scriptsFolder_;
+  QString programFolder_;
+  ServerInstall server_;
+  QStringList scripts_;
+  UdfInstallation udf_;
+  std::atomic<int> stopFlag_{0};
+};
