@@ -1,0 +1,79 @@
+#include "blob_data_file.h"
+
+#include <array>
+#include <limits>
+
+namespace vorl_udf {
+namespace {
+
+constexpr std::string_view kNamePrefix = "blob_data";
+constexpr std::string_view kNameSuffix = ".dat";
+// A file number is an unsigned 32-bit counter.
+constexpr std::size_t kMaxNumberDigits = 10;
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+  return c == '/' || c == '\\';
+#else
+  return c == '/';
+#endif
+}
+
+bool HasParentComponent(std::string_view path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    if (path.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool IsBlobDataFileName(std::string_view name) {
+  if (name.size() <= kNamePrefix.size() + kNameSuffix.size() ||
+      !name.starts_with(kNamePrefix) || !name.ends_with(kNameSuffix))
+    return false;
+  const std::string_view number = name.substr(
+      kNamePrefix.size(), name.size() - kNamePrefix.size() - kNameSuffix.size());
+  if (number.size() > kMaxNumberDigits) return false;
+  for (char c : number)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+bool IsBlobDataFilePath(std::string_view path) {
+  if (path.empty() || path.find('\0') != std::string_view::npos) return false;
+  if (HasParentComponent(path)) return false;
+  std::size_t nameStart = path.size();
+  while (nameStart > 0 && !IsSeparator(path[nameStart - 1])) --nameStart;
+  return IsBlobDataFileName(path.substr(nameStart));
+}
+
+std::optional<std::uint64_t> ParseRecordOffset(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::optional<BlobRecord> LocateBlobRecord(const ReadOnlyFile& file, std::uint64_t offset) {
+  std::array<std::uint8_t, 4> lengthField{};
+  if (!file.ReadAt(offset, lengthField)) return std::nullopt;
+  const std::uint32_t length = static_cast<std::uint32_t>(lengthField[0]) |
+                               static_cast<std::uint32_t>(lengthField[1]) << 8 |
+                               static_cast<std::uint32_t>(lengthField[2]) << 16 |
+                               static_cast<std::uint32_t>(lengthField[3]) << 24;
+  const std::uint64_t contentOffset = offset + lengthField.size();
+  if (length > file.Size() - contentOffset) return std::nullopt;
+  return BlobRecord{contentOffset, length};
+}
+
+}  // namespace vorl_udf
