@@ -1,0 +1,358 @@
+#include "database_compare.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "isql.h"
+#include "isql_list_output.h"
+
+namespace kestrune::test {
+namespace {
+
+// RDB$FIELDS.RDB$FIELD_TYPE codes that need more than isql's plain display.
+constexpr int kFloat = 10;
+constexpr int kDouble = 27;
+constexpr int kChar = 14;
+constexpr int kVarchar = 37;
+constexpr int kCString = 40;
+constexpr int kBlob = 261;
+
+// Blob contents are fetched in pieces that fit one VARCHAR.
+constexpr int kBlobPieceBytes = 32000;
+constexpr std::size_t kShownValueChars = 80;
+
+struct Column {
+  std::string name;
+  int type = 0;
+  int subType = 0;
+  int length = 0;
+  int scale = 0;
+  int dimensions = 0;
+  bool computed = false;
+
+  bool Compared() const { return dimensions == 0 && !computed; }
+  std::string Shape() const {
+    std::ostringstream text;
+    text << name << " type " << type << " sub type " << subType << " length " << length
+         << " scale " << scale << " dimensions " << dimensions << (computed ? " computed" : "");
+    return text.str();
+  }
+};
+
+struct Table {
+  std::string name;
+  std::vector<Column> columns;
+};
+
+struct Dump {
+  std::string error;
+  std::vector<Table> tables;
+  std::map<std::string, std::vector<std::string>> rows;  // table name -> canonical rows
+};
+
+std::string QuoteIdentifier(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
+}
+
+int ToInt(const std::string& text) { return text == "<null>" ? 0 : std::stoi(text); }
+
+const std::string& Field(const ListRecord& record, const std::string& name) {
+  for (const auto& [key, value] : record)
+    if (key == name) return value;
+  throw std::runtime_error("isql output lacks column " + name);
+}
+
+ProcessResult Query(const FirebirdRoot& root, const std::filesystem::path& db,
+                    const std::string& sql) {
+  IsqlOptions options;
+  options.database = db;
+  return RunIsqlText(root, sql, options);
+}
+
+std::string IsqlFailure(const std::filesystem::path& db, const ProcessResult& result) {
+  if (result.err.empty() && result.Succeeded()) return "";
+  std::string text = "isql on " + db.string() + " failed";
+  if (result.timedOut) text += " (time limit)";
+  return text + ":\n" + result.err;
+}
+
+std::vector<Table> ReadTables(const std::vector<ListRecord>& records) {
+  std::vector<Table> tables;
+  for (const auto& record : records) {
+    const std::string name = DecodeHex(Field(record, "TNAME"));
+    if (tables.empty() || tables.back().name != name) tables.push_back({name, {}});
+    const std::string& columnName = Field(record, "CNAME");
+    if (columnName == "<null>") continue;  // a table without columns
+    Column column;
+    column.name = DecodeHex(columnName);
+    column.type = ToInt(Field(record, "FTYPE"));
+    column.subType = ToInt(Field(record, "FSUB"));
+    column.length = ToInt(Field(record, "FLEN"));
+    column.scale = ToInt(Field(record, "FSCALE"));
+    column.dimensions = ToInt(Field(record, "FDIM"));
+    column.computed = ToInt(Field(record, "FCOMP")) != 0;
+    tables.back().columns.push_back(column);
+  }
+  return tables;
+}
+
+const char* const kCatalogueQuery = R"(SET LIST ON;
+SELECT CAST(TRIM(R.RDB$RELATION_NAME) AS VARCHAR(255) CHARACTER SET OCTETS) AS TNAME,
+       CAST(TRIM(RF.RDB$FIELD_NAME) AS VARCHAR(255) CHARACTER SET OCTETS) AS CNAME,
+       F.RDB$FIELD_TYPE AS FTYPE, COALESCE(F.RDB$FIELD_SUB_TYPE, 0) AS FSUB,
+       F.RDB$FIELD_LENGTH AS FLEN, COALESCE(F.RDB$FIELD_SCALE, 0) AS FSCALE,
+       COALESCE(F.RDB$DIMENSIONS, 0) AS FDIM, IIF(F.RDB$COMPUTED_BLR IS NULL, 0, 1) AS FCOMP
+FROM RDB$RELATIONS R
+LEFT JOIN RDB$RELATION_FIELDS RF ON RF.RDB$RELATION_NAME = R.RDB$RELATION_NAME
+LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE
+WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL
+ORDER BY R.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION;
+)";
+
+// The select list of one column: texts as octets so that every byte shows;
+// floating-point values also as their distance to the nearest FLOAT, which
+// the server computes exactly, so that two values isql prints alike (it shows
+// 16 digits) still differ. Outside FLOAT's range only the printed form counts.
+std::string ValueExpressions(const Column& column, std::size_t index) {
+  const std::string name = QuoteIdentifier(column.name);
+  const std::string alias = "C" + std::to_string(index);
+  switch (column.type) {
+    case kChar:
+    case kVarchar:
+    case kCString:
+      return "CAST(" + name + " AS VARCHAR(" + std::to_string(std::max(column.length, 1)) +
+             ") CHARACTER SET OCTETS) AS " + alias;
+    case kFloat:
+    case kDouble: {
+      const std::string asDouble = "CAST(" + name + " AS DOUBLE PRECISION)";
+      return asDouble + " AS " + alias + ", IIF(ABS(" + asDouble + ") < 1e38 AND ABS(" +
+             asDouble + ") > 1e-37, " + asDouble + " - CAST(" + name +
+             " AS FLOAT), 0) AS R" + std::to_string(index);
+    }
+    default:
+      return name + " AS " + alias;
+  }
+}
+
+std::string BlobBlock(const std::string& tag, const std::string& table, const Column& column) {
+  const std::string piece = std::to_string(kBlobPieceBytes);
+  return "EXECUTE BLOCK RETURNS (Q VARCHAR(20), K CHAR(8) CHARACTER SET OCTETS, L BIGINT, "
+         "H VARCHAR(" + piece + ") CHARACTER SET OCTETS) AS\n"
+         "DECLARE B BLOB SUB_TYPE 0; DECLARE P BIGINT;\n"
+         "BEGIN\n"
+         "  Q = '" + tag + "';\n"
+         "  FOR SELECT RDB$DB_KEY, CAST(" + QuoteIdentifier(column.name) +
+         " AS BLOB SUB_TYPE 0) FROM " + QuoteIdentifier(table) + " INTO :K, :B DO BEGIN\n"
+         "    L = OCTET_LENGTH(B); P = 1; H = NULL;\n"
+         "    IF (L IS NULL OR L = 0) THEN SUSPEND;\n"
+         "    WHILE (P <= L) DO BEGIN\n"
+         "      H = CAST(SUBSTRING(B FROM P FOR " + piece + ") AS VARCHAR(" + piece +
+         ") CHARACTER SET OCTETS);\n"
+         "      SUSPEND; P = P + " + piece + ";\n"
+         "    END\n"
+         "  END\n"
+         "END^\n";
+}
+
+std::string DumpScript(const std::vector<Table>& tables) {
+  std::string sql = "SET LIST ON;\nSET TERM ^ ;\n";
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    const Table& table = tables[t];
+    sql += "SELECT 'T" + std::to_string(t) + "' AS Q, RDB$DB_KEY AS K";
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+      const Column& column = table.columns[c];
+      if (column.Compared() && column.type != kBlob) sql += ", " + ValueExpressions(column, c);
+    }
+    sql += " FROM " + QuoteIdentifier(table.name) + "^\n";
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+      const Column& column = table.columns[c];
+      if (column.Compared() && column.type == kBlob)
+        sql += BlobBlock("B" + std::to_string(t) + "_" + std::to_string(c), table.name, column);
+    }
+  }
+  return sql + "SET TERM ; ^\n";
+}
+
+struct RowParts {
+  std::map<std::size_t, std::string> values;  // column index -> value text
+};
+
+void CollectDump(const std::vector<ListRecord>& records, Dump& dump) {
+  // table index -> db key -> values
+  std::map<std::size_t, std::map<std::string, RowParts>> rows;
+  std::map<std::string, std::string> blobs;  // tag + key -> hex so far or null
+  for (const auto& record : records) {
+    const std::string& tag = Field(record, "Q");
+    const std::string& key = Field(record, "K");
+    if (tag.starts_with("T")) {
+      RowParts& row = rows[std::stoul(tag.substr(1))][key];
+      for (const auto& [name, value] : record) {
+        if (name.starts_with("C"))
+          row.values[std::stoul(name.substr(1))] += value;
+        else if (name.starts_with("R"))
+          row.values[std::stoul(name.substr(1))] += "~" + value;
+      }
+    } else if (tag.starts_with("B")) {
+      const std::string& length = Field(record, "L");
+      std::string& blob = blobs[tag + "/" + key];
+      if (length == "<null>")
+        blob = "<null>";
+      else if (const std::string& piece = Field(record, "H"); piece != "<null>")
+        blob += piece;
+    }
+  }
+  for (std::size_t t = 0; t < dump.tables.size(); ++t) {
+    const Table& table = dump.tables[t];
+    auto& canonical = dump.rows[table.name];
+    for (auto& [key, row] : rows[t]) {
+      std::string text;
+      for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        const Column& column = table.columns[c];
+        if (!column.Compared()) continue;
+        std::string value = row.values[c];
+        if (column.type == kBlob) {
+          const auto found = blobs.find("B" + std::to_string(t) + "_" + std::to_string(c) + "/" + key);
+          value = found == blobs.end() ? "<missing>" : found->second;
+          if (value != "<null>") value = "blob:" + value;
+        }
+        text += (text.empty() ? "" : " | ") + column.name + "=" + value;
+      }
+      canonical.push_back(std::move(text));
+    }
+    std::sort(canonical.begin(), canonical.end());
+  }
+}
+
+Dump DumpDatabase(const std::filesystem::path& db, const FirebirdRoot& root) {
+  Dump dump;
+  const ProcessResult catalogue = Query(root, db, kCatalogueQuery);
+  dump.error = IsqlFailure(db, catalogue);
+  if (!dump.error.empty()) return dump;
+  try {
+    dump.tables = ReadTables(ParseListOutput(catalogue.out));
+    const ProcessResult data = Query(root, db, DumpScript(dump.tables));
+    dump.error = IsqlFailure(db, data);
+    if (dump.error.empty()) CollectDump(ParseListOutput(data.out), dump);
+  } catch (const std::exception& failure) {
+    dump.error = "unreadable isql output for " + db.string() + ": " + failure.what();
+  }
+  return dump;
+}
+
+// Long values (blob hex above all) are cut for the report.
+std::string Shorten(const std::string& row) {
+  std::string shown;
+  std::size_t start = 0;
+  while (start < row.size()) {
+    std::size_t end = row.find(" | ", start);
+    if (end == std::string::npos) end = row.size();
+    const std::string part = row.substr(start, end - start);
+    if (!shown.empty()) shown += " | ";
+    if (part.size() > kShownValueChars)
+      shown += part.substr(0, kShownValueChars) + "...(" + std::to_string(part.size()) + " chars)";
+    else
+      shown += part;
+    start = end + 3;
+  }
+  return shown;
+}
+
+class Report {
+ public:
+  explicit Report(std::size_t maxRows) : maxRows_(maxRows) {}
+  void Line(const std::string& text) { text_ += text + "\n"; }
+  void Row(const std::string& text) {
+    if (rowsShown_++ < maxRows_) Line(text);
+  }
+  std::string Text() const {
+    if (rowsShown_ <= maxRows_) return text_;
+    return text_ + "... and " + std::to_string(rowsShown_ - maxRows_) + " more differing rows\n";
+  }
+  bool Empty() const { return text_.empty() && rowsShown_ == 0; }
+
+ private:
+  std::string text_;
+  std::size_t maxRows_;
+  std::size_t rowsShown_ = 0;
+};
+
+void CompareColumns(const Table& original, const Table& rebuilt, Report& report) {
+  const std::size_t count = std::max(original.columns.size(), rebuilt.columns.size());
+  for (std::size_t c = 0; c < count; ++c) {
+    const std::string left = c < original.columns.size() ? original.columns[c].Shape() : "(none)";
+    const std::string right = c < rebuilt.columns.size() ? rebuilt.columns[c].Shape() : "(none)";
+    if (left != right)
+      report.Line("table " + original.name + " column " + std::to_string(c + 1) +
+                  ": original " + left + ", rebuilt " + right);
+  }
+}
+
+void CompareRows(const std::string& table, const std::vector<std::string>& original,
+                 const std::vector<std::string>& rebuilt, Report& report) {
+  if (original.size() != rebuilt.size())
+    report.Line("table " + table + ": " + std::to_string(original.size()) +
+                " rows in original, " + std::to_string(rebuilt.size()) + " in rebuilt");
+  std::vector<std::string> onlyOriginal;
+  std::vector<std::string> onlyRebuilt;
+  std::set_difference(original.begin(), original.end(), rebuilt.begin(), rebuilt.end(),
+                      std::back_inserter(onlyOriginal));
+  std::set_difference(rebuilt.begin(), rebuilt.end(), original.begin(), original.end(),
+                      std::back_inserter(onlyRebuilt));
+  for (const auto& row : onlyOriginal) report.Row("table " + table + " only in original: " + Shorten(row));
+  for (const auto& row : onlyRebuilt) report.Row("table " + table + " only in rebuilt:  " + Shorten(row));
+}
+
+std::string SkippedColumns(const std::vector<Table>& tables) {
+  std::string notes;
+  for (const auto& table : tables)
+    for (const auto& column : table.columns)
+      if (!column.Compared())
+        notes += "not compared: " + table.name + "." + column.name +
+                 (column.computed ? " (computed)\n" : " (array)\n");
+  return notes;
+}
+
+}  // namespace
+
+CompareResult CompareDatabases(const std::filesystem::path& originalDb,
+                               const std::filesystem::path& rebuiltDb, const FirebirdRoot& root,
+                               const CompareOptions& options) {
+  CompareResult result;
+  const Dump original = DumpDatabase(originalDb, root);
+  const Dump rebuilt = DumpDatabase(rebuiltDb, root);
+  if (!original.error.empty() || !rebuilt.error.empty()) {
+    result.differences = original.error + rebuilt.error;
+    return result;
+  }
+  Report report(options.maxReportedRows);
+  std::map<std::string, const Table*> rebuiltTables;
+  for (const auto& table : rebuilt.tables) rebuiltTables[table.name] = &table;
+  for (const auto& table : original.tables) {
+    const auto found = rebuiltTables.find(table.name);
+    if (found == rebuiltTables.end()) {
+      report.Line("table " + table.name + " missing in rebuilt");
+      continue;
+    }
+    CompareColumns(table, *found->second, report);
+    CompareRows(table.name, original.rows.at(table.name), rebuilt.rows.at(table.name), report);
+    rebuiltTables.erase(found);
+    ++result.tablesCompared;
+    result.rowsCompared += original.rows.at(table.name).size();
+  }
+  for (const auto& [name, table] : rebuiltTables) report.Line("table " + name + " only in rebuilt");
+  result.equal = report.Empty();
+  result.differences = report.Text();
+  result.notes = SkippedColumns(original.tables);
+  return result;
+}
+
+}  // namespace kestrune::test

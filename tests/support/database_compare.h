@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "firebird_root.h"
+
+namespace kestrune::test {
+
+struct CompareOptions {
+  // How many differing rows to describe; the counts cover all of them.
+  std::size_t maxReportedRows = 10;
+};
+
+struct CompareResult {
+  bool equal = false;
+  // Readable list of the first differences, empty when equal.
+  std::string differences;
+  // What was left out of the comparison (array and computed columns).
+  std::string notes;
+  std::size_t tablesCompared = 0;
+  std::size_t rowsCompared = 0;
+};
+
+// Compares two databases through isql under the root: the user tables, each
+// table's columns (name, type, sub type, length, scale, dimensions), and its
+// rows as multisets of values. Texts and blobs are compared byte for byte
+// (fetched as hexadecimal octets), floating-point values exactly, the rest in
+// isql's full-precision form.
+CompareResult CompareDatabases(const std::filesystem::path& originalDb,
+                               const std::filesystem::path& rebuiltDb, const FirebirdRoot& root,
+                               const CompareOptions& options = {});
+
+}  // namespace kestrune::test

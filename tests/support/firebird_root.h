@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace kestrune::test {
+
+// A private Firebird root in a temporary folder. Its firebird.conf lets the
+// server load function libraries from one folder of its own only; messages,
+// plugins and character sets are linked in from the installed Firebird, and
+// lock and sort files stay inside the root. Programs started with
+// Environment() use the embedded engine under this root and never touch the
+// system's configuration.
+class FirebirdRoot {
+ public:
+  struct Options {
+    // Copied into UdfFolder(); empty: leave the folder empty, as a server
+    // would be before the wizard installs the library.
+    std::filesystem::path udfLibrary = BuiltUdfLibrary();
+    // The file name it gets there. The wizard installs the library under the
+    // module name the scripts declare; empty keeps the built file's name.
+    std::string installedName = "vorl_udf.dll";
+  };
+
+  FirebirdRoot();  // with default Options
+  explicit FirebirdRoot(const Options& options);
+  FirebirdRoot(const FirebirdRoot&) = delete;
+  FirebirdRoot& operator=(const FirebirdRoot&) = delete;
+
+  // The folder FIREBIRD points at.
+  const std::filesystem::path& Root() const { return root_; }
+  // The only folder the server loads function libraries from.
+  std::filesystem::path UdfFolder() const { return root_ / "UDF"; }
+  // A scratch folder beside the root for databases and scripts of a test.
+  const std::filesystem::path& WorkFolder() const { return work_; }
+  // FIREBIRD, FIREBIRD_LOCK and FIREBIRD_TMP for child processes.
+  std::vector<std::pair<std::string, std::string>> Environment() const;
+
+  // The installed Firebird files the root links to.
+  static std::filesystem::path InstalledFirebirdHome();
+  static std::filesystem::path IsqlProgram();
+  // The server function library built with this tree.
+  static std::filesystem::path BuiltUdfLibrary();
+
+ private:
+  std::unique_ptr<TempDir> temp_;
+  std::filesystem::path root_;
+  std::filesystem::path work_;
+};
+
+}  // namespace kestrune::test

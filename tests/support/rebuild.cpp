@@ -1,0 +1,94 @@
+#include "rebuild.h"
+
+#include <fstream>
+#include <string_view>
+
+#include "isql.h"
+
+namespace kestrune::test {
+namespace {
+
+constexpr std::string_view kRunLinePrefix = "%1isql.exe -i ";
+constexpr std::string_view kFailureStart = "Statement failed, SQLSTATE = ";
+
+// isql reports each failed statement as a block that starts with its
+// SQLSTATE line; anything before the first block is kept as it is.
+std::vector<std::string> SplitFailureBlocks(const std::string& errors) {
+  std::vector<std::string> blocks;
+  std::size_t start = 0;
+  while (start < errors.size()) {
+    std::size_t next = errors.find(kFailureStart, start + 1);
+    if (next == std::string::npos) next = errors.size();
+    blocks.push_back(errors.substr(start, next - start));
+    start = next;
+  }
+  return blocks;
+}
+
+bool IsMissingTargetOnConnect(const std::string& block) {
+  return block.find("I/O error during \"open\" operation") != std::string::npos &&
+         block.find("No such file or directory") != std::string::npos &&
+         block.find("After line 0 ") != std::string::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadRunScript(const std::filesystem::path& runScript) {
+  std::vector<std::string> scripts;
+  std::ifstream in(runScript, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with(kRunLinePrefix) && line.size() > kRunLinePrefix.size())
+      scripts.push_back(line.substr(kRunLinePrefix.size()));
+  }
+  return scripts;
+}
+
+bool RebuildResult::Completed() const {
+  if (!setupError.empty()) return false;
+  for (const auto& run : runs)
+    if (!run.result.started || run.result.timedOut) return false;
+  return true;
+}
+
+std::string RebuildResult::ErrorOutput() const {
+  std::string text = setupError.empty() ? "" : setupError + "\n";
+  for (const auto& run : runs) {
+    if (run.result.err.empty() && !run.result.timedOut) continue;
+    text += "== " + run.script + " ==\n" + run.result.err;
+    if (run.result.timedOut) text += "(killed at the time limit)\n";
+  }
+  return text;
+}
+
+std::string RebuildResult::UnexpectedErrorOutput() const {
+  std::string text = setupError.empty() ? "" : setupError + "\n";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    std::string kept;
+    for (const auto& block : SplitFailureBlocks(runs[i].result.err))
+      if (i != 0 || !IsMissingTargetOnConnect(block)) kept += block;
+    if (runs[i].result.timedOut) kept += "(killed at the time limit)\n";
+    if (!kept.empty()) text += "== " + runs[i].script + " ==\n" + kept;
+  }
+  return text;
+}
+
+RebuildResult RebuildFromFolder(const std::filesystem::path& recoveredFolder,
+                                const FirebirdRoot& root,
+                                std::chrono::milliseconds perScriptLimit) {
+  RebuildResult rebuild;
+  const auto runScript = recoveredFolder / "runme.bat";
+  if (!std::filesystem::is_regular_file(runScript)) {
+    rebuild.setupError = "no run script " + runScript.string();
+    return rebuild;
+  }
+  IsqlOptions options;
+  options.workingDirectory = recoveredFolder;
+  options.timeLimit = perScriptLimit;
+  for (const auto& script : ReadRunScript(runScript))
+    rebuild.runs.push_back({script, RunIsqlScript(root, script, options)});
+  return rebuild;
+}
+
+}  // namespace kestrune::test

@@ -1,0 +1,105 @@
+#include "recovered_folder.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kPassword = "masterkey";
+
+const char* const kDeclarations =
+    "\n"
+    "DECLARE EXTERNAL FUNCTION HEX2BLOB \n"
+    "  CSTRING(32767), \n"
+    "  BLOB \n"
+    "  RETURNS PARAMETER 2 \n"
+    "  ENTRY_POINT 'udf_hex2blob' MODULE_NAME 'vorl_udf.dll'; \n"
+    "DECLARE EXTERNAL FUNCTION BLOB_APPEND_HEX \n"
+    "  BLOB, \n"
+    "  CSTRING(32767), \n"
+    "  BLOB \n"
+    "  RETURNS PARAMETER 3 \n"
+    "  ENTRY_POINT 'udf_blob_append_hex' MODULE_NAME 'vorl_udf.dll'; \n"
+    "DECLARE EXTERNAL FUNCTION FILE2BLOB \n"
+    "  CSTRING(512), \n"
+    "  BLOB \n"
+    "  RETURNS PARAMETER 2 \n"
+    "  ENTRY_POINT 'udf_file2blob' MODULE_NAME 'vorl_udf.dll';\n"
+    "DECLARE EXTERNAL FUNCTION DATAFILE2BLOB \n"
+    "  CSTRING(512), \n"
+    "  CSTRING(12),\n"
+    "  BLOB \n"
+    "  RETURNS PARAMETER 3 \n"
+    "  ENTRY_POINT 'udf_datafile2blob' MODULE_NAME 'vorl_udf.dll';\n";
+
+const char* const kUsageBlock =
+    "@goto exit\n"
+    ":invalidparam\n"
+    "@echo usage:\n"
+    "@echo run.bat [full path name for isql.exe]\n"
+    "@echo sample:\n"
+    "@echo runme.bat c:\\...\n"
+    ":exit\n";
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+RecoveredFolder::RecoveredFolder(fs::path folder, std::string targetName)
+    : folder_(std::move(folder)), targetName_(std::move(targetName)) {
+  fs::create_directories(folder_);
+}
+
+fs::path RecoveredFolder::BlobDataFile(const std::string& table, unsigned number) const {
+  return folder_ / "Blob" / table / ("blob_data" + std::to_string(number) + ".dat");
+}
+
+std::uint64_t RecoveredFolder::AppendBlob(const std::string& table, unsigned number,
+                                          const std::string& bytes) {
+  const fs::path path = BlobDataFile(table, number);
+  fs::create_directories(path.parent_path());
+  std::uint64_t& size = blobFileSizes_[path];
+  const std::uint64_t offset = size;
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  const auto length = static_cast<std::uint32_t>(bytes.size());
+  const char lengthField[4] = {static_cast<char>(length & 0xff), static_cast<char>(length >> 8 & 0xff),
+                               static_cast<char>(length >> 16 & 0xff), static_cast<char>(length >> 24)};
+  out.write(lengthField, 4);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+  size += 4 + bytes.size();
+  return offset;
+}
+
+std::string RecoveredFolder::LoadExpression(const std::string& table, unsigned number,
+                                            std::uint64_t offset) const {
+  return "DATAFILE2BLOB('" + BlobDataFile(table, number).string() + "', '" +
+         std::to_string(offset) + "')";
+}
+
+void RecoveredFolder::AddScript(const std::string& name, const std::string& statements) {
+  scripts_.emplace_back(name, statements);
+}
+
+std::string RecoveredFolder::ConnectLine() const {
+  return "CONNECT '" + targetName_ + "' USER 'SYSDBA' PASSWORD '" + kPassword + "';\n";
+}
+
+void RecoveredFolder::Write() const {
+  std::string runScript = kUsageBlock;
+  runScript += "%1isql.exe -i database.sql\n";
+  WriteFile(folder_ / "database.sql",
+            ConnectLine() + "DROP DATABASE;\nCREATE DATABASE '" + targetName_ +
+                "' USER 'SYSDBA' PASSWORD '" + kPassword + "';\nCOMMIT;\n" + kDeclarations);
+  for (const auto& [name, statements] : scripts_) {
+    WriteFile(folder_ / name, ConnectLine() + statements);
+    runScript += "%1isql.exe -i " + name + "\n";
+  }
+  WriteFile(folder_ / "runme.bat", runScript + kUsageBlock);
+}
