@@ -139,7 +139,7 @@ TEST_F(LoggerTest, EarlyLinesAreCopiedToTheRealLogInOrder) {
   auto banner = text.find("============== LOGGER MACHINE INFO =================");
   auto one = text.find("before one"), two = text.find("before two"), after = text.find("after");
   ASSERT_NE(banner, std::string::npos);
-  EXPECT_EQ(text.rfind("LOGGER MACHINE INFO"), banner) << "only the early banner";
+  EXPECT_EQ(text.find("LOGGER MACHINE INFO"), text.rfind("LOGGER MACHINE INFO")) << "only the early banner";
   EXPECT_LT(banner, one);
   EXPECT_LT(one, two);
   EXPECT_LT(two, after);

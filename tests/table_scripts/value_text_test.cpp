@@ -1,0 +1,96 @@
+#include "table_scripts/value_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(ValueText, NumbersAsTheScriptsWriteThem) {
+  EXPECT_EQ(FormatLength(31), "(31)");
+  EXPECT_EQ(QuoteText("it''s"), "'it''s'");
+  EXPECT_EQ(FormatSmallInt(-32768), "-32768");
+  EXPECT_EQ(FormatInteger(-2147483647 - 1), "-2147483648");
+  EXPECT_EQ(FormatBigInt(-1), "-1");
+  EXPECT_EQ(FormatBigInt(std::numeric_limits<int64_t>::min()), "-9223372036854775808");
+  EXPECT_EQ(InsertText("abcd", "XY", 2), "abXYcd");
+}
+
+TEST(ValueText, ScaledIntegersKeepEveryDigit) {
+  const std::tuple<int64_t, int16_t, const char*> cases[] = {
+      {5, -2, "0.05"},        {45, -2, "0.45"},      {-45, -2, "-0.45"},
+      {12345, -2, "123.45"},  {-5, -2, "-0.05"},     {-12345, -2, "-123.45"},
+      {1050, -2, "10.50"},    {7, 0, "7."},          {0, -3, "0.000"},
+      {std::numeric_limits<int64_t>::min(), -4, "-922337203685477.5808"},
+  };
+  for (const auto& [value, scale, text] : cases) EXPECT_EQ(FormatScaled(value, scale), text) << value;
+}
+
+TEST(ValueText, FixedPointDoublesOfNineteenDecimals) {
+  EXPECT_EQ(FormatDouble(12.5, 19), "12.5");
+  EXPECT_EQ(FormatDouble(100.0, 19), "100");
+  EXPECT_EQ(FormatDouble(0.0, 19), "0");
+  EXPECT_EQ(FormatDouble(0.1, 19), "0.10000000000000001");
+  EXPECT_EQ(FormatDouble(static_cast<double>(3.14f), 19), "3.1400001049041748");
+  EXPECT_EQ(FormatDouble(static_cast<double>(0.1f), 19), "0.10000000149011612");
+  EXPECT_EQ(FormatDouble(0.5, 19), "0.5");
+  EXPECT_EQ(FormatDouble(-2.5, 19), "-2.5");
+  EXPECT_EQ(FormatDouble(1e-25, 19), "0");
+}
+
+TEST(ValueText, DoubleAndFloatLiteralsReadBackToTheSameValue) {
+  // Short fixed-point texts stay as they are; the server reads longer
+  // decimals inexactly, so those values go as an exact binary product.
+  EXPECT_EQ(DoubleLiteral(-2.5), "-2.5");
+  EXPECT_EQ(DoubleLiteral(12.5), "12.5");
+  EXPECT_EQ(DoubleLiteral(0.1), "0.1");
+  EXPECT_EQ(DoubleLiteral(123456.789), "123456.789");
+  EXPECT_EQ(DoubleLiteral(1e-25), "(8711228593176025 * POWER(2e0, -136))");
+  EXPECT_EQ(DoubleLiteral(1.0 / 3), "(6004799503160661 * POWER(2e0, -54))");
+  EXPECT_EQ(DoubleLiteral(4.9406564584124654e-324), "(1 * POWER(2e0, -1074))");
+  EXPECT_EQ(DoubleLiteral(0.0), "0");
+  EXPECT_EQ(DoubleLiteral(std::numeric_limits<double>::quiet_NaN()), "NULL");
+  EXPECT_EQ(FloatLiteral(3.14f), "3.1400001049041748");
+  EXPECT_EQ(FloatLiteral(1e-30f), "(332307 * POWER(2e0, -118))");
+  EXPECT_EQ(FloatLiteral(-7.0f), "-7");
+}
+
+TEST(ValueText, TimesKeepTheirFractions) {
+  EXPECT_EQ(FormatTime(0), "0:0:0");
+  EXPECT_EQ(FormatTime((9 * 3600 + 5 * 60 + 3) * 10000u), "9:5:3");
+  EXPECT_EQ(FormatTime((9 * 3600 + 5 * 60 + 3) * 10000u + 1234), "9:5:3.1234");
+  EXPECT_EQ(FormatTime(863999999), "23:59:59.9999");
+  EXPECT_EQ(TimestampLiteral(0, 0), "'11/17/1858 0:0:0'");
+}
+
+TEST(ValueText, CalendarDatesAreProlepticGregorian) {
+  struct Case {
+    int32_t dayNumber;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "11/17/1858"},     {52667, "1/28/2003"},  {-100840, "10/15/1582"}, {-100841, "10/14/1582"},
+      {-678575, "1/1/0001"}, {-642051, "1/1/0101"}, {-642052, "12/31/0100"}, {2973483, "12/31/9999"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CalendarDate(c.dayNumber).Format("%m/%d/%y"), c.text) << c.dayNumber;
+  EXPECT_EQ(CalendarDate(52667).Format("%D.%M.%Y"), "28.1.2003");
+  EXPECT_THROW(CalendarDate(0).Format("%q"), std::invalid_argument);
+}
+
+TEST(ValueText, BooleansAreWordsTheServerAccepts) {
+  EXPECT_EQ(BooleanLiteral(1), "TRUE");
+  EXPECT_EQ(BooleanLiteral(0), "FALSE");
+}
+
+}  // namespace
