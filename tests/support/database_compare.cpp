@@ -23,6 +23,8 @@ constexpr int kBlob = 261;
 
 // Blob contents are fetched in pieces that fit one VARCHAR.
 constexpr int kBlobPieceBytes = 32000;
+// Arrays are compared element by element up to this many elements.
+constexpr long kMaxArrayElements = 256;
 constexpr std::size_t kShownValueChars = 80;
 
 struct Column {
@@ -33,12 +35,29 @@ struct Column {
   int scale = 0;
   int dimensions = 0;
   bool computed = false;
+  std::vector<std::pair<long, long>> bounds;  // lower and upper bound per dimension
 
-  bool Compared() const { return dimensions == 0 && !computed; }
+  long ElementCount() const {
+    long count = 1;
+    for (const auto& [lower, upper] : bounds) {
+      if (upper < lower) return 0;
+      count *= upper - lower + 1;
+      if (count > kMaxArrayElements) return count;
+    }
+    return count;
+  }
+  bool Compared() const {
+    if (computed) return false;
+    if (dimensions == 0) return true;
+    const long count = ElementCount();
+    return static_cast<int>(bounds.size()) == dimensions && count > 0 && count <= kMaxArrayElements;
+  }
   std::string Shape() const {
     std::ostringstream text;
     text << name << " type " << type << " sub type " << subType << " length " << length
-         << " scale " << scale << " dimensions " << dimensions << (computed ? " computed" : "");
+         << " scale " << scale << " dimensions " << dimensions;
+    for (const auto& [lower, upper] : bounds) text << " [" << lower << ":" << upper << "]";
+    if (computed) text << " computed";
     return text.str();
   }
 };
@@ -85,9 +104,23 @@ std::string IsqlFailure(const std::filesystem::path& db, const ProcessResult& re
   return text + ":\n" + result.err;
 }
 
+void AddArrayBounds(const ListRecord& record, std::vector<Table>& tables) {
+  const std::string tableName = DecodeHex(Field(record, "ATNAME"));
+  const std::string columnName = DecodeHex(Field(record, "ACNAME"));
+  for (auto& table : tables)
+    if (table.name == tableName)
+      for (auto& column : table.columns)
+        if (column.name == columnName)
+          column.bounds.emplace_back(std::stol(Field(record, "LB")), std::stol(Field(record, "UB")));
+}
+
 std::vector<Table> ReadTables(const std::vector<ListRecord>& records) {
   std::vector<Table> tables;
   for (const auto& record : records) {
+    if (record.front().first == "ATNAME") {
+      AddArrayBounds(record, tables);
+      continue;
+    }
     const std::string name = DecodeHex(Field(record, "TNAME"));
     if (tables.empty() || tables.back().name != name) tables.push_back({name, {}});
     const std::string& columnName = Field(record, "CNAME");
@@ -116,15 +149,23 @@ LEFT JOIN RDB$RELATION_FIELDS RF ON RF.RDB$RELATION_NAME = R.RDB$RELATION_NAME
 LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE
 WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL
 ORDER BY R.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION;
+SELECT CAST(TRIM(R.RDB$RELATION_NAME) AS VARCHAR(255) CHARACTER SET OCTETS) AS ATNAME,
+       CAST(TRIM(RF.RDB$FIELD_NAME) AS VARCHAR(255) CHARACTER SET OCTETS) AS ACNAME,
+       D.RDB$LOWER_BOUND AS LB, D.RDB$UPPER_BOUND AS UB
+FROM RDB$RELATIONS R
+JOIN RDB$RELATION_FIELDS RF ON RF.RDB$RELATION_NAME = R.RDB$RELATION_NAME
+JOIN RDB$FIELD_DIMENSIONS D ON D.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE
+WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL
+ORDER BY R.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, D.RDB$DIMENSION;
 )";
 
 // The select list of one column: texts as octets so that every byte shows;
 // floating-point values also as their distance to the nearest FLOAT, which
 // the server computes exactly, so that two values isql prints alike (it shows
 // 16 digits) still differ. Outside FLOAT's range only the printed form counts.
-std::string ValueExpressions(const Column& column, std::size_t index) {
-  const std::string name = QuoteIdentifier(column.name);
-  const std::string alias = "C" + std::to_string(index);
+std::string ValueExpressions(const Column& column, const std::string& name,
+                             const std::string& suffix) {
+  const std::string alias = "C" + suffix;
   switch (column.type) {
     case kChar:
     case kVarchar:
@@ -136,11 +177,36 @@ std::string ValueExpressions(const Column& column, std::size_t index) {
       const std::string asDouble = "CAST(" + name + " AS DOUBLE PRECISION)";
       return asDouble + " AS " + alias + ", IIF(ABS(" + asDouble + ") < 1e38 AND ABS(" +
              asDouble + ") > 1e-37, " + asDouble + " - CAST(" + name +
-             " AS FLOAT), 0) AS R" + std::to_string(index);
+             " AS FLOAT), 0) AS R" + suffix;
     }
     default:
       return name + " AS " + alias;
   }
+}
+
+// Every element of an array, last subscript fastest, as C<index>_<element>.
+std::string ArrayElementExpressions(const Column& column, std::size_t index) {
+  std::vector<long> subscript;
+  for (const auto& bound : column.bounds) subscript.push_back(bound.first);
+  std::string list;
+  for (long element = 0; element < column.ElementCount(); ++element) {
+    std::string reference = QuoteIdentifier(column.name) + "[";
+    for (std::size_t d = 0; d < subscript.size(); ++d)
+      reference += (d ? "," : "") + std::to_string(subscript[d]);
+    reference += "]";
+    list += (element ? ", " : "") +
+            ValueExpressions(column, reference, std::to_string(index) + "_" + std::to_string(element));
+    for (std::size_t d = subscript.size(); d-- > 0;) {
+      if (++subscript[d] <= column.bounds[d].second) break;
+      subscript[d] = column.bounds[d].first;
+    }
+  }
+  return list;
+}
+
+std::string SelectExpressions(const Column& column, std::size_t index) {
+  if (column.dimensions > 0) return ArrayElementExpressions(column, index);
+  return ValueExpressions(column, QuoteIdentifier(column.name), std::to_string(index));
 }
 
 std::string BlobBlock(const std::string& tag, const std::string& table, const Column& column) {
@@ -170,12 +236,13 @@ std::string DumpScript(const std::vector<Table>& tables) {
     sql += "SELECT 'T" + std::to_string(t) + "' AS Q, RDB$DB_KEY AS K";
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
       const Column& column = table.columns[c];
-      if (column.Compared() && column.type != kBlob) sql += ", " + ValueExpressions(column, c);
+      if (column.Compared() && (column.type != kBlob || column.dimensions > 0))
+        sql += ", " + SelectExpressions(column, c);
     }
     sql += " FROM " + QuoteIdentifier(table.name) + "^\n";
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
       const Column& column = table.columns[c];
-      if (column.Compared() && column.type == kBlob)
+      if (column.Compared() && column.type == kBlob && column.dimensions == 0)
         sql += BlobBlock("B" + std::to_string(t) + "_" + std::to_string(c), table.name, column);
     }
   }
@@ -196,8 +263,10 @@ void CollectDump(const std::vector<ListRecord>& records, Dump& dump) {
     if (tag.starts_with("T")) {
       RowParts& row = rows[std::stoul(tag.substr(1))][key];
       for (const auto& [name, value] : record) {
+        // Array elements are listed one after another, separated by commas.
+        const bool element = name.find('_') != std::string::npos;
         if (name.starts_with("C"))
-          row.values[std::stoul(name.substr(1))] += value;
+          row.values[std::stoul(name.substr(1))] += (element ? "," : "") + value;
         else if (name.starts_with("R"))
           row.values[std::stoul(name.substr(1))] += "~" + value;
       }
@@ -219,7 +288,7 @@ void CollectDump(const std::vector<ListRecord>& records, Dump& dump) {
         const Column& column = table.columns[c];
         if (!column.Compared()) continue;
         std::string value = row.values[c];
-        if (column.type == kBlob) {
+        if (column.type == kBlob && column.dimensions == 0) {
           const auto found = blobs.find("B" + std::to_string(t) + "_" + std::to_string(c) + "/" + key);
           value = found == blobs.end() ? "<missing>" : found->second;
           if (value != "<null>") value = "blob:" + value;
@@ -317,7 +386,9 @@ std::string SkippedColumns(const std::vector<Table>& tables) {
     for (const auto& column : table.columns)
       if (!column.Compared())
         notes += "not compared: " + table.name + "." + column.name +
-                 (column.computed ? " (computed)\n" : " (array)\n");
+                 (column.computed ? " (computed)\n" : " (array of unknown or over " +
+                                                          std::to_string(kMaxArrayElements) +
+                                                          " elements)\n");
   return notes;
 }
 

@@ -17,7 +17,8 @@ struct CompareResult {
   bool equal = false;
   // Readable list of the first differences, empty when equal.
   std::string differences;
-  // What was left out of the comparison (array and computed columns).
+  // What was left out of the comparison: computed columns, and arrays of
+  // more than 256 elements.
   std::string notes;
   std::size_t tablesCompared = 0;
   std::size_t rowsCompared = 0;
@@ -26,8 +27,8 @@ struct CompareResult {
 // Compares two databases through isql under the root: the user tables, each
 // table's columns (name, type, sub type, length, scale, dimensions), and its
 // rows as multisets of values. Texts and blobs are compared byte for byte
-// (fetched as hexadecimal octets), floating-point values exactly, the rest in
-// isql's full-precision form.
+// (fetched as hexadecimal octets), floating-point values exactly, arrays
+// element by element, the rest in isql's full-precision form.
 CompareResult CompareDatabases(const std::filesystem::path& originalDb,
                                const std::filesystem::path& rebuiltDb, const FirebirdRoot& root,
                                const CompareOptions& options = {});

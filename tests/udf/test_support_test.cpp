@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 
 #include "child_process.h"
@@ -210,6 +211,23 @@ TEST_F(CompareDatabasesTest, ReportsEachKindOfChange) {
     EXPECT_NE(result.differences.find(c.reported), std::string::npos)
         << c.change << "\n" << result.differences;
   }
+}
+
+TEST(CompareDatabases, ARealSampleEqualsItsCopy) {
+  FirebirdRoot root;
+  const fs::path sample = fs::path(KESTRUNE_CORPUS_DIR) / "fb30_test_ods12_1.fdb";
+  if (!fs::exists(sample)) GTEST_SKIP() << "no sample " << sample;
+  const fs::path first = root.WorkFolder() / "first.fdb";
+  const fs::path second = root.WorkFolder() / "second.fdb";
+  fs::copy_file(sample, first);
+  fs::copy_file(sample, second);
+  fs::permissions(first, fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(second, fs::perms::owner_write, fs::perm_options::add);
+  const CompareResult result = CompareDatabases(first, second, root);
+  EXPECT_TRUE(result.equal) << result.differences;
+  EXPECT_GT(result.tablesCompared, 0u);
+  EXPECT_GT(result.rowsCompared, 0u);
+  std::cout << result.notes;
 }
 
 TEST_F(CompareDatabasesTest, ReportsADatabaseThatCannotBeOpened) {
