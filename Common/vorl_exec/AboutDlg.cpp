@@ -8,7 +8,10 @@
 #include "WizardTexts.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-  const DialogUnits units(font());
+  QFont dialogFont = font();
+  dialogFont.setPointSize(8);
+  setFont(dialogFont);
+  const DialogUnits units(dialogFont);
   setWindowTitle(QString::fromLatin1(WizardTexts::kAboutTitle));
   setFixedSize(units.Size(235, 55));
 

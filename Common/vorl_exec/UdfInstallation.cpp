@@ -20,7 +20,7 @@ bool CopyReplacing(const QString& source, const QString& target) {
 
 }  // namespace
 
-QByteArray PrivateRootConfiguration(const QByteArray& serverConfiguration) {
+QByteArray PrivateRootConfiguration(const QByteArray& serverConfiguration, const QString& functionFolder) {
   static const QRegularExpression accessLine(QStringLiteral("^\\s*UdfAccess\\s*="),
                                              QRegularExpression::CaseInsensitiveOption);
   QByteArray text;
@@ -28,9 +28,9 @@ QByteArray PrivateRootConfiguration(const QByteArray& serverConfiguration) {
     if (accessLine.match(QString::fromUtf8(line)).hasMatch()) continue;
     text += line + '\n';
   }
-  // A relative folder is taken from the root, so the path needs no quoting.
+  // The server takes the folder as given, not from the root it was started with.
   text += "\n# Set by vorl_exec: the recovered scripts load their blobs through this folder's library.\n";
-  text += QByteArray("UdfAccess = Restrict ") + kFunctionFolder + '\n';
+  text += "UdfAccess = Restrict " + functionFolder.toLocal8Bit() + '\n';
   return text;
 }
 
@@ -57,6 +57,9 @@ bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString
   auto root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vorl_exec-root-XXXXXX"));
   if (!root->isValid()) return false;
   const QString rootPath = root->path() + ServerPlatform::Separator();
+  const QString functionFolder = rootPath + kFunctionFolder;
+  // ';' separates the folders of the access setting, a line end ends it.
+  if (functionFolder.contains(QLatin1Char(';')) || functionFolder.contains(QLatin1Char('\n'))) return false;
 
   // Our own configuration, function folder and lock files; the rest is the server's.
   const QStringList ownEntries = {QStringLiteral("firebird.conf"), QString::fromLatin1(kFunctionFolder),
@@ -69,12 +72,12 @@ bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString
 
   QFile configuration(rootPath + QStringLiteral("firebird.conf"));
   if (!configuration.open(QIODevice::WriteOnly) ||
-      configuration.write(PrivateRootConfiguration(serverConfiguration.readAll())) < 0)
+      configuration.write(PrivateRootConfiguration(serverConfiguration.readAll(), functionFolder)) < 0)
     return false;
   configuration.close();
 
   if (!QDir(rootPath).mkdir(QString::fromLatin1(kFunctionFolder))) return false;
-  const QString target = rootPath + kFunctionFolder + ServerPlatform::Separator() + ServerPlatform::UdfModuleFileName();
+  const QString target = functionFolder + ServerPlatform::Separator() + ServerPlatform::UdfModuleFileName();
   if (!QFile::copy(source, target)) return false;
 
   privateRoot_ = std::move(root);

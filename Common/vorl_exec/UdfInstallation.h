@@ -33,5 +33,5 @@ class UdfInstallation {
 };
 
 // The server's configuration text with its own function access setting
-// replaced by one that allows the private function folder.
-QByteArray PrivateRootConfiguration(const QByteArray& serverConfiguration);
+// replaced by one that allows the given function folder alone.
+QByteArray PrivateRootConfiguration(const QByteArray& serverConfiguration, const QString& functionFolder);

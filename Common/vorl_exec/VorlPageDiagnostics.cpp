@@ -52,11 +52,12 @@ CVorlPageDiagnostics::CVorlPageDiagnostics(Cvorl_execDlg* owner, const QString& 
   link_->SetTargets(scriptsFolder, scriptsFolder + QString::fromLatin1(WizardTexts::kLogFileName));
   units.Place(link_, 83, 254, 16, 8);
   // The link follows the text, whatever width the font gives it.
-  link_->move(generatedText_->geometry().right() + units.X(1), link_->y());
+  link_->move(generatedText_->geometry().right() + units.X(2), link_->y());
   link_->adjustSize();
   link_->hide();
 
-  resize(units.Size(334, 266));
+  // One unit wider than the page frame, as the lists are.
+  resize(units.Size(335, 266));
 }
 
 void CVorlPageDiagnostics::AddMessages(const QStringList& lines) {

@@ -22,7 +22,10 @@ CVorlPagePropreties::CVorlPagePropreties(Cvorl_execDlg* owner) : WizardPage(kDia
   intro.replace(QStringLiteral("&amp;N"), QStringLiteral("<u>N</u>"));
   auto* text = new QLabel(intro, this);
   text->setTextFormat(Qt::RichText);
-  units.Place(text, 30, 6, 300, 8);
+  // Fonts wider than the one the page was drawn for wrap onto a second line.
+  text->setWordWrap(true);
+  text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  units.Place(text, 30, 6, 305, 16);
 
   list_ = new QTableWidget(0, 2, this);
   list_->setObjectName(QStringLiteral("scriptList"));
@@ -35,11 +38,11 @@ CVorlPagePropreties::CVorlPagePropreties(Cvorl_execDlg* owner) : WizardPage(kDia
   list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
   units.Place(list_, 0, 23, 335, 224);
-  const int clientWidth = list_->viewport()->width() > 0 ? list_->width() - 2 * list_->frameWidth() : list_->width();
-  list_->setColumnWidth(0, clientWidth - 118);
+  list_->setColumnWidth(0, list_->width() - 2 * list_->frameWidth() - 118);
   list_->setColumnWidth(1, 100);
 
-  resize(units.Size(334, 266));
+  // One unit wider than the page frame, as the lists are.
+  resize(units.Size(335, 266));
 }
 
 void CVorlPagePropreties::FillScripts(const QString& scriptsFolder, const QStringList& scripts) {

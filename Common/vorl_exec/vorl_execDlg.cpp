@@ -26,10 +26,17 @@ QPushButton* MakeButton(QWidget* parent, const char* text, const char* name, con
   return button;
 }
 
+// The dialogs were laid out for an 8 point font.
+QFont DialogFont(QFont font) {
+  font.setPointSize(8);
+  return font;
+}
+
 }  // namespace
 
 Cvorl_execDlg::Cvorl_execDlg(ScriptRun run, std::atomic<int>& stopFlag, QWidget* parent)
-    : QDialog(parent), run_(std::move(run)), stopFlag_(stopFlag), units_(font()) {
+    : QDialog(parent), run_(std::move(run)), stopFlag_(stopFlag), units_(DialogFont(font())) {
+  setFont(DialogFont(font()));
   setWindowTitle(QStringLiteral("vorl_exec"));
   setFixedSize(units_.Size(348, 303));
 

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Plays the server's SQL tool for the wizard's tests. For "-i NAME" it notes
+# NAME in calls.txt, holds while NAME.hold exists until NAME.release appears,
+# and writes NAME.err to its error output; its standard output is noise.
+[ "$1" = "-i" ] || { echo "stand-in isql: expected -i NAME" >&2; exit 1; }
+printf '%s\n' "$2" >> calls.txt
+if [ -f "$2.hold" ]; then
+  : > "$2.started"
+  i=0
+  while [ ! -f "$2.release" ] && [ "$i" -lt 600 ]; do sleep 0.05; i=$((i + 1)); done
+fi
+echo "stand-in isql standard output"
+[ -f "$2.err" ] && cat "$2.err" >&2
+exit 0

@@ -1,0 +1,171 @@
+// The program itself in its terminal mode: start-up checks, the stand-in
+// tool, and a real database built by Firebird's isql-fb.
+#include <QProcess>
+
+#include "TestFolder.h"
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+QProcessEnvironment Environment(const QString& firebirdRoot) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("FIREBIRD");
+  if (!firebirdRoot.isEmpty()) environment.insert("FIREBIRD", firebirdRoot);
+  return environment;
+}
+
+Outcome RunBatch(const QString& folder, const QProcessEnvironment& environment,
+                 const QString& program = VORL_EXEC_PATH) {
+  QProcess wizard;
+  wizard.setProcessEnvironment(environment);
+  wizard.start(program, {"--batch", folder});
+  EXPECT_TRUE(wizard.waitForFinished(60000));
+  return {wizard.exitCode(), QString::fromLocal8Bit(wizard.readAllStandardOutput()),
+          QString::fromLocal8Bit(wizard.readAllStandardError())};
+}
+
+// Runs one statement on a database through isql-fb's embedded engine.
+QString Query(const QString& database, const QByteArray& statement) {
+  QProcess isql;
+  isql.setProcessEnvironment(Environment(""));
+  isql.start(ISQL_FB, {"-q", "-u", "SYSDBA", "-p", "masterkey", database});
+  isql.write(statement + "\n");
+  isql.closeWriteChannel();
+  EXPECT_TRUE(isql.waitForFinished(30000));
+  return QString::fromLocal8Bit(isql.readAllStandardOutput() + isql.readAllStandardError());
+}
+
+// A wizard with the given library beside it, the way it is shipped.
+class ShippedWizard {
+ public:
+  explicit ShippedWizard(const QString& library) : folder_(QDir::tempPath() + "/vorl_exec-program-XXXXXX") {
+    EXPECT_TRUE(QFile::copy(VORL_EXEC_PATH, Program()));
+    if (!library.isEmpty()) {
+      EXPECT_TRUE(QFile::copy(library, folder_.path() + "/libvorl_udf.so"));
+    }
+  }
+  QString Program() const { return folder_.path() + "/vorl_exec"; }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+const QByteArray kDatabaseScript =
+    "CONNECT 'Recovered_T.GDB' USER 'SYSDBA' PASSWORD 'masterkey';\nDROP DATABASE;\n"
+    "CREATE DATABASE 'Recovered_T.GDB' USER 'SYSDBA' PASSWORD 'masterkey';\nCOMMIT;\n"
+    "DECLARE EXTERNAL FUNCTION TWICE INTEGER RETURNS INTEGER BY VALUE "
+    "ENTRY_POINT 'vorl_test_twice' MODULE_NAME 'vorl_udf.dll';\nCOMMIT;\n";
+const QByteArray kConnect = "CONNECT 'Recovered_T.GDB' USER 'SYSDBA' PASSWORD 'masterkey';\n";
+
+}  // namespace
+
+TEST(Batch, FolderWithoutRunScriptIsRefusedAsTyped) {
+  TestFolder folder;
+  folder.Write("runme.bat", RunScript({}));
+  // Without its trailing separator the run script is looked for as "<folder>runme.bat".
+  const QString typed = folder.Path().chopped(1);
+  const Outcome outcome = RunBatch(typed, Environment(""));
+  EXPECT_NE(outcome.exitCode, 0);
+  EXPECT_TRUE(outcome.err.contains("Invalid input directory\nrunme.bat not found in " + typed + "\nExiting..."))
+      << outcome.err.toStdString();
+}
+
+TEST(Batch, NoServerToolMeansNoRun) {
+  TestFolder folder;
+  folder.Write("runme.bat", RunScript({"database.sql"}));
+  QProcessEnvironment environment = Environment(folder.Path() + "no-server");
+  environment.insert("PATH", folder.Path());
+  const Outcome outcome = RunBatch(folder.Path(), environment);
+  EXPECT_NE(outcome.exitCode, 0);
+  EXPECT_TRUE(outcome.err.contains("Cannot find isql-fb or isql in")) << outcome.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(folder.File("vorl_exec.log")));
+}
+
+TEST(Batch, RunsEveryScriptAndReportsOnTheTerminal) {
+  TestFolder folder;
+  StandInServer server;
+  folder.Write("runme.bat", RunScript({"database.sql", "T1.sql"}));
+  folder.Write("database.sql", "CREATE DATABASE 'x';\n");
+  folder.Write("database.sql.err", "Statement failed\r\n\tno database\r\n");
+  const ShippedWizard wizard("");
+  const Outcome outcome = RunBatch(folder.Path(), Environment(server.Root()), wizard.Program());
+
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+  EXPECT_EQ(folder.Calls(), QStringList({"database.sql", "T1.sql"}));
+  for (const QString& expected :
+       {QString("Cannot copy vorl_udf.dll to server directory\nPossible lost of blob data\n"),
+        "Server tool: " + server.Bin() + "isql\n", QString("database.sql\t21 bytes\nT1.sql\tNot found\n"),
+        QString("\nStatement failed\n   no database\nCommon progress (1/2)\nCommon progress (2/2)\n------\n"),
+        "Log-file was saved as " + folder.Path() + "vorl_exec.log\n"})
+    EXPECT_TRUE(outcome.out.contains(expected)) << expected.toStdString() << "\n--- in ---\n"
+                                                << outcome.out.toStdString();
+  EXPECT_EQ(folder.Log(), "Statement failed\r\n\tno database\r\n");
+}
+
+TEST(Batch, ScriptNamesNeverLeaveTheFolderNorReachAShell) {
+  TestFolder folder;
+  TestFolder elsewhere;
+  StandInServer server;
+  elsewhere.Write("evil.sql", "CONNECT 'x';\n");
+  const QString outside = elsewhere.File("evil.sql");
+  const QString relative = "../" + QFileInfo(elsewhere.Path().chopped(1)).fileName() + "/evil.sql";
+  const QString shellish = "x.sql; touch pwned; $(touch pwned2)";
+  folder.Write("runme.bat", RunScript({outside, relative, shellish, "ok.sql"}));
+  const Outcome outcome = RunBatch(folder.Path(), Environment(server.Root()));
+
+  EXPECT_NE(outcome.exitCode, 0);
+  EXPECT_TRUE(outcome.err.contains("2 of 4 scripts could not be run")) << outcome.err.toStdString();
+  // The tool got the odd name as one argument and ran in the scripts folder only.
+  EXPECT_EQ(folder.Calls(), QStringList({shellish, "ok.sql"}));
+  EXPECT_TRUE(elsewhere.Calls().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(folder.File("pwned")));
+  EXPECT_FALSE(QFileInfo::exists(folder.File("pwned2")));
+  EXPECT_TRUE(outcome.out.contains("Script name is not a file of the scripts folder, not run: " + relative));
+  EXPECT_TRUE(folder.Log().contains("not run: " + outside.toLocal8Bit()));
+}
+
+TEST(Batch, IsqlFbBuildsTheDatabase) {
+  TestFolder folder;
+  folder.Write("runme.bat", RunScript({"database.sql", "T1.sql", "T1_0002.sql"}));
+  folder.Write("database.sql", kDatabaseScript);
+  folder.Write("T1.sql", kConnect + "CREATE TABLE T1 (ID INTEGER NOT NULL, NAME VARCHAR(20));\nCOMMIT;\n"
+                                    "INSERT INTO T1 (ID, NAME) VALUES (1, 'one');\n"
+                                    "INSERT INTO T1 (ID, NAME) VALUES (2, 'it''s two');\nCOMMIT;\n");
+  folder.Write("T1_0002.sql", kConnect + "INSERT INTO T1 (ID, NAME) VALUES (3, NULL);\n"
+                                         "INSERT INTO T1 (ID, NAME) VALUES ('not a number', 'x');\nCOMMIT;\n");
+  const Outcome outcome = RunBatch(folder.Path(), Environment(""));
+
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString() << outcome.out.toStdString();
+  EXPECT_TRUE(outcome.out.contains("Server tool: ")) << outcome.out.toStdString();
+  EXPECT_TRUE(outcome.out.contains("Common progress (3/3)"));
+  EXPECT_TRUE(outcome.out.contains("Database was saved as " + folder.Path() + "Recovered_T.GDB\n"));
+  // The failed insert is the server's message, listed and logged.
+  EXPECT_TRUE(outcome.out.contains("conversion error from string \"not a number\"")) << outcome.out.toStdString();
+  EXPECT_TRUE(folder.Log().contains("conversion error from string \"not a number\""));
+
+  const QString rows = Query(folder.File("Recovered_T.GDB"), "SELECT ID || ':' || COALESCE(NAME, '<null>') FROM T1 ORDER BY ID;");
+  EXPECT_TRUE(rows.contains("1:one")) << rows.toStdString();
+  EXPECT_TRUE(rows.contains("2:it's two"));
+  EXPECT_TRUE(rows.contains("3:<null>"));
+  EXPECT_TRUE(Query(folder.File("Recovered_T.GDB"), "SELECT COUNT(*) FROM T1;").contains(" 3"));
+}
+
+TEST(Batch, FunctionLibraryBesideTheWizardServesTheScripts) {
+  TestFolder folder;
+  folder.Write("runme.bat", RunScript({"database.sql", "T1.sql"}));
+  folder.Write("database.sql", kDatabaseScript);
+  folder.Write("T1.sql", kConnect + "CREATE TABLE T1 (V INTEGER);\nCOMMIT;\n"
+                                    "INSERT INTO T1 (V) VALUES (TWICE(21));\nCOMMIT;\n");
+  const ShippedWizard wizard(TEST_UDF_PATH);
+  const Outcome outcome = RunBatch(folder.Path(), Environment(""), wizard.Program());
+
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+  EXPECT_FALSE(outcome.out.contains("Cannot copy")) << outcome.out.toStdString();
+  EXPECT_FALSE(folder.Log().contains("module name or entrypoint could not be found")) << folder.Log().toStdString();
+  EXPECT_TRUE(Query(folder.File("Recovered_T.GDB"), "SELECT 'value=' || V FROM T1;").contains("value=42"));
+}

@@ -1,0 +1,171 @@
+// The real dialog, driven offscreen against the stand-in SQL tool.
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "AboutDlg.h"
+#include "ScriptList.h"
+#include "TestFolder.h"
+#include "vorl_execDlg.h"
+
+namespace {
+
+class DialogTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Cvorl_execDlg> Open(const QStringList& scripts) {
+    folder_.Write("runme.bat", RunScript(scripts));
+    ScriptRun run{folder_.Path(), {server_.Bin(), "isql", ""}, LoadScriptList(folder_.File("runme.bat")),
+                  QProcessEnvironment::systemEnvironment()};
+    auto dialog = std::make_unique<Cvorl_execDlg>(run, stopFlag_);
+    dialog->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    return dialog;
+  }
+  template <typename T>
+  static T* Find(Cvorl_execDlg& dialog, const char* name) {
+    T* widget = dialog.findChild<T*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  static QStringList Messages(Cvorl_execDlg& dialog) {
+    QStringList lines;
+    auto* list = Find<QTreeWidget>(dialog, "messageList");
+    for (int i = 0; i < list->topLevelItemCount(); ++i) lines << list->topLevelItem(i)->text(0);
+    return lines;
+  }
+  static void Save(Cvorl_execDlg& dialog, const char* name) {
+    QDir().mkpath(SCREENS_DIR);
+    EXPECT_TRUE(dialog.grab().save(QStringLiteral(SCREENS_DIR "/%1.png").arg(name)));
+  }
+  static bool RunToEnd(Cvorl_execDlg& dialog) {
+    QSignalSpy ended(&dialog, &Cvorl_execDlg::runEnded);
+    Find<QPushButton>(dialog, "nextButton")->click();
+    return ended.wait(30000);
+  }
+
+  TestFolder folder_;
+  StandInServer server_;
+  std::atomic<int> stopFlag_{0};
+};
+
+}  // namespace
+
+TEST_F(DialogTest, ScriptsPageListsScriptsWithSizes) {
+  folder_.Write("database.sql", QByteArray(1234, 'x'));
+  folder_.Write("EMPTY.sql", "");
+  auto dialog = Open({"database.sql", "EMPLOYEE.sql", "EMPTY.sql", "database.sql", "../outside.sql"});
+
+  EXPECT_EQ(dialog->windowTitle(), "Kestrune  Database Creation Utility");
+  auto* list = Find<QTableWidget>(*dialog, "scriptList");
+  ASSERT_EQ(list->rowCount(), 5);
+  const QStringList sizes = {"1234 bytes", "Not found", "Not found", "1234 bytes", "Not found"};
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(list->item(row, 1)->text(), sizes[row]) << row;
+  EXPECT_EQ(list->item(1, 0)->text(), "EMPLOYEE.sql");
+  EXPECT_EQ(list->horizontalHeaderItem(0)->text(), "Script");
+  EXPECT_EQ(list->horizontalHeaderItem(1)->text(), "Size");
+
+  EXPECT_TRUE(Find<QPushButton>(*dialog, "nextButton")->isVisible());
+  EXPECT_FALSE(Find<QPushButton>(*dialog, "finishButton")->isVisible());
+  EXPECT_FALSE(Find<QPushButton>(*dialog, "backButton")->isVisible());
+  EXPECT_TRUE(Find<QPushButton>(*dialog, "cancelButton")->isEnabled());
+  Save(*dialog, "page0_scripts");
+}
+
+TEST_F(DialogTest, NextRunsScriptsAndListsTheServerMessages) {
+  const QByteArray firstOutput = "Statement failed, SQLSTATE = 42S02\r\n-Table unknown\t-T9\r\n\r\nAt line 4";
+  folder_.Write("a.sql", "CONNECT 'x';\n");
+  folder_.Write("a.sql.err", firstOutput);
+  folder_.Write("b.sql", "CONNECT 'x';\n");
+  folder_.Write("c.sql", "CONNECT 'x';\n");
+  folder_.Write("c.sql.err", "Use CONNECT or CREATE DATABASE to specify a database\n");
+  folder_.Write("Recovered_T.GDB", "database");
+  auto dialog = Open({"a.sql", "b.sql", "c.sql"});
+
+  ASSERT_TRUE(RunToEnd(*dialog));
+  EXPECT_EQ(dialog->CurrentPage(), 1);
+  EXPECT_EQ(folder_.Calls(), QStringList({"a.sql", "b.sql", "c.sql"}));
+  EXPECT_EQ(Messages(*dialog), QStringList({"", "Statement failed, SQLSTATE = 42S02", "-Table unknown   -T9", "",
+                                            "Use CONNECT or CREATE DATABASE to specify a database", "------",
+                                            "Database was saved as " + folder_.Path() + "Recovered_T.GDB",
+                                            "Log-file was saved as " + folder_.Path() + "vorl_exec.log"}));
+  // The log keeps the tool's bytes as they came: tab, line ends and the unfinished last piece.
+  EXPECT_EQ(folder_.Log(), firstOutput + "Use CONNECT or CREATE DATABASE to specify a database\n");
+
+  EXPECT_TRUE(Find<QPushButton>(*dialog, "finishButton")->isVisible());
+  EXPECT_TRUE(Find<QPushButton>(*dialog, "finishButton")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(*dialog, "cancelButton")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(*dialog, "backButton")->isVisible());
+  EXPECT_FALSE(Find<QPushButton>(*dialog, "nextButton")->isVisible());
+  EXPECT_FALSE(Find<QProgressBar>(*dialog, "progressBar")->isVisible());
+  EXPECT_FALSE(Find<QLabel>(*dialog, "progressText")->isVisible());
+  EXPECT_TRUE(Find<QLabel>(*dialog, "generatedText")->isVisible());
+  EXPECT_TRUE(Find<QLabel>(*dialog, "logLink")->isVisible());
+  Save(*dialog, "page1_diagnostics");
+
+  Find<QPushButton>(*dialog, "finishButton")->click();
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST_F(DialogTest, CancelDuringScriptThreeStopsBeforeScriptFour) {
+  QStringList scripts;
+  for (int i = 1; i <= 10; ++i) {
+    const QString name = QString("s%1.sql").arg(i, 2, 10, QChar('0'));
+    scripts << name;
+    folder_.Write(name, "CONNECT 'x';\n");
+    folder_.Write(name + ".err", "output of " + name.toLatin1() + "\n");
+  }
+  folder_.Write("s03.sql.hold", "");
+  auto dialog = Open(scripts);
+
+  Find<QPushButton>(*dialog, "nextButton")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder_.File("s03.sql.started")); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Find<QLabel>(*dialog, "progressText")->text() == "Common progress (2/10)"; }, 5000));
+  EXPECT_EQ(Find<QProgressBar>(*dialog, "progressBar")->value(), 2);
+  EXPECT_FALSE(Find<QPushButton>(*dialog, "finishButton")->isEnabled());
+  Save(*dialog, "page1_running");
+
+  Find<QPushButton>(*dialog, "cancelButton")->click();
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_FALSE(dialog->isVisible());
+  folder_.Write("s03.sql.release", "");
+  dialog.reset();  // waits for script 3, which is never cut off
+
+  EXPECT_EQ(folder_.Calls(), QStringList({"s01.sql", "s02.sql", "s03.sql"}));
+  EXPECT_EQ(folder_.Log(), "output of s01.sql\noutput of s02.sql\noutput of s03.sql\n");
+}
+
+TEST_F(DialogTest, RunScriptWithoutScriptsEndsAtOnce) {
+  auto dialog = Open({});
+  EXPECT_EQ(Find<QTableWidget>(*dialog, "scriptList")->rowCount(), 0);
+  ASSERT_TRUE(RunToEnd(*dialog));
+  EXPECT_EQ(Messages(*dialog), QStringList({"------", "Log-file was saved as " + folder_.Path() + "vorl_exec.log"}));
+  EXPECT_TRUE(QFileInfo::exists(folder_.File("vorl_exec.log")));
+  EXPECT_TRUE(folder_.Log().isEmpty());
+  EXPECT_TRUE(Find<QLabel>(*dialog, "generatedText")->isVisible());
+  EXPECT_TRUE(Find<QPushButton>(*dialog, "finishButton")->isEnabled());
+}
+
+TEST_F(DialogTest, AboutBoxShowsTheVersion) {
+  auto dialog = Open({});
+  CAboutDlg about(dialog.get());
+  about.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+  EXPECT_EQ(about.windowTitle(), "About vorl_exec");
+  bool versionShown = false;
+  for (const QLabel* label : about.findChildren<QLabel*>()) versionShown |= label->text() == "vorl_exec Version 1.0";
+  EXPECT_TRUE(versionShown);
+  QDir().mkpath(SCREENS_DIR);
+  EXPECT_TRUE(about.grab().save(SCREENS_DIR "/about.png"));
+}
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
