@@ -1,0 +1,115 @@
+// Every sample file: all system tables open, the built-in layouts fit the
+// file's own catalogue, and the user relations, their columns, types and row
+// counts are those Firebird reports (or, for files Firebird 3 cannot open,
+// those stated in expected/).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "catalogue_listing.h"
+#include "reading_test_support.h"
+#ifdef READING_HAS_FIREBIRD
+#include "firebird_listing.h"
+#endif
+
+namespace {
+
+using reading_test::CorpusDir;
+using reading_test::LogCapture;
+using reading_test::OpenDatabase;
+using reading_test::ScratchFolder;
+
+const char* const kCorpusFiles[] = {"activity_ods10_0.fdb",  "employee_ods11_1.gdb",  "fb20_test_ods11_0.fdb",
+                                    "fb21_test_ods11_1.fdb", "fb25_test_ods11_2.fdb", "fb30_test_ods12_1.fdb",
+                                    "hospital_ods11_2.fdb"};
+
+std::vector<std::string> Sorted(std::vector<std::string> lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+class CorpusTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  std::filesystem::path File() const { return CorpusDir() / GetParam(); }
+  ScratchFolder folder_;
+};
+
+TEST_P(CorpusTest, OpensEverySystemTableInRelationIdOrder) {
+  LogCapture log(folder_ / "log.txt");
+  int32_t result = -1;
+  auto database = OpenDatabase(File(), &result);
+  ASSERT_EQ(result, 0);
+  const std::string text = log.Text();
+  EXPECT_EQ(text.find("Can`t read system table"), std::string::npos);
+  size_t at = text.find("Opening system tables");
+  ASSERT_NE(at, std::string::npos);
+  for (uint16_t id = 0; id < 32; ++id) {
+    CSysTable& table = *database->SystemTable(id);
+    EXPECT_TRUE(table.IsOpen()) << table.Name();
+    at = text.find(std::string("CSysTable::Open: in [") + table.Name() + "]", at);
+    EXPECT_NE(at, std::string::npos) << table.Name() << " opened out of order";
+  }
+  EXPECT_NE(text.find("OpenAllSystemTables() done!"), std::string::npos);
+  for (CSysTable* table : {static_cast<CSysTable*>(&database->m_RDB$PAGES), static_cast<CSysTable*>(&database->m_RDB$RELATIONS),
+                           static_cast<CSysTable*>(&database->m_RDB$RELATION_FIELDS), static_cast<CSysTable*>(&database->m_RDB$FIELDS),
+                           static_cast<CSysTable*>(&database->m_RDB$FORMATS), static_cast<CSysTable*>(&database->m_RDB$TYPES)}) {
+    EXPECT_EQ(table->MoveFirst(true), 0) << table->Name();
+  }
+  database->Close();
+  database->Close();
+}
+
+TEST_P(CorpusTest, BuiltInLayoutsFitTheFilesOwnCatalogue) {
+  auto database = OpenDatabase(File());
+  EXPECT_EQ(reading_test::LayoutMismatches(*database), std::vector<std::string>{});
+}
+
+std::vector<std::string> StatedListing(const std::string& name, std::vector<std::string>* rows) {
+  std::ifstream in(std::filesystem::path(KESTRUNE_READING_EXPECTED_DIR) / (name + ".txt"));
+  std::vector<std::string> columns;
+  std::string line;
+  bool inRows = false;
+  while (std::getline(in, line)) {
+    if (line == "rows:") {
+      inRows = true;
+      continue;
+    }
+    (inRows ? *rows : columns).push_back(line);
+  }
+  return columns;
+}
+
+TEST_P(CorpusTest, UserRelationsColumnsAndRowsMatchFirebird) {
+  auto database = OpenDatabase(File());
+  const auto columns = reading_test::UserColumnListing(*database);
+  const auto rows = reading_test::UserRowCounts(*database);
+  ASSERT_FALSE(columns.empty());
+  std::vector<std::string> expectedRows;
+  std::vector<std::string> expectedColumns = StatedListing(GetParam(), &expectedRows);
+#ifdef READING_HAS_FIREBIRD
+  if (expectedColumns.empty()) {
+    // Firebird 3 opens this one: ask it, on a copy, since it may write.
+    const auto copy = folder_ / GetParam();
+    std::filesystem::copy_file(File(), copy);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    kestrune::test::FirebirdRoot root(reading_test::PlainRoot());
+    expectedColumns = reading_test::FirebirdColumnListing(root, copy);
+    std::vector<std::string> names;
+    for (const std::string& row : rows) names.push_back(row.substr(0, row.rfind(' ')));
+    expectedRows = reading_test::FirebirdRowCounts(root, copy, names);
+  }
+#endif
+  ASSERT_FALSE(expectedColumns.empty()) << "no stated values and no Firebird for " << GetParam();
+  EXPECT_EQ(Sorted(columns), Sorted(expectedColumns));
+  EXPECT_EQ(Sorted(rows), Sorted(expectedRows));
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleFiles, CorpusTest, ::testing::ValuesIn(kCorpusFiles),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name;
+                         });
+
+}  // namespace

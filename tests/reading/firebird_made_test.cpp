@@ -1,0 +1,121 @@
+// Databases that Firebird 3 makes while the tests run: the EMPLOYEE sample,
+// and a database of two files with long rows and big blobs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "catalogue_listing.h"
+#include "firebird_listing.h"
+#include "isql.h"
+#include "reading_test_support.h"
+
+namespace {
+
+using reading_test::OpenDatabase;
+
+std::vector<std::string> Sorted(std::vector<std::string> lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+std::vector<std::string> Names(const std::vector<std::string>& rowCounts) {
+  std::vector<std::string> names;
+  for (const std::string& row : rowCounts) names.push_back(row.substr(0, row.rfind(' ')));
+  return names;
+}
+
+void ExpectSameAsFirebird(const kestrune::test::FirebirdRoot& root, const std::filesystem::path& file) {
+  auto database = OpenDatabase(file);
+  EXPECT_EQ(reading_test::LayoutMismatches(*database), std::vector<std::string>{});
+  const auto rows = reading_test::UserRowCounts(*database);
+  EXPECT_EQ(Sorted(reading_test::UserColumnListing(*database)), Sorted(reading_test::FirebirdColumnListing(root, file)));
+  EXPECT_EQ(Sorted(rows), Sorted(reading_test::FirebirdRowCounts(root, file, Names(rows))));
+}
+
+TEST(FirebirdMadeTest, EmployeeSampleReadsAsFirebirdReportsIt) {
+  kestrune::test::FirebirdRoot root(reading_test::PlainRoot());
+  kestrune::test::IsqlOptions options;
+  options.workingDirectory = root.WorkFolder();
+  const auto made = kestrune::test::RunIsqlScript(root, KESTRUNE_EMPLOYEE_SCRIPT, options);
+  ASSERT_TRUE(made.Succeeded()) << made.err;
+  ExpectSameAsFirebird(root, root.WorkFolder() / "employee.fdb");
+}
+
+// The text the script below puts into a row: the numbers 1 to 3000, ten
+// digits each.
+std::string Chunk() {
+  std::string chunk;
+  for (int i = 1; i <= 3000; ++i) {
+    const std::string number = std::to_string(i);
+    chunk += std::string(10 - number.size(), '0') + number;
+  }
+  return chunk;
+}
+
+TEST(FirebirdMadeTest, TwoFileDatabaseWithLongRowsAndBigBlobs) {
+  kestrune::test::FirebirdRoot root(reading_test::PlainRoot());
+  const auto first = root.WorkFolder() / "multi1.fdb";
+  const auto second = root.WorkFolder() / "multi2.fdb";
+  const std::string script =
+      "CREATE DATABASE '" + first.string() + "' PAGE_SIZE 4096 FILE '" + second.string() +
+      "' STARTING AT PAGE 300;\n"
+      "CREATE TABLE BIG (ID INTEGER, B BLOB SUB_TYPE 0, S VARCHAR(30000));\n"
+      "CREATE TABLE MANY (ID INTEGER, NAME VARCHAR(40));\n"
+      "SET TERM ^;\n"
+      "EXECUTE BLOCK AS\n"
+      "  DECLARE i INTEGER = 0;\n"
+      "  DECLARE chunk VARCHAR(30000) = '';\n"
+      "  DECLARE b BLOB SUB_TYPE 0;\n"
+      "BEGIN\n"
+      "  WHILE (i < 3000) DO BEGIN i = i + 1; chunk = chunk || LPAD(i, 10, '0'); END\n"
+      "  INSERT INTO BIG VALUES (1, :chunk, :chunk);\n"
+      "  b = chunk; i = 0;\n"
+      "  WHILE (i < 6) DO BEGIN i = i + 1; b = b || b; END\n"
+      "  INSERT INTO BIG VALUES (2, :b, NULL);\n"
+      "  b = b || b || b || b;\n"
+      "  INSERT INTO BIG VALUES (3, :b, NULL);\n"
+      "  i = 0;\n"
+      "  WHILE (i < 20000) DO BEGIN i = i + 1; INSERT INTO MANY VALUES (:i, 'row ' || :i); END\n"
+      "END^\n"
+      "SET TERM ;^\n"
+      "COMMIT;\n";
+  const auto made = kestrune::test::RunIsqlText(root, script);
+  ASSERT_TRUE(made.Succeeded()) << made.err;
+
+  int32_t result = -1;
+  auto database = OpenDatabase(first, &result);
+  ASSERT_EQ(result, 0);
+  ASSERT_EQ(database->Files().size(), 2u);
+  EXPECT_EQ(database->Files()[1].firstPage, 300u);
+  EXPECT_TRUE(database->IsMultiFileMapped());
+  ExpectSameAsFirebird(root, first);
+
+  database = OpenDatabase(first);
+  auto big = database->OpenTable(128);
+  ASSERT_TRUE(big);
+  const std::string chunk = Chunk();
+  std::vector<size_t> blobLengths;
+  std::vector<char> text(2 * 30000 + 1);
+  for (big->MoveFirst(true); !big->AtEnd(); big->MoveNext(true)) {
+    int32_t id = 0;
+    big->GetFieldValue(0, &id, sizeof id);
+    uint32_t blobId[2] = {};
+    ASSERT_EQ(big->GetFieldValue(1, blobId, sizeof blobId), 0);
+    uint32_t length = 0;
+    auto blob = big->ReadBlob(blobId[0], blobId[1], &length);
+    ASSERT_TRUE(blob) << "row " << id;
+    blobLengths.push_back(length);
+    for (size_t at = 0; at < length; at += chunk.size()) {
+      ASSERT_EQ(std::memcmp(blob.get() + at, chunk.data(), chunk.size()), 0) << "row " << id << " at " << at;
+    }
+    if (id == 1) {
+      // The row is longer than a page: its pieces are spread over pages.
+      ASSERT_EQ(big->GetFieldValue(2, text.data(), text.size()), 0);
+      EXPECT_EQ(std::string(text.data()), chunk);
+    }
+  }
+  EXPECT_EQ(blobLengths, (std::vector<size_t>{30000, 30000 * 64, 30000 * 256}));
+}
+
+}  // namespace

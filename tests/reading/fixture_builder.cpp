@@ -1,0 +1,447 @@
+#include "fixture_builder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+#include "catalogue/system_tables.h"
+#include "records/page_layout.h"
+#include "records/sql_type.h"
+
+namespace fixture {
+
+namespace {
+
+constexpr uint8_t kFirebirdFlag = 0x80;
+constexpr uint32_t kFirstFreePage = 68;
+
+void Put(Bytes& bytes, size_t at, uint64_t value, size_t width) {
+  if (bytes.size() < at + width) bytes.resize(at + width, 0);
+  for (size_t i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t Get(const uint8_t* at, size_t width) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < width; ++i) value |= static_cast<uint32_t>(at[i]) << (8 * i);
+  return value;
+}
+
+uint32_t RoundUp(uint32_t value, uint32_t to) { return (value + to - 1) / to * to; }
+
+bool IsFirebirdOds11(const OdsVersion& ods) { return ods.type == kFirebirdFlag && ods.major >= 11; }
+
+}  // namespace
+
+Bytes Pack(const Bytes& data) {
+  Bytes packed;
+  size_t i = 0;
+  while (i < data.size()) {
+    size_t run = 1;
+    while (i + run < data.size() && data[i + run] == data[i] && run < 128) ++run;
+    if (run >= 3) {
+      packed.push_back(static_cast<uint8_t>(256 - run));
+      packed.push_back(data[i]);
+      i += run;
+      continue;
+    }
+    // A literal group up to the next run of three.
+    size_t end = i;
+    while (end < data.size() && end - i < 127) {
+      if (end + 2 < data.size() && data[end] == data[end + 1] && data[end] == data[end + 2]) break;
+      ++end;
+    }
+    packed.push_back(static_cast<uint8_t>(end - i));
+    packed.insert(packed.end(), data.begin() + static_cast<long>(i), data.begin() + static_cast<long>(end));
+    i = end;
+  }
+  return packed;
+}
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes WholeRecord(const Bytes& decoded, uint8_t flags, uint8_t format) {
+  Bytes record(layout::kWholeHeaderSize, 0);
+  record[layout::kRecordFlagsOffset] = flags;
+  record[layout::kRecordFormatOffset] = format;
+  const Bytes packed = Pack(decoded);
+  record.insert(record.end(), packed.begin(), packed.end());
+  return record;
+}
+
+Bytes FragmentPiece(uint8_t flags, const Bytes& packed, uint32_t nextPage, uint16_t nextSlot, uint8_t format) {
+  const bool hasNext = (flags & layout::kFlagIncomplete) != 0;
+  Bytes piece(hasNext ? layout::kFragmentHeaderSize : layout::kWholeHeaderSize, 0);
+  piece[layout::kRecordFlagsOffset] = flags;
+  piece[layout::kRecordFormatOffset] = format;
+  if (hasNext) {
+    Put(piece, layout::kNextPiecePageOffset, nextPage, 4);
+    Put(piece, layout::kNextPieceSlotOffset, nextSlot, 2);
+  }
+  piece.insert(piece.end(), packed.begin(), packed.end());
+  return piece;
+}
+
+Bytes SegmentStream(const std::vector<Bytes>& segments) {
+  Bytes stream;
+  for (const Bytes& segment : segments) {
+    Put(stream, stream.size(), segment.size(), 2);
+    stream.insert(stream.end(), segment.begin(), segment.end());
+  }
+  return stream;
+}
+
+Bytes SegmentedBlob(const std::vector<Bytes>& segments) {
+  Bytes blob(layout::kBlobDataOffset, 0);
+  blob[layout::kRecordFlagsOffset] = layout::kBlobSegmented;
+  Put(blob, layout::kBlobSegmentCountOffset, segments.size(), 4);
+  const Bytes stream = SegmentStream(segments);
+  Put(blob, layout::kBlobLengthOffset, stream.size() - 2 * segments.size(), 4);
+  blob.insert(blob.end(), stream.begin(), stream.end());
+  return blob;
+}
+
+Bytes StreamBlob(const Bytes& data) {
+  Bytes blob(layout::kBlobDataOffset, 0);
+  blob[layout::kRecordFlagsOffset] = layout::kBlobStream;
+  Put(blob, layout::kBlobLengthOffset, data.size(), 4);
+  blob.insert(blob.end(), data.begin(), data.end());
+  return blob;
+}
+
+Bytes BlobOnPages(uint32_t leadPage, uint32_t maxSequence, uint32_t totalLength,
+                  const std::vector<uint32_t>& vector) {
+  Bytes blob(layout::kBlobDataOffset, 0);
+  Put(blob, layout::kBlobLeadPageOffset, leadPage, 4);
+  Put(blob, layout::kBlobMaxSequenceOffset, maxSequence, 4);
+  blob[layout::kRecordFlagsOffset] = layout::kBlobOnPages;
+  Put(blob, layout::kBlobLengthOffset, totalLength, 4);
+  const Bytes numbers = PageNumbers(vector);
+  blob.insert(blob.end(), numbers.begin(), numbers.end());
+  return blob;
+}
+
+Bytes BlobPage(uint32_t pageSize, const Bytes& data) {
+  Bytes page(pageSize, 0);
+  page[0] = 8;  // blob page type; the reader does not look at it
+  Put(page, layout::kBlobPageLengthOffset, data.size(), 4);
+  if (layout::kBlobPageDataOffset + data.size() > pageSize) throw std::length_error("blob page data too long");
+  std::copy(data.begin(), data.end(), page.begin() + layout::kBlobPageDataOffset);
+  return page;
+}
+
+Bytes PageNumbers(const std::vector<uint32_t>& pages) {
+  Bytes bytes;
+  for (uint32_t page : pages) Put(bytes, bytes.size(), page, 4);
+  return bytes;
+}
+
+Image::Image(uint32_t pageSize) : pageSize_(pageSize), bytes_(pageSize, 0) {}
+
+uint8_t* Image::Page(uint32_t number) {
+  const size_t end = (static_cast<size_t>(number) + 1) * pageSize_;
+  if (bytes_.size() < end) bytes_.resize(end, 0);
+  return bytes_.data() + static_cast<size_t>(number) * pageSize_;
+}
+
+uint32_t Image::NewPage() {
+  const uint32_t number = PageCount();
+  Page(number);
+  return number;
+}
+
+void Image::Put16(uint32_t page, uint32_t offset, uint16_t value) {
+  uint8_t* at = Page(page) + offset;
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Image::Put32(uint32_t page, uint32_t offset, uint32_t value) {
+  Put16(page, offset, static_cast<uint16_t>(value));
+  Put16(page, offset + 2, static_cast<uint16_t>(value >> 16));
+}
+
+void Image::WriteHeader(const OdsVersion& ods, const std::vector<std::pair<uint8_t, Bytes>>& entries) {
+  uint8_t* page = Page(0);
+  page[0] = 1;
+  Put16(0, 16, static_cast<uint16_t>(pageSize_));
+  page[18] = ods.major;
+  page[19] = ods.type;
+  Put16(0, ods.major >= 12 ? 64 : 62, ods.minor);
+  uint32_t at = ods.major >= 12 ? 132 : 96;
+  for (const auto& [type, data] : entries) {
+    page[at] = type;
+    page[at + 1] = static_cast<uint8_t>(data.size());
+    std::copy(data.begin(), data.end(), page + at + 2);
+    at += 2 + static_cast<uint32_t>(data.size());
+  }
+  page[at] = 0;
+}
+
+void Image::PointerPage(uint32_t page, uint16_t relationId, const std::vector<uint32_t>& entries, uint32_t next) {
+  std::fill(Page(page), Page(page) + pageSize_, 0);
+  Page(page)[0] = layout::kPointerPageType;
+  Put32(page, layout::kPointerNextOffset, next);
+  Put16(page, layout::kPointerCountOffset, static_cast<uint16_t>(entries.size()));
+  Put16(page, 26, relationId);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Put32(page, layout::kPointerEntriesOffset + 4 * static_cast<uint32_t>(i), entries[i]);
+  }
+}
+
+void Image::DataPage(uint32_t page, uint16_t relationId) {
+  std::fill(Page(page), Page(page) + pageSize_, 0);
+  Page(page)[0] = layout::kDataPageType;
+  Put16(page, layout::kDataRelationOffset, relationId);
+}
+
+namespace {
+uint32_t LowestUsed(const uint8_t* page, uint32_t pageSize) {
+  const uint32_t count = Get(page + layout::kDataSlotCountOffset, 2);
+  uint32_t lowest = pageSize;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t offset = Get(page + layout::kDataSlotsOffset + 4 * i, 2);
+    if (offset != 0) lowest = std::min(lowest, offset);
+  }
+  return lowest;
+}
+}  // namespace
+
+bool Image::Fits(uint32_t page, size_t length) const {
+  const uint8_t* data = bytes_.data() + static_cast<size_t>(page) * pageSize_;
+  const uint32_t count = Get(data + layout::kDataSlotCountOffset, 2);
+  const uint32_t slotsEnd = layout::kDataSlotsOffset + 4 * (count + 1);
+  const uint32_t lowest = LowestUsed(data, pageSize_);
+  return count + 1 < layout::SlotBound(pageSize_) && slotsEnd + length <= lowest;
+}
+
+uint16_t Image::AddSlot(uint32_t page, const Bytes& contents) {
+  if (!Fits(page, contents.size())) throw std::length_error("slot does not fit its page");
+  uint8_t* data = Page(page);
+  const auto count = static_cast<uint16_t>(Get(data + layout::kDataSlotCountOffset, 2));
+  const uint32_t offset = LowestUsed(data, pageSize_) - static_cast<uint32_t>(contents.size());
+  std::copy(contents.begin(), contents.end(), data + offset);
+  SetSlot(page, count, static_cast<uint16_t>(offset), static_cast<uint16_t>(contents.size()));
+  Put16(page, layout::kDataSlotCountOffset, static_cast<uint16_t>(count + 1));
+  return count;
+}
+
+void Image::SetSlot(uint32_t page, uint16_t slot, uint16_t offset, uint16_t length) {
+  Put16(page, layout::kDataSlotsOffset + 4u * slot, offset);
+  Put16(page, layout::kDataSlotsOffset + 4u * slot + 2, length);
+}
+
+void Image::Fill(uint32_t page, const Bytes& contents) {
+  std::fill(Page(page), Page(page) + pageSize_, 0);
+  std::copy(contents.begin(), contents.begin() + static_cast<long>(std::min<size_t>(contents.size(), pageSize_)),
+            Page(page));
+}
+
+void Image::Write(const std::filesystem::path& path) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+Bytes RecordImage(const std::vector<FieldDescriptor>& layout, const Row& row, size_t base) {
+  size_t end = base;
+  for (const FieldDescriptor& field : layout) {
+    end = std::max<size_t>(end, base + field.offset + FieldByteSize(field) +
+                                    (field.fieldType == field_type::kVarchar ? 2 : 0));
+  }
+  Bytes record(end, 0);
+  for (size_t i = 0; i < layout.size(); ++i) {
+    const FieldDescriptor& field = layout[i];
+    const size_t at = base + field.offset;
+    const auto found = row.find(field.name);
+    if (found == row.end()) {
+      record[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+      continue;
+    }
+    const Value& value = found->second;
+    switch (field.fieldType) {
+      case field_type::kChar: {
+        std::fill(record.begin() + static_cast<long>(at), record.begin() + static_cast<long>(at + field.length), ' ');
+        std::copy_n(value.text.begin(), std::min<size_t>(value.text.size(), field.length), record.begin() + static_cast<long>(at));
+        break;
+      }
+      case field_type::kVarchar: {
+        const size_t length = std::min<size_t>(value.text.size(), field.length);
+        Put(record, at, length, 2);
+        std::copy_n(value.text.begin(), length, record.begin() + static_cast<long>(at + 2));
+        break;
+      }
+      case field_type::kBlob:
+        Put(record, at, value.relationId, 4);
+        Put(record, at + 4, value.recordNumber, 4);
+        break;
+      case field_type::kDouble: {
+        const double number = static_cast<double>(value.integer);
+        std::memcpy(&record[at], &number, 8);
+        break;
+      }
+      default:
+        Put(record, at, static_cast<uint64_t>(value.integer), FieldByteSize(field));
+    }
+  }
+  return record;
+}
+
+Catalogue::Catalogue(uint32_t pageSize, const OdsVersion& ods) : pageSize_(pageSize), ods_(ods), image_(pageSize) {
+  TheRunState().OdsVersion = ods;
+  image_.WriteHeader(ods);
+  image_.Page(kFirstFreePage - 1);
+  for (uint16_t id = 0; id < 32; ++id) RelationOf(id);
+}
+
+Catalogue::Relation& Catalogue::RelationOf(uint16_t relationId) {
+  auto found = relations_.find(relationId);
+  if (found != relations_.end()) return found->second;
+  Relation& relation = relations_[relationId];
+  if (relationId == 0) relation.pointerPage = 3;
+  else if (relationId == 1) relation.pointerPage = 6;
+  else if (relationId < 32) relation.pointerPage = 2u * relationId + 4;
+  else relation.pointerPage = image_.NewPage();
+  return relation;
+}
+
+std::vector<FieldDescriptor> Catalogue::SystemLayout(uint16_t relationId) const {
+  const std::vector<BuiltInField> fields = SystemTableFields(relationId);
+  std::vector<FieldDescriptor> layout(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    MakeField(layout[i], fields[i].name, 0, fields[i].fieldType, fields[i].subType, fields[i].length);
+  }
+  ComputeFieldOffsets(layout.data(), static_cast<uint16_t>(layout.size()));
+  return layout;
+}
+
+uint32_t Catalogue::AddSlotContents(uint16_t relationId, const Bytes& contents) {
+  Relation& relation = RelationOf(relationId);
+  if (relation.dataPages.empty() || relation.newPage || !image_.Fits(relation.dataPages.back(), contents.size())) {
+    const uint32_t page = image_.NewPage();
+    image_.DataPage(page, relationId);
+    relation.dataPages.push_back(page);
+    relation.newPage = false;
+  }
+  const uint16_t slot = image_.AddSlot(relation.dataPages.back(), contents);
+  return static_cast<uint32_t>(relation.dataPages.size() - 1) * layout::RecordsPerPage(pageSize_) + slot;
+}
+
+void Catalogue::StartNewDataPage(uint16_t relationId) { RelationOf(relationId).newPage = true; }
+
+void Catalogue::ReserveDataPage(uint16_t relationId) {
+  Relation& relation = RelationOf(relationId);
+  const uint32_t page = image_.NewPage();
+  image_.DataPage(page, relationId);
+  relation.dataPages.push_back(page);
+  relation.newPage = false;
+}
+
+Place Catalogue::PlaceOf(uint16_t relationId, uint32_t recordNumber) const {
+  const Relation& relation = relations_.at(relationId);
+  const uint32_t perPage = layout::RecordsPerPage(pageSize_);
+  return {relation.dataPages.at(recordNumber / perPage), static_cast<uint16_t>(recordNumber % perPage)};
+}
+
+uint32_t Catalogue::AddRow(uint16_t relationId, const Row& row) {
+  return AddSlotContents(relationId, WholeRecord(RecordImage(SystemLayout(relationId), row, 4)));
+}
+
+uint32_t Catalogue::AddTextBlob(uint16_t relationId, const std::string& text) {
+  return AddSlotContents(relationId, SegmentedBlob({Text(text)}));
+}
+
+std::pair<std::vector<FieldDescriptor>, size_t> Catalogue::UserLayout(const std::vector<Column>& columns) const {
+  std::vector<FieldDescriptor> layout(columns.size());
+  const size_t nullBytes = ((columns.size() + 32) & ~size_t{31}) / 8;
+  uint32_t offset = static_cast<uint32_t>(nullBytes);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    FieldDescriptor& field = layout[i];
+    MakeField(field, columns[i].name.c_str(), 0, columns[i].fieldType, columns[i].subType, columns[i].length);
+    field.scale = columns[i].scale;
+    field.fieldId = static_cast<uint16_t>(i);
+    const uint16_t size = FieldByteSize(field);
+    if (field.fieldType == field_type::kSmallint || field.fieldType == field_type::kVarchar) offset = RoundUp(offset, 2);
+    else if (field.fieldType != field_type::kChar) offset = RoundUp(offset, 4);
+    if (size == 8 && IsFirebirdOds11(ods_)) offset = RoundUp(offset, 8);
+    field.offset = static_cast<uint16_t>(offset);
+    offset += size + (field.fieldType == field_type::kVarchar ? 2 : 0);
+  }
+  return {layout, nullBytes};
+}
+
+Bytes Catalogue::FormatDescriptor(const std::vector<FieldDescriptor>& layout, size_t) const {
+  Bytes blob;
+  const bool wide = ods_.type != kFirebirdFlag && ods_.major >= 11;
+  const bool counted = ods_.type == kFirebirdFlag && ods_.major >= 12;
+  if (counted) Put(blob, 0, layout.size(), 2);
+  for (const FieldDescriptor& field : layout) {
+    const size_t at = blob.size();
+    const uint16_t length = static_cast<uint16_t>(FieldByteSize(field) + (field.fieldType == field_type::kVarchar ? 2 : 0));
+    if (wide) {
+      blob.resize(at + 16, 0);
+      blob[at + 1] = static_cast<uint8_t>(field.fieldType);
+      blob[at + 2] = static_cast<uint8_t>(field.scale);
+      Put(blob, at + 4, length, 2);
+      Put(blob, at + 8, static_cast<uint16_t>(field.subType), 2);
+      Put(blob, at + 12, field.offset, 4);
+    } else {
+      blob.resize(at + 12, 0);
+      blob[at] = static_cast<uint8_t>(field.fieldType);
+      blob[at + 1] = static_cast<uint8_t>(field.scale);
+      Put(blob, at + 2, length, 2);
+      Put(blob, at + 4, static_cast<uint16_t>(field.subType), 2);
+      Put(blob, at + 8, field.offset, 4);
+    }
+  }
+  // Firebird 3 ends the item array with the fields' default values.
+  if (counted) blob.insert(blob.end(), {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D});
+  return blob;
+}
+
+void Catalogue::AddFormat(uint16_t relationId, uint16_t formatNumber, const std::vector<Column>& columns) {
+  auto [layout, nullBytes] = UserLayout(columns);
+  const Bytes descriptor = FormatDescriptor(layout, nullBytes);
+  const uint32_t blob = AddSlotContents(8, SegmentedBlob({descriptor}));
+  AddRow(8, {{"RDB$RELATION_ID", relationId}, {"RDB$FORMAT", formatNumber}, {"RDB$DESCRIPTOR", Value::Blob(8, blob)}});
+  formats_[{relationId, formatNumber}] = {layout, nullBytes};
+}
+
+void Catalogue::AddUserRelation(uint16_t relationId, const std::string& name, const std::vector<Column>& columns,
+                                uint16_t formatNumber) {
+  RelationOf(relationId);
+  AddRow(6, {{"RDB$RELATION_ID", relationId}, {"RDB$SYSTEM_FLAG", 0}, {"RDB$FORMAT", formatNumber},
+             {"RDB$FIELD_ID", static_cast<int>(columns.size())}, {"RDB$RELATION_NAME", name}});
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const Column& column = columns[i];
+    const std::string domain = "RDB$" + std::to_string(relationId) + "_" + std::to_string(i);
+    AddRow(5, {{"RDB$FIELD_NAME", column.name}, {"RDB$RELATION_NAME", name}, {"RDB$FIELD_SOURCE", domain},
+               {"RDB$FIELD_POSITION", static_cast<int>(i)}, {"RDB$FIELD_ID", static_cast<int>(i)},
+               {"RDB$SYSTEM_FLAG", 0}});
+    AddRow(2, {{"RDB$FIELD_NAME", domain}, {"RDB$FIELD_LENGTH", column.length}, {"RDB$FIELD_SCALE", column.scale},
+               {"RDB$FIELD_TYPE", column.fieldType}, {"RDB$FIELD_SUB_TYPE", column.subType},
+               {"RDB$SEGMENT_LENGTH", 80}, {"RDB$SYSTEM_FLAG", 0}, {"RDB$CHARACTER_LENGTH", column.length}});
+  }
+  AddFormat(relationId, formatNumber, columns);
+}
+
+uint32_t Catalogue::AddUserRow(uint16_t relationId, const Row& row, uint16_t formatNumber) {
+  const UserFormat& format = formats_.at({relationId, formatNumber});
+  return AddSlotContents(relationId, WholeRecord(RecordImage(format.layout, row, 0), 0x00,
+                                                 static_cast<uint8_t>(formatNumber)));
+}
+
+Image& Catalogue::Build() {
+  if (built_) return image_;
+  built_ = true;
+  for (auto& [id, relation] : relations_) {
+    AddRow(0, {{"RDB$PAGE_NUMBER", static_cast<int64_t>(relation.pointerPage)}, {"RDB$RELATION_ID", id},
+               {"RDB$PAGE_SEQUENCE", 0}, {"RDB$PAGE_TYPE", 4}});
+    // Other page kinds of a relation are listed too and must be passed over.
+    AddRow(0, {{"RDB$PAGE_NUMBER", 1}, {"RDB$RELATION_ID", id}, {"RDB$PAGE_SEQUENCE", 0}, {"RDB$PAGE_TYPE", 6}});
+  }
+  for (auto& [id, relation] : relations_) image_.PointerPage(relation.pointerPage, id, relation.dataPages);
+  return image_;
+}
+
+}  // namespace fixture

@@ -1,0 +1,77 @@
+#include "reading_test_support.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "logger/logger.h"
+#include "platform/read_only_file.h"
+#include "run/engine_lifetime.h"
+#include "run/ods_version_reader.h"
+#include "run/run_state.h"
+
+namespace reading_test {
+
+namespace {
+
+std::string ReadWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The engine's process objects live as long as the test program.
+class EngineEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    EngineLoad();
+    TheRunState().CancelFlag = &CancelByte();
+  }
+  void TearDown() override { EngineUnload(); }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+}  // namespace
+
+unsigned char& CancelByte() {
+  static unsigned char byte = 0;
+  return byte;
+}
+
+std::filesystem::path CorpusDir() { return KESTRUNE_CORPUS_DIR; }
+
+ScratchFolder::ScratchFolder() {
+  std::random_device random;
+  path_ = std::filesystem::temp_directory_path() /
+          ("kestrune-reading-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+  std::filesystem::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+LogCapture::LogCapture(const std::filesystem::path& file) : file_(file) {
+  Log().SetLogFile(file.c_str());
+  start_ = ReadWhole(file_).size();
+}
+
+std::string LogCapture::Text() const { return ReadWhole(file_).substr(start_); }
+
+std::unique_ptr<CDatabase> OpenDatabase(const std::filesystem::path& file, int32_t* result) {
+  platform::ReadOnlyFile header;
+  TheRunState().OdsVersion = {};
+  if (header.Open(file.string())) TheRunState().OdsVersion = ReadOdsVersion(header);
+  auto database = std::make_unique<CDatabase>();
+  const int32_t opened = database->Open(file.c_str(), file.parent_path().c_str());
+  if (result != nullptr) *result = opened;
+  return database;
+}
+
+}  // namespace reading_test

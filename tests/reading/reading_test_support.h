@@ -1,0 +1,49 @@
+// What the reading tests share: the engine's process objects, a scratch
+// folder, a captured log and a database opened the way a run opens it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "database/database.h"
+
+namespace reading_test {
+
+// A fresh folder, removed with its contents at the end of the test.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Sends the engine's log to a file of its own for the life of the object.
+class LogCapture {
+ public:
+  explicit LogCapture(const std::filesystem::path& file);
+  // Everything logged since the capture began.
+  std::string Text() const;
+  bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
+
+ private:
+  std::filesystem::path file_;
+  size_t start_ = 0;
+};
+
+// Sets the run's version from the file's header, as the run does, makes the
+// database object and opens it; result receives Open's answer.
+std::unique_ptr<CDatabase> OpenDatabase(const std::filesystem::path& file, int32_t* result = nullptr);
+
+// The cancel byte the tests own; clear unless a test sets it.
+unsigned char& CancelByte();
+
+std::filesystem::path CorpusDir();
+
+}  // namespace reading_test

@@ -1,0 +1,622 @@
+// Reading fixtures laid out page by page: slots, fragment chains, blobs of
+// every level, page sizes, pointer page chains, user tables with their
+// formats, InterBase ODS 11 names and multi-file databases.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "catalogue/system_tables.h"
+#include "fixture_builder.h"
+#include "reading_test_support.h"
+#include "records/page_layout.h"
+#include "records/sql_type.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Catalogue;
+using fixture::Column;
+using fixture::Row;
+using fixture::Value;
+using reading_test::LogCapture;
+using reading_test::OpenDatabase;
+using reading_test::ScratchFolder;
+
+constexpr OdsVersion kFirebird112{0x80, 11, 2};
+constexpr OdsVersion kFirebird12{0x80, 12, 0};
+constexpr OdsVersion kInterBase11{0x00, 11, 0};
+constexpr uint16_t kRoles = 31;
+constexpr uint16_t kRelations = 6;
+
+std::vector<std::string> TextColumn(CTable& table, uint32_t field) {
+  std::vector<std::string> values;
+  for (table.MoveFirst(true); !table.AtEnd(); table.MoveNext(true)) {
+    char text[512] = {};
+    values.push_back(table.GetFieldValue(field, text, sizeof text) == 0 ? text : "<error>");
+  }
+  return values;
+}
+
+Row Role(const std::string& name, const std::string& owner = "SYSDBA") {
+  return {{"RDB$ROLE_NAME", name}, {"RDB$OWNER_NAME", owner}};
+}
+
+std::vector<FieldDescriptor> RolesLayout() {
+  CRdbROLES roles;
+  return roles.Info().fields;
+}
+
+class RecordsTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<CDatabase> Open(Catalogue& catalogue, int32_t* result = nullptr) {
+    catalogue.Build().Write(folder_ / "fixture.fdb");
+    return OpenDatabase(folder_ / "fixture.fdb", result);
+  }
+  void TearDown() override { TheRunState().OdsVersion = {}; }
+
+  ScratchFolder folder_;
+};
+
+TEST_F(RecordsTest, OpensEverySystemTableOfAMinimalCatalogue) {
+  Catalogue catalogue(4096, kFirebird112);
+  catalogue.AddRow(kRoles, Role("READER"));
+  int32_t result = -1;
+  auto database = Open(catalogue, &result);
+  ASSERT_EQ(result, 0);
+  for (uint16_t id = 0; id < 32; ++id) {
+    EXPECT_TRUE(database->SystemTable(id)->IsOpen()) << id;
+    EXPECT_TRUE(database->HasRelationId(id)) << id;
+  }
+  EXPECT_EQ(TextColumn(database->m_RDB$ROLES, 0), std::vector<std::string>{"READER"});
+  auto& roles = database->m_RDB$ROLES;
+  ASSERT_EQ(roles.FirstRow(), 0);
+  EXPECT_STREQ(roles.RDB$OWNER_NAME, "SYSDBA");
+}
+
+TEST_F(RecordsTest, OnlyPrimaryRecordsAreReturned) {
+  Catalogue catalogue(4096, kFirebird112);
+  const auto layout = RolesLayout();
+  const uint32_t empty = catalogue.AddRow(kRoles, Role("EMPTY"));
+  catalogue.AddSlotContents(kRoles, fixture::WholeRecord(fixture::RecordImage(layout, Role("DELETED"), 4), 0x01));
+  catalogue.AddSlotContents(kRoles, fixture::WholeRecord(fixture::RecordImage(layout, Role("BACKVERSION"), 4), 0x02));
+  catalogue.AddSlotContents(kRoles, fixture::WholeRecord(fixture::RecordImage(layout, Role("DELTA"), 4), 0x20));
+  catalogue.AddSlotContents(kRoles, fixture::SegmentedBlob({fixture::Text("blob")}));
+  catalogue.AddRow(kRoles, Role("PLAIN"));
+  const auto place = catalogue.PlaceOf(kRoles, empty);
+  catalogue.image().SetSlot(place.page, place.slot, 0, 0);
+  auto database = Open(catalogue);
+  EXPECT_EQ(TextColumn(database->m_RDB$ROLES, 0), (std::vector<std::string>{"DELTA", "PLAIN"}));
+}
+
+TEST_F(RecordsTest, TextValuesDoubleApostrophesAndLoseTrailingSpaces) {
+  Catalogue catalogue(4096, kFirebird112);
+  catalogue.AddRow(kRoles, Role("O'NEIL", "RDB$  "));
+  auto database = Open(catalogue);
+  auto& roles = database->m_RDB$ROLES;
+  ASSERT_EQ(roles.FirstRow(), 0);
+  EXPECT_STREQ(roles.RDB$ROLE_NAME, "O''NEIL");
+  EXPECT_STREQ(roles.RDB$OWNER_NAME, "RDB$");
+  char small[4];
+  EXPECT_EQ(roles.GetFieldValue(0, small, sizeof small), -1);
+  EXPECT_EQ(roles.GetFieldValue(2, small, sizeof small), -2);
+  roles.MoveNext(true);
+  EXPECT_TRUE(roles.AtEnd());
+  EXPECT_EQ(roles.GetFieldValue(0, small, sizeof small), -1);
+}
+
+// A RDB$ROLES row split into pieces: the head in the relation's page, the
+// other pieces on a page of their own.
+struct Chain {
+  Bytes decoded;
+  std::vector<Bytes> parts;
+};
+
+Chain SplitRole(size_t parts) {
+  Chain chain;
+  chain.decoded = fixture::RecordImage(RolesLayout(), Role("FRAGMENTED", "OWNER"), 4);
+  const size_t size = chain.decoded.size() / parts;
+  for (size_t i = 0; i < parts; ++i) {
+    const size_t end = i + 1 == parts ? chain.decoded.size() : (i + 1) * size;
+    chain.parts.emplace_back(chain.decoded.begin() + static_cast<long>(i * size),
+                             chain.decoded.begin() + static_cast<long>(end));
+  }
+  return chain;
+}
+
+// Lays out pieces of the given flags from the last to the first, each on a
+// data page of its own.
+void LayChain(Catalogue& catalogue, const std::vector<uint8_t>& flags, const Chain& chain) {
+  fixture::Place next{0, 0};
+  for (size_t i = flags.size(); i-- > 0;) {
+    catalogue.StartNewDataPage(kRoles);
+    const uint32_t record = catalogue.AddSlotContents(
+        kRoles, fixture::FragmentPiece(flags[i], fixture::Pack(chain.parts[i]), next.page, next.slot));
+    next = catalogue.PlaceOf(kRoles, record);
+  }
+}
+
+Bytes DecodedRecord(CTable& table) {
+  return Bytes(table.Record(), table.Record() + table.DecodedLength());
+}
+
+TEST_F(RecordsTest, FragmentChainsOfTwoAndThreePieces) {
+  struct Case {
+    std::vector<uint8_t> flags;
+  };
+  const Case cases[] = {{{0x08, 0x04}}, {{0x28, 0x04}}, {{0x48, 0x04}}, {{0x08, 0x0C, 0x04}}, {{0x48, 0x0C, 0x0C, 0x04}}};
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    Catalogue catalogue(4096, kFirebird112);
+    const Chain chain = SplitRole(c.flags.size());
+    LayChain(catalogue, c.flags, chain);
+    catalogue.Build().Write(folder / "f.fdb");
+    auto database = OpenDatabase(folder / "f.fdb");
+    auto& roles = database->m_RDB$ROLES;
+    ASSERT_EQ(roles.MoveFirst(true), 0);
+    EXPECT_EQ(DecodedRecord(roles), chain.decoded) << int(c.flags[0]) << " pieces " << c.flags.size();
+    roles.MoveNext(true);
+    EXPECT_TRUE(roles.AtEnd()) << "continuation pieces are no records";
+  }
+}
+
+TEST_F(RecordsTest, FragmentChainsThatLoopEnd) {
+  Catalogue catalogue(4096, kFirebird112);
+  const Chain chain = SplitRole(3);
+  catalogue.StartNewDataPage(kRoles);
+  // The middle piece names itself.
+  const uint32_t middle = catalogue.AddSlotContents(kRoles, fixture::FragmentPiece(0x0C, fixture::Pack(chain.parts[1]), 0, 0));
+  const auto place = catalogue.PlaceOf(kRoles, middle);
+  // Rewrite the middle piece's next page and slot to point at itself.
+  Bytes piece = fixture::FragmentPiece(0x0C, fixture::Pack(chain.parts[1]), place.page, place.slot);
+  uint8_t* page = catalogue.image().Page(place.page);
+  const uint16_t offset = static_cast<uint16_t>(page[24 + 4 * place.slot] | (page[25 + 4 * place.slot] << 8));
+  std::memcpy(page + offset, piece.data(), piece.size());
+  catalogue.StartNewDataPage(kRoles);
+  catalogue.AddSlotContents(kRoles, fixture::FragmentPiece(0x08, fixture::Pack(chain.parts[0]), place.page, place.slot));
+  auto database = Open(catalogue);
+  auto& roles = database->m_RDB$ROLES;
+  ASSERT_EQ(roles.MoveFirst(true), 0);
+  Bytes expected = chain.parts[0];
+  expected.insert(expected.end(), chain.parts[1].begin(), chain.parts[1].end());
+  EXPECT_EQ(DecodedRecord(roles), expected);
+}
+
+TEST_F(RecordsTest, RecordsLongerThanAPageSpanSeveralPieces) {
+  // A 1024-byte page holds no 3000-byte piece of random bytes: three pieces.
+  Catalogue catalogue(1024, kFirebird112);
+  Bytes data(2400);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+  const std::vector<Bytes> parts = {Bytes(data.begin(), data.begin() + 800), Bytes(data.begin() + 800, data.begin() + 1600),
+                                    Bytes(data.begin() + 1600, data.end())};
+  fixture::Place next{0, 0};
+  const uint8_t flags[] = {0x08, 0x0C, 0x04};
+  for (int i = 2; i >= 0; --i) {
+    catalogue.StartNewDataPage(kRoles);
+    const uint32_t record = catalogue.AddSlotContents(kRoles, fixture::FragmentPiece(flags[i], fixture::Pack(parts[i]), next.page, next.slot));
+    next = catalogue.PlaceOf(kRoles, record);
+  }
+  auto database = Open(catalogue);
+  auto& roles = database->m_RDB$ROLES;
+  ASSERT_EQ(roles.MoveFirst(true), 0);
+  EXPECT_EQ(DecodedRecord(roles), data);
+}
+
+class BlobTest : public RecordsTest {
+ protected:
+  // Reads the blob of record number from RDB$RELATIONS, positioned on its first row.
+  std::string ReadBlobText(CDatabase& database, uint32_t record) {
+    auto& relations = database.m_RDB$RELATIONS;
+    relations.MoveFirst(true);
+    uint32_t length = 0;
+    auto blob = relations.ReadBlob(kRelations, record, &length);
+    if (!blob) return "<none>";
+    EXPECT_EQ(blob[length], 0);
+    return std::string(reinterpret_cast<const char*>(blob.get()), length);
+  }
+};
+
+TEST_F(BlobTest, LevelZeroBlobs) {
+  Catalogue catalogue(4096, kFirebird112);
+  catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "T"}});
+  const uint32_t segmented = catalogue.AddSlotContents(kRelations, fixture::SegmentedBlob({fixture::Text("abc"), fixture::Text("de")}));
+  const uint32_t stream = catalogue.AddSlotContents(kRelations, fixture::StreamBlob(fixture::Text("stream of bytes")));
+  const uint32_t empty = catalogue.AddSlotContents(kRelations, fixture::StreamBlob({}));
+  // A segment that claims more than its slot holds.
+  Bytes broken = fixture::SegmentedBlob({fixture::Text("abc")});
+  broken[28] = 200;
+  const uint32_t damaged = catalogue.AddSlotContents(kRelations, broken);
+  auto database = Open(catalogue);
+  EXPECT_EQ(ReadBlobText(*database, segmented), "abcde");
+  EXPECT_EQ(ReadBlobText(*database, stream), "stream of bytes");
+  EXPECT_EQ(ReadBlobText(*database, empty), "<none>");
+  EXPECT_EQ(ReadBlobText(*database, damaged), "<none>");
+  EXPECT_EQ(ReadBlobText(*database, 5000), "<none>");
+}
+
+TEST_F(BlobTest, BlobsOnOtherDataPagesOfTheRelation) {
+  Catalogue catalogue(4096, kFirebird112);
+  catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "T"}});
+  catalogue.StartNewDataPage(kRelations);
+  catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "U"}});
+  const uint32_t far = catalogue.AddTextBlob(kRelations, "on the second page");
+  EXPECT_EQ(far, 240u);
+  auto database = Open(catalogue);
+  EXPECT_EQ(ReadBlobText(*database, far), "on the second page");
+}
+
+TEST_F(BlobTest, BlobsOnBlobPagesAtLevelsOneAndTwo) {
+  const uint32_t pageSize = 1024;
+  Catalogue catalogue(pageSize, kFirebird112);
+  fixture::Image& image = catalogue.image();
+  catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "T"}});
+  // Segments of 5000, 3 and 1 bytes; the 1-byte segment's length word is
+  // split across a page boundary by choosing the page data lengths.
+  std::string big(5000, 'x');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
+  const Bytes stream = fixture::SegmentStream({fixture::Text(big), fixture::Text("END"), fixture::Text("!")});
+  const std::string expected = big + "END!";
+  const size_t perPage = pageSize - 28;
+  // Page boundaries every perPage bytes up to the last length word, and one
+  // inside that word.
+  const size_t lastWordSplit = stream.size() - 2;
+  std::vector<Bytes> chunks;
+  for (size_t at = 0; at < lastWordSplit; at += perPage) {
+    const size_t end = std::min(lastWordSplit, at + perPage);
+    chunks.emplace_back(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(end));
+  }
+  chunks.emplace_back(stream.begin() + static_cast<long>(lastWordSplit), stream.end());
+  std::vector<uint32_t> dataPages;
+  for (const Bytes& chunk : chunks) {
+    const uint32_t page = image.NewPage();
+    image.Fill(page, fixture::BlobPage(pageSize, chunk));
+    dataPages.push_back(page);
+  }
+  const auto maxSequence = static_cast<uint32_t>(dataPages.size() - 1);
+  const auto total = static_cast<uint32_t>(expected.size());
+  const uint32_t level1 = catalogue.AddSlotContents(kRelations, fixture::BlobOnPages(dataPages[0], maxSequence, total, dataPages));
+  // Level 2: two pointer pages share the data pages.
+  const uint32_t pointerA = image.NewPage();
+  const uint32_t pointerB = image.NewPage();
+  const std::vector<uint32_t> firstHalf(dataPages.begin(), dataPages.begin() + 3);
+  const std::vector<uint32_t> secondHalf(dataPages.begin() + 3, dataPages.end());
+  image.Fill(pointerA, fixture::BlobPage(pageSize, fixture::PageNumbers(firstHalf)));
+  image.Fill(pointerB, fixture::BlobPage(pageSize, fixture::PageNumbers(secondHalf)));
+  const uint32_t level2 = catalogue.AddSlotContents(kRelations, fixture::BlobOnPages(dataPages[0], maxSequence, total, {pointerA, pointerB}));
+  // A total length the pages cannot hold is refused.
+  const uint32_t tooLong = catalogue.AddSlotContents(kRelations, fixture::BlobOnPages(dataPages[0], maxSequence, 0xFFFFFFF0u, dataPages));
+  // A length larger than the data: the copy ends where the blob ends.
+  const uint32_t tooShort = catalogue.AddSlotContents(kRelations, fixture::BlobOnPages(dataPages[0], maxSequence, 100, dataPages));
+
+  ScratchFolder folder;
+  LogCapture log(folder / "log.txt");
+  auto database = Open(catalogue);
+  EXPECT_EQ(ReadBlobText(*database, level1), expected);
+  EXPECT_EQ(ReadBlobText(*database, level2), expected);
+  EXPECT_EQ(ReadBlobText(*database, tooLong), "<none>");
+  EXPECT_EQ(ReadBlobText(*database, tooShort), "<none>") << "a page claiming more data than the blob";
+}
+
+TEST_F(BlobTest, SegmentsPastTheTotalLengthAreDropped) {
+  const uint32_t pageSize = 1024;
+  Catalogue catalogue(pageSize, kFirebird112);
+  fixture::Image& image = catalogue.image();
+  catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "T"}});
+  const std::vector<std::vector<Bytes>> pages = {
+      {fixture::Text("0123456789"), fixture::Text("ABCDEFGHIJ")}, {fixture::Text("xyzzy")}, {fixture::Text("ab")}};
+  std::vector<uint32_t> numbers;
+  for (const auto& segments : pages) {
+    numbers.push_back(image.NewPage());
+    image.Fill(numbers.back(), fixture::BlobPage(pageSize, fixture::SegmentStream(segments)));
+  }
+  const uint32_t blob = catalogue.AddSlotContents(kRelations, fixture::BlobOnPages(numbers[0], 2, 24, numbers));
+  ScratchFolder folder;
+  LogCapture log(folder / "log.txt");
+  auto database = Open(catalogue);
+  EXPECT_EQ(ReadBlobText(*database, blob), std::string("0123456789ABCDEFGHIJab\0\0", 24));
+  EXPECT_TRUE(log.Contains("Read blog: buffer overlow"));
+}
+
+TEST_F(RecordsTest, EveryPageSizeReadsItsRowsAndRecordNumbers) {
+  for (uint32_t pageSize : {1024u, 2048u, 4096u, 8192u, 16384u}) {
+    ScratchFolder folder;
+    Catalogue catalogue(pageSize, kFirebird112);
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+      names.push_back("ROLE_" + std::to_string(i));
+      catalogue.AddRow(kRoles, Role(names.back()));
+    }
+    catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "T"}});
+    catalogue.StartNewDataPage(kRelations);
+    catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "U"}});
+    const uint32_t blob = catalogue.AddTextBlob(kRelations, "far");
+    EXPECT_EQ(blob, layout::RecordsPerPage(pageSize) + 1);
+    catalogue.Build().Write(folder / "f.fdb");
+    auto database = OpenDatabase(folder / "f.fdb");
+    EXPECT_EQ(TextColumn(database->m_RDB$ROLES, 0), names) << pageSize;
+    auto& relations = database->m_RDB$RELATIONS;
+    relations.MoveFirst(true);
+    uint32_t length = 0;
+    auto text = relations.ReadBlob(kRelations, blob, &length);
+    ASSERT_TRUE(text) << pageSize;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text.get()), length), "far");
+  }
+}
+
+TEST_F(RecordsTest, PointerPageHolesInASystemTableLoseNoRows) {
+  Catalogue catalogue(4096, kFirebird112);
+  catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "FIRST"}});
+  catalogue.StartNewDataPage(kRelations);
+  catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "FREED"}});
+  catalogue.StartNewDataPage(kRelations);
+  catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "AFTER_HOLE"}});
+  const uint32_t blob = catalogue.AddTextBlob(kRelations, "after the hole");
+  fixture::Image& image = catalogue.Build();
+  // Free the second data page: its entry becomes 0 inside the count.
+  image.Put32(16, 32 + 4, 0);
+  image.Write(folder_ / "holes.fdb");
+  auto database = OpenDatabase(folder_ / "holes.fdb");
+  EXPECT_EQ(TextColumn(database->m_RDB$RELATIONS, 8), (std::vector<std::string>{"FIRST", "AFTER_HOLE"}));
+  auto& relations = database->m_RDB$RELATIONS;
+  relations.MoveFirst(true);
+  uint32_t length = 0;
+  auto text = relations.ReadBlob(kRelations, blob, &length);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text.get()), length), "after the hole");
+}
+
+TEST_F(RecordsTest, PagesOfRdbPagesFollowTheWholeNextPointerPageNumber) {
+  const uint32_t pageSize = 1024;
+  const uint32_t farPage = 0x00010005;
+  Catalogue catalogue(pageSize, kFirebird112);
+  catalogue.AddRow(kRoles, Role("NEAR"));
+  fixture::Image& image = catalogue.Build();
+  // Move RDB$PAGES' data pages to a second pointer page far away, past the
+  // 16 bits the next page field was once read with.
+  std::vector<uint32_t> entries;
+  const uint8_t* page3 = image.Page(3);
+  const uint16_t count = static_cast<uint16_t>(page3[24] | (page3[25] << 8));
+  for (uint16_t i = 0; i < count; ++i) {
+    uint32_t entry = 0;
+    std::memcpy(&entry, page3 + 32 + 4 * i, 4);
+    entries.push_back(entry);
+  }
+  image.PointerPage(3, 0, {entries[0]}, farPage);
+  fixture::Image far(pageSize);
+  far.PointerPage(0, 0, std::vector<uint32_t>(entries.begin() + 1, entries.end()));
+  image.Page(5)[0] = layout::kPointerPageType;  // what the low 16 bits would name
+  image.Write(folder_ / "far.fdb");
+  {
+    std::fstream out(folder_ / "far.fdb", std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(farPage) * pageSize);
+    out.write(reinterpret_cast<const char*>(far.bytes().data()), pageSize);
+  }
+  auto database = OpenDatabase(folder_ / "far.fdb");
+  EXPECT_EQ(database->m_RDB$PAGES.Info().pages.size(), entries.size());
+  EXPECT_EQ(TextColumn(database->m_RDB$ROLES, 0), std::vector<std::string>{"NEAR"});
+}
+
+TEST_F(RecordsTest, FindRecordComparesCharKeysWithoutTrailingSpaces) {
+  Catalogue catalogue(4096, kFirebird112);
+  catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "RDB$ROLES"}, {"RDB$RELATION_ID", 31}});
+  catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "RDB$PAGES"}, {"RDB$RELATION_ID", 0}});
+  auto database = Open(catalogue);
+  auto& relations = database->m_RDB$RELATIONS;
+  ASSERT_EQ(relations.FindRecord(8, "RDB$PAGES   ", true), 0);
+  int16_t id = -1;
+  relations.GetFieldValue(3, &id, sizeof id);
+  EXPECT_EQ(id, 0);
+  const int16_t key = 31;
+  ASSERT_EQ(relations.FindRecord(3, &key, true), 0);
+  EXPECT_EQ(relations.FindRecord(8, "NOWHERE", true), -1);
+}
+
+TEST_F(RecordsTest, TableWithoutPagesHasNoRecords) {
+  Catalogue catalogue(4096, kFirebird112);
+  ScratchFolder folder;
+  LogCapture log(folder / "log.txt");
+  auto database = Open(catalogue);
+  auto& filters = database->m_RDB$FILTERS;
+  EXPECT_EQ(filters.MoveFirst(true), 1);
+  EXPECT_TRUE(filters.AtEnd());
+  EXPECT_TRUE(log.Contains("CTable::MoveFirst: data stream was not opened (RDB$FILTERS)"));
+  EXPECT_TRUE(log.Contains("DataStream wasn't opened!"));
+}
+
+const std::vector<Column> kItemColumns = {
+    {"ID", field_type::kInteger, 4},
+    {"NAME", field_type::kVarchar, 20},
+    {"PRICE", field_type::kInteger, 4, 1, -2},
+    {"NOTE", field_type::kBlob, 8, 1},
+};
+
+struct ItemRow {
+  int32_t id;
+  std::string name;
+  ScaledValue price;
+  std::string note;
+};
+
+std::vector<ItemRow> ReadItems(CTable& table) {
+  std::vector<ItemRow> rows;
+  for (table.MoveFirst(true); !table.AtEnd(); table.MoveNext(true)) {
+    ItemRow row{};
+    char text[64] = {};
+    EXPECT_EQ(table.GetFieldValue(0, &row.id, sizeof row.id), 0);
+    if (table.GetFieldValue(1, text, sizeof text) == 0) row.name = text;
+    EXPECT_EQ(table.GetFieldValue(2, &row.price, sizeof row.price), 0);
+    uint32_t blobId[2] = {};
+    if (table.Info().fields.size() > 3 && table.GetFieldValue(3, blobId, sizeof blobId) == 0 && !table.IsNullFlagSet(3)) {
+      uint32_t length = 0;
+      auto blob = table.ReadBlob(blobId[0], blobId[1], &length);
+      if (blob) row.note.assign(reinterpret_cast<char*>(blob.get()), length);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void AddItems(Catalogue& catalogue, uint16_t relationId, uint16_t format) {
+  const uint32_t note = catalogue.AddTextBlob(relationId, "first note");
+  catalogue.AddUserRow(relationId, {{"ID", 1}, {"NAME", "Apple's"}, {"PRICE", -150}, {"NOTE", Value::Blob(relationId, note)}}, format);
+  catalogue.AddUserRow(relationId, {{"ID", 2}, {"NAME", "Pear"}, {"PRICE", 299}}, format);
+}
+
+void ExpectItems(const std::vector<ItemRow>& rows) {
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].id, 1);
+  EXPECT_EQ(rows[0].name, "Apple''s");
+  EXPECT_EQ(rows[0].price.value, -150);
+  EXPECT_EQ(rows[0].price.scale, -2);
+  EXPECT_EQ(rows[0].note, "first note");
+  EXPECT_EQ(rows[1].name, "Pear");
+  EXPECT_EQ(rows[1].note, "");
+}
+
+TEST_F(RecordsTest, UserTablesOpenWithColumnsFormatsAndPagesInEveryDescriptorLayout) {
+  for (const OdsVersion ods : {kFirebird112, kFirebird12, kInterBase11, OdsVersion{0x00, 10, 0}}) {
+    ScratchFolder folder;
+    Catalogue catalogue(4096, ods);
+    catalogue.AddUserRelation(140, "ITEMS", kItemColumns);
+    AddItems(catalogue, 140, 1);
+    catalogue.Build().Write(folder / "f.fdb");
+    auto database = OpenDatabase(folder / "f.fdb");
+    auto table = database->OpenTable(140);
+    ASSERT_TRUE(table) << int(ods.major);
+    EXPECT_STREQ(table->Name(), "ITEMS");
+    ASSERT_EQ(table->Info().fields.size(), 4u);
+    EXPECT_EQ(table->Info().fields[2].sqlType, SQL_NUMERIC);
+    EXPECT_EQ(table->Info().fields[3].sqlType, SQL_BLOB);
+    ExpectItems(ReadItems(*table));
+    EXPECT_FALSE(database->OpenTable(141));
+  }
+}
+
+TEST_F(RecordsTest, InterBaseOds11NamesAreSixtySevenBytes) {
+  Catalogue catalogue(4096, kInterBase11);
+  const std::string longName(60, 'L');
+  catalogue.AddUserRelation(150, longName, {{"A_COLUMN_WITH_A_NAME_LONGER_THAN_THIRTY_ONE_BYTES", field_type::kInteger, 4}});
+  catalogue.AddUserRow(150, {{"A_COLUMN_WITH_A_NAME_LONGER_THAN_THIRTY_ONE_BYTES", 42}});
+  auto database = Open(catalogue);
+  auto table = database->OpenTable(150);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->Name(), longName);
+  EXPECT_STREQ(table->Info().fields[0].name, "A_COLUMN_WITH_A_NAME_LONGER_THAN_THIRTY_ONE_BYTES");
+  ASSERT_EQ(table->MoveFirst(true), 0);
+  int32_t value = 0;
+  EXPECT_EQ(table->GetFieldValue(0, &value, sizeof value), 0);
+  EXPECT_EQ(value, 42);
+}
+
+TEST_F(RecordsTest, RecordsAreReadWithTheFormatOfTheirNumber) {
+  // Formats 2 and 3 only, as after a restore and one change: NAME widened,
+  // so PRICE moved.
+  Catalogue catalogue(4096, kFirebird112);
+  const std::vector<Column> older = {{"ID", field_type::kInteger, 4}, {"NAME", field_type::kVarchar, 20},
+                                     {"PRICE", field_type::kInteger, 4, 1, -2}};
+  std::vector<Column> newer = older;
+  newer[1].length = 60;
+  catalogue.AddUserRelation(160, "ITEMS", older, 2);
+  catalogue.AddFormat(160, 3, newer);
+  catalogue.AddUserRow(160, {{"ID", 1}, {"NAME", "two"}, {"PRICE", 5}}, 2);
+  catalogue.AddUserRow(160, {{"ID", 2}, {"NAME", "three"}, {"PRICE", 6}}, 3);
+  catalogue.AddUserRow(160, {{"ID", 3}, {"NAME", "gone"}, {"PRICE", 7}}, 2);
+  auto database = Open(catalogue);
+  auto table = database->OpenTable(160);
+  ASSERT_TRUE(table);
+  std::vector<int64_t> prices;
+  for (table->MoveFirst(true); !table->AtEnd(); table->MoveNext(true)) {
+    ScaledValue price{};
+    prices.push_back(table->GetFieldValue(2, &price, sizeof price) == 0 ? price.value : -1);
+  }
+  EXPECT_EQ(prices, (std::vector<int64_t>{5, 6, 7}));
+  table->Info().formats.erase(table->Info().formats.begin());
+  table->MoveFirst(true);
+  ScaledValue price{};
+  EXPECT_EQ(table->GetFieldValue(2, &price, sizeof price), -1);
+}
+
+class MultiFileTest : public RecordsTest {
+ protected:
+  // Splits a built catalogue at page split into a primary and a continuation file.
+  void WriteChain(fixture::Image& image, uint32_t split, const std::string& second, bool headerKnowsLastPage) {
+    const OdsVersion ods = TheRunState().OdsVersion;
+    const uint32_t pageSize = image.PageSize();
+    fixture::Image primary(pageSize);
+    primary.bytes().assign(image.bytes().begin(), image.bytes().begin() + static_cast<long>(split) * pageSize);
+    std::vector<std::pair<uint8_t, Bytes>> entries = {{ods.major >= 12 ? 7 : 6, Bytes(4, 1)},
+                                                      {ods.major >= 12 ? 2 : 3, fixture::Text(second)}};
+    Bytes last = fixture::PageNumbers({split - 1});
+    if (headerKnowsLastPage) entries.push_back({ods.major >= 12 ? 3 : 4, last});
+    primary.WriteHeader(ods, entries);
+    primary.Write(folder_ / "primary.fdb");
+    fixture::Image continuation(pageSize);
+    continuation.WriteHeader(ods);
+    continuation.bytes().insert(continuation.bytes().end(), image.bytes().begin() + static_cast<long>(split) * pageSize,
+                                image.bytes().end());
+    continuation.Write(second);
+  }
+};
+
+TEST_F(MultiFileTest, UserTableOnTheSecondFileIsReadThroughTheChain) {
+  for (const OdsVersion ods : {kFirebird112, kFirebird12}) {
+    for (bool headerKnowsLastPage : {true, false}) {
+      ScratchFolder folder;
+      const std::string second = (folder_ / "second.fdb").string();
+      Catalogue catalogue(4096, ods);
+      catalogue.AddUserRelation(140, "ITEMS", kItemColumns);
+      catalogue.ReserveDataPage(0);
+      const uint32_t split = catalogue.image().PageCount() + 1;
+      catalogue.AddRow(10, {{"RDB$FILE_NAME", second}, {"RDB$FILE_SEQUENCE", 1}, {"RDB$FILE_START", static_cast<int64_t>(split)},
+                            {"RDB$FILE_LENGTH", 0}});
+      while (catalogue.image().PageCount() < split) catalogue.image().NewPage();
+      AddItems(catalogue, 140, 1);
+      fixture::Image& image = catalogue.Build();
+      WriteChain(image, split, second, headerKnowsLastPage);
+      int32_t result = -1;
+      auto database = OpenDatabase(folder_ / "primary.fdb", &result);
+      ASSERT_EQ(result, 0);
+      ASSERT_EQ(database->Files().size(), 2u);
+      EXPECT_TRUE(database->IsMultiFileMapped());
+      EXPECT_EQ(database->Files()[1].firstPage, split);
+      auto table = database->OpenTable(140);
+      ASSERT_TRUE(table);
+      ExpectItems(ReadItems(*table));
+    }
+  }
+}
+
+TEST_F(MultiFileTest, MissingContinuationEndsTheChainSilently) {
+  Catalogue catalogue(4096, kFirebird112);
+  catalogue.AddRow(kRoles, Role("R"));
+  const uint32_t split = catalogue.image().PageCount() + 10;
+  catalogue.AddRow(10, {{"RDB$FILE_NAME", "/nowhere/second.fdb"}, {"RDB$FILE_START", static_cast<int64_t>(split)}});
+  fixture::Image& image = catalogue.Build();
+  while (image.PageCount() < split + 2) image.NewPage();
+  WriteChain(image, split, (folder_ / "gone.fdb").string(), true);
+  std::filesystem::remove(folder_ / "gone.fdb");
+  int32_t result = -1;
+  LogCapture log(folder_ / "log.txt");
+  auto database = OpenDatabase(folder_ / "primary.fdb", &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(database->Files().size(), 1u);
+  uint8_t page[4096];
+  uint32_t read = 7;
+  EXPECT_EQ(database->ReadPages(page, split, 1, &read), kPageOutsideDatabase);
+  EXPECT_TRUE(log.Contains("page number " + std::to_string(split) + " is out of db"));
+}
+
+TEST_F(RecordsTest, ShortReadsReportTheWholePagesRead) {
+  Catalogue catalogue(4096, kFirebird112);
+  auto database = Open(catalogue);
+  const uint32_t pages = static_cast<uint32_t>(std::filesystem::file_size(folder_ / "fixture.fdb") / 4096);
+  std::vector<uint8_t> buffer(100 * 4096, 0xAA);
+  uint32_t read = 0;
+  EXPECT_EQ(database->ReadPages(buffer.data(), pages - 10, 100, &read), 0);
+  EXPECT_EQ(read, 10u);
+  EXPECT_EQ(buffer[10 * 4096], 0) << "what the file does not hold reads as zeros";
+  EXPECT_EQ(database->ReadPages(buffer.data(), pages + 5, 1, &read), 0);
+  EXPECT_EQ(read, 0u);
+}
+
+}  // namespace
