@@ -249,6 +249,29 @@ std::string DumpScript(const std::vector<Table>& tables) {
   return sql + "SET TERM ; ^\n";
 }
 
+bool IsText(int type) { return type == kChar || type == kVarchar || type == kCString; }
+
+// Text values in quotes, with quotes, backslashes and bytes outside printable
+// ASCII escaped, so that the form is both exact and readable.
+std::string QuoteBytes(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string quoted = "'";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\' || byte == '\'') {
+      quoted += '\\';
+      quoted += c;
+    } else if (byte >= 0x20 && byte < 0x7f) {
+      quoted += c;
+    } else {
+      quoted += "\\x";
+      quoted += kDigits[byte >> 4];
+      quoted += kDigits[byte & 0xf];
+    }
+  }
+  return quoted + "'";
+}
+
 struct RowParts {
   std::map<std::size_t, std::string> values;  // column index -> value text
 };
@@ -261,12 +284,16 @@ void CollectDump(const std::vector<ListRecord>& records, Dump& dump) {
     const std::string& tag = Field(record, "Q");
     const std::string& key = Field(record, "K");
     if (tag.starts_with("T")) {
-      RowParts& row = rows[std::stoul(tag.substr(1))][key];
+      const std::size_t t = std::stoul(tag.substr(1));
+      RowParts& row = rows[t][key];
       for (const auto& [name, value] : record) {
         // Array elements are listed one after another, separated by commas.
         const bool element = name.find('_') != std::string::npos;
-        if (name.starts_with("C"))
-          row.values[std::stoul(name.substr(1))] += (element ? "," : "") + value;
+        if (name.starts_with("C")) {
+          const std::size_t c = std::stoul(name.substr(1));
+          const bool text = IsText(dump.tables.at(t).columns.at(c).type) && value != "<null>";
+          row.values[c] += (element ? "," : "") + (text ? QuoteBytes(DecodeHex(value)) : value);
+        }
         else if (name.starts_with("R"))
           row.values[std::stoul(name.substr(1))] += "~" + value;
       }

@@ -198,7 +198,7 @@ TEST_F(CompareDatabasesTest, ReportsEachKindOfChange) {
       // Prints like 0.3 in isql; only the last bit differs.
       {"UPDATE SAMPLE SET RATIO = 3.0000000000000004e-1 WHERE ID = 1;", "table SAMPLE only in rebuilt"},
       {"UPDATE SAMPLE SET SEEN = '2003-01-28 09:05:03.1235' WHERE ID = 1;", "09:05:03.1235"},
-      {"UPDATE SAMPLE SET NAME = 'it''s two lines' WHERE ID = 1;", "table SAMPLE only in rebuilt"},
+      {"UPDATE SAMPLE SET NAME = 'it''s two lines' WHERE ID = 1;", R"(NAME='it\'s\x0Atwo lines')"},
       {"DELETE FROM SAMPLE WHERE ID = 2 ROWS 1;", "table SAMPLE: 4 rows in original, 3 in rebuilt"},
       {"INSERT INTO EMPTY_ONE VALUES (5);", "table EMPTY_ONE only in rebuilt:  X=5"},
       {"CREATE TABLE EXTRA (Y INTEGER);", "table EXTRA only in rebuilt"},
