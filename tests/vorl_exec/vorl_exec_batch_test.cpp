@@ -169,3 +169,41 @@ TEST(Batch, FunctionLibraryBesideTheWizardServesTheScripts) {
   EXPECT_FALSE(folder.Log().contains("module name or entrypoint could not be found")) << folder.Log().toStdString();
   EXPECT_TRUE(Query(folder.File("Recovered_T.GDB"), "SELECT 'value=' || V FROM T1;").contains("value=42"));
 }
+
+// The function library as the project builds it, when it is part of this build.
+TEST(Batch, ShippedFunctionLibraryLoadsTheBlobs) {
+#ifndef VORL_UDF_PATH
+  GTEST_SKIP() << "vorl_udf is not part of this build";
+#else
+  TestFolder folder;
+  QTemporaryDir blobs(QDir::tempPath() + "/vorl_exec-blobs-XXXXXX");
+  const QString dataFile = blobs.path() + "/blob_data0.dat";
+  QByteArray records;
+  for (const QByteArray& blob : {QByteArray("first blob"), QByteArray("the second, longer!!")}) {
+    const quint32 length = static_cast<quint32>(blob.size());
+    for (int shift = 0; shift < 32; shift += 8) records += static_cast<char>((length >> shift) & 0xff);
+    records += blob;
+  }
+  WriteFile(dataFile, records);
+
+  const QByteArray declarations =
+      "\nDECLARE EXTERNAL FUNCTION DATAFILE2BLOB \n  CSTRING(512), \n  CSTRING(12),\n  BLOB \n"
+      "  RETURNS PARAMETER 3 \n  ENTRY_POINT 'udf_datafile2blob' MODULE_NAME 'vorl_udf.dll';\n";
+  folder.Write("runme.bat", RunScript({"database.sql", "DOCS.sql"}));
+  folder.Write("database.sql", kDatabaseScript + declarations);
+  const QByteArray value = "DATAFILE2BLOB('" + dataFile.toLocal8Bit() + "', '%1')";
+  folder.Write("DOCS.sql", kConnect + "CREATE TABLE DOCS (ID INTEGER, BODY BLOB SUB_TYPE 1 SEGMENT SIZE 80);\nCOMMIT;\n"
+                           "INSERT INTO DOCS (ID, BODY) VALUES (1, " + QByteArray(value).replace("%1", "0") + ");\n"
+                           "INSERT INTO DOCS (ID, BODY) VALUES (2, " + QByteArray(value).replace("%1", "14") + ");\n"
+                           "COMMIT;\n");
+  const ShippedWizard wizard(VORL_UDF_PATH);
+  const Outcome outcome = RunBatch(folder.Path(), Environment(""), wizard.Program());
+
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+  EXPECT_FALSE(outcome.out.contains("Cannot copy")) << outcome.out.toStdString();
+  const QString rows = Query(folder.File("Recovered_T.GDB"),
+                             "SELECT '<' || CAST(BODY AS VARCHAR(40)) || '>' FROM DOCS ORDER BY ID;");
+  EXPECT_TRUE(rows.contains("<first blob>")) << rows.toStdString() << folder.Log().toStdString();
+  EXPECT_TRUE(rows.contains("<the second, longer!!>"));
+#endif
+}
