@@ -59,8 +59,8 @@ void TerminalDisplay::PrintResults(const VorlTextList* names, const VorlTextList
     for (int32_t r = 0; r < rows; ++r) widths[c] = std::max(widths[c], std::string(TextAt(columns[c], r)).size());
   }
   auto printRow = [&](const char* const cells[4]) {
-    for (int c = 0; c < 4; ++c)
-      std::fprintf(out_, c < 3 ? "%-*s  " : "%s\n", static_cast<int>(widths[c]), cells[c]);
+    for (int c = 0; c < 3; ++c) std::fprintf(out_, "%-*s  ", static_cast<int>(widths[c]), cells[c]);
+    std::fprintf(out_, "%s\n", cells[3]);
   };
   std::fprintf(out_, "\n");
   printRow(headings);

@@ -1,6 +1,7 @@
 // The engine seen as the host sees it: through its exported C interface only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,6 +125,43 @@ TEST(FileRecover, VersionLineOfEachCorpusFile) {
     FileRecover(input.c_str(), folder.Path().c_str(), nullptr, OnStatus, OnProgress, &record, log.c_str());
     EXPECT_NE(ReadWholeFile(log).find(line), std::string::npos);
   }
+}
+
+TEST(FileRecover, CompleteRunReportsEveryStage) {
+  TempFolder folder;
+  std::string input = folder / "fb30.fdb";
+  fs::copy_file(std::string(CORPUS_DIR) + "/fb30_test_ods12_1.fdb", input);
+  HostRecord record;
+  std::string log = folder / "run.log";
+  EXPECT_EQ(FileRecover(input.c_str(), folder.Path().c_str(), "pw", OnStatus, OnProgress, &record, log.c_str()),
+            VORL_OK);
+  EXPECT_EQ(record.statusLines,
+            (std::vector<std::string>{"Pass 1: analyzing database...", "done", "Pass 2: recovering database...",
+                                      "done", "Pass 3: creating recovered data...", "done"}));
+  ASSERT_GE(record.progress.size(), 4u);
+  EXPECT_EQ(record.progress.front(), 0);
+  EXPECT_EQ(record.progress.back(), 100);
+  EXPECT_TRUE(std::is_sorted(record.progress.begin() + 2, record.progress.end()));
+  std::string text = ReadWholeFile(log);
+  for (const char* line : {"| Database was Opened! \n", "| Cleaning up database... \n", "| Cleaning done! \n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST(FileRecover, CancelFlagSetBeforeTheRunFailsTheOpening) {
+  TempFolder folder;
+  std::string input = folder / "fb25.fdb";
+  fs::copy_file(std::string(CORPUS_DIR) + "/fb25_test_ods11_2.fdb", input);
+  static volatile unsigned char cancel = 1;
+  static volatile unsigned char clear = 0;
+  SetBreakFlag(&cancel);
+  HostRecord record;
+  std::string log = folder / "run.log";
+  int32_t result = FileRecover(input.c_str(), folder.Path().c_str(), nullptr, OnStatus, OnProgress, &record,
+                               log.c_str());
+  SetBreakFlag(&clear);
+  EXPECT_EQ(result, VORL_CANNOT_OPEN_DATABASE);
+  EXPECT_EQ(CurrentResults().names, (std::vector<std::string>{"File", "Size", "Type"}));
+  EXPECT_NE(ReadWholeFile(log).find(" ERROR  | Cannot find any info in a database! \n"), std::string::npos);
 }
 
 TEST(FileRecover, SecondRunKeepsOnlyItsOwnResults) {

@@ -1,0 +1,99 @@
+// The kestrune program as a user runs it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+class KestruneProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kestrune-host-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  // Runs kestrune with its settings kept in the test folder.
+  ProgramRun Run(const std::string& arguments) {
+    std::string command = "XDG_CONFIG_HOME='" + (folder / "config").string() + "' QUELLMARKTMP='" +
+                          folder.string() + "' '" KESTRUNE_PROGRAM "' " + arguments + " > '" +
+                          (folder / "out.txt").string() + "' 2> '" + (folder / "err.txt").string() + "'";
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(folder / "out.txt"), Read(folder / "err.txt")};
+  }
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string CorpusCopy(const char* name) {
+    fs::copy_file(fs::path(CORPUS_DIR) / name, folder / name);
+    return (folder / name).string();
+  }
+  fs::path folder;
+};
+
+TEST_F(KestruneProgram, RecoversAFileAndPrintsTheResultTable) {
+  std::string input = CorpusCopy("fb30_test_ods12_1.fdb");
+  std::string output = (folder / "out folder").string();
+  ProgramRun run = Run("'" + input + "' '" + output + "'");
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Pass 1: analyzing database...\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("progress 100%\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Item"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Interbase Database"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Recovered folder: " + output + "/Recovered fb30_test_ods12_1.fdb "), std::string::npos)
+      << run.out;
+  EXPECT_TRUE(fs::exists(fs::path(output) / "kestrune.log"));
+}
+
+TEST_F(KestruneProgram, FailuresExitWithTheirOwnCodeAndMessage) {
+  ProgramRun missing = Run("'" + (folder / "absent.fdb").string() + "' '" + folder.string() + "'");
+  EXPECT_EQ(missing.exitCode, 4);
+  EXPECT_NE(missing.err.find("cannot open the input file"), std::string::npos) << missing.err;
+
+  std::ofstream(folder / "garbage.fdb") << std::string(5000, 'x');
+  ProgramRun garbage = Run("'" + (folder / "garbage.fdb").string() + "' '" + folder.string() + "'");
+  EXPECT_EQ(garbage.exitCode, 3);
+  EXPECT_NE(garbage.err.find("holds no readable database"), std::string::npos) << garbage.err;
+
+  ProgramRun wrong = Run("only-one-argument");
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_NE(wrong.err.find("Usage: kestrune"), std::string::npos);
+
+  ProgramRun help = Run("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("Kestrune.conf"), std::string::npos);
+}
+
+TEST_F(KestruneProgram, OneRunOptionsReachTheEngineWithoutTouchingTheUserSettings) {
+  std::string input = CorpusCopy("fb25_test_ods11_2.fdb");
+  fs::create_directories(folder / "config/Brindlewood");
+  std::ofstream(folder / "config/Brindlewood/Kestrune.conf") << "CREATE_COMMAND=CREATE\n";
+  std::string log = (folder / "run.log").string();
+  ProgramRun run = Run("--table-command RECREATE --low-level --blob-folder '" + (folder / "blobs").string() +
+                       "' --log '" + log + "' '" + input + "' '" + folder.string() + "'");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::string text = Read(log);
+  EXPECT_NE(text.find("To create tables command RECREATE"), std::string::npos) << text;
+  EXPECT_NE(text.find("Low laval recovery is on"), std::string::npos) << text;
+  EXPECT_TRUE(fs::is_directory(folder / "blobs"));
+  EXPECT_EQ(Read(folder / "config/Brindlewood/Kestrune.conf"), "CREATE_COMMAND=CREATE\n");
+}
+
+}  // namespace
