@@ -3,7 +3,7 @@
 #include "vorl_execDlg.h"
 
 WizardPage::WizardPage(int dialogId, Cvorl_execDlg* owner)
-    : QWidget(owner), dialogId_(dialogId), owner_(owner) {
+    : QWidget(owner), dialogId_(dialogId) {
   setObjectName(QStringLiteral("page%1").arg(dialogId));
 }
 

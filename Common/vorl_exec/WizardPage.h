@@ -1,5 +1,5 @@
-// A page of the main dialog: a child widget placed in the dialog's page
-// frame, shown and hidden as the user steps through the wizard.
+// A page of the main dialog: a child widget of its owner, placed in the
+// dialog's page frame, shown and hidden as the user steps through the wizard.
 #pragma once
 
 #include <QWidget>
@@ -17,9 +17,7 @@ class WizardPage : public QWidget {
   virtual bool CanLeave();
 
   int DialogId() const { return dialogId_; }
-  Cvorl_execDlg* Owner() const { return owner_; }
 
  private:
   int dialogId_;
-  Cvorl_execDlg* owner_;
 };

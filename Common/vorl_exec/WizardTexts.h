@@ -22,8 +22,6 @@ inline constexpr char kWindowTitle[] = "Kestrune  Database Creation Utility";
 inline constexpr char kAboutMenuItem[] = "&About vorl_exec...";
 inline constexpr char kAboutTitle[] = "About vorl_exec";
 inline constexpr char kAboutVersion[] = "vorl_exec Version 1.0";
-inline constexpr char kPageCreateFailTitle[] = "Wizard Page";
-inline constexpr char kPageCreateFail[] = "WizardPage::Create fail, ID=%1!";
 inline constexpr char kNoHelp[] = "Sorry, but no help avalible now";
 
 inline constexpr char kBack[] = "< Back";

@@ -124,8 +124,6 @@ void Cvorl_execDlg::StartRun() {
   worker_->start(QThread::NormalPriority);
 }
 
-bool Cvorl_execDlg::IsRunning() const { return worker_ && !worker_->isFinished(); }
-
 void Cvorl_execDlg::OnWorkerEnded() {
   if (!runner_) return;
   auto* link = findChild<LinkLabel*>(QStringLiteral("logLink"));
@@ -146,7 +144,6 @@ void Cvorl_execDlg::OnWorkerEnded() {
 }
 
 void Cvorl_execDlg::OnLogFileFailed(const QString& scriptsFolder) {
-  stopFlag_ = 1;
   QMessageBox::critical(this, windowTitle(), QString::fromLatin1(WizardTexts::kCannotCreateLog).arg(scriptsFolder));
   reject();
 }
@@ -161,9 +158,11 @@ void Cvorl_execDlg::OnBack() {
 
 void Cvorl_execDlg::OnFinish() { accept(); }
 
-void Cvorl_execDlg::OnCancel() {
+void Cvorl_execDlg::OnCancel() { reject(); }
+
+void Cvorl_execDlg::reject() {
   stopFlag_ = 1;
-  reject();
+  QDialog::reject();
 }
 
 void Cvorl_execDlg::OnHelp() {

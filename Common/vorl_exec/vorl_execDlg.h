@@ -28,7 +28,6 @@ class Cvorl_execDlg : public QDialog {
 
   const DialogUnits& Units() const { return units_; }
   int CurrentPage() const { return current_; }
-  bool IsRunning() const;
 
  public slots:
   void OnNext();
@@ -37,6 +36,8 @@ class Cvorl_execDlg : public QDialog {
   void OnCancel();
   void OnHelp();
   void OnAbout();
+  // Every way out but Finish stops the run before its next script.
+  void reject() override;
 
  signals:
   void runEnded();
