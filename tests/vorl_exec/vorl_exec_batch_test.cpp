@@ -12,8 +12,10 @@ struct Outcome {
   QString err;
 };
 
+// The terminal mode must do without any display.
 QProcessEnvironment Environment(const QString& firebirdRoot) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(display);
   environment.remove("FIREBIRD");
   if (!firebirdRoot.isEmpty()) environment.insert("FIREBIRD", firebirdRoot);
   return environment;
@@ -105,6 +107,19 @@ TEST(Batch, RunsEveryScriptAndReportsOnTheTerminal) {
     EXPECT_TRUE(outcome.out.contains(expected)) << expected.toStdString() << "\n--- in ---\n"
                                                 << outcome.out.toStdString();
   EXPECT_EQ(folder.Log(), "Statement failed\r\n\tno database\r\n");
+}
+
+TEST(Batch, LogFileThatCannotBeMadeStopsBeforeTheFirstScript) {
+  TestFolder folder;
+  StandInServer server;
+  folder.Write("runme.bat", RunScript({"database.sql"}));
+  QDir(folder.Path()).mkdir("vorl_exec.log");
+  const Outcome outcome = RunBatch(folder.Path(), Environment(server.Root()));
+  EXPECT_NE(outcome.exitCode, 0);
+  EXPECT_TRUE(outcome.err.contains("Cannot create log-file and new database.\nMake sure that you have write access to "
+                                   "folder:\n " + folder.Path() + "\nExiting..."))
+      << outcome.err.toStdString();
+  EXPECT_TRUE(folder.Calls().isEmpty());
 }
 
 TEST(Batch, ScriptNamesNeverLeaveTheFolderNorReachAShell) {

@@ -1,11 +1,13 @@
 // The real dialog, driven offscreen against the stand-in SQL tool.
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "AboutDlg.h"
@@ -149,6 +151,29 @@ TEST_F(DialogTest, RunScriptWithoutScriptsEndsAtOnce) {
   EXPECT_TRUE(folder_.Log().isEmpty());
   EXPECT_TRUE(Find<QLabel>(*dialog, "generatedText")->isVisible());
   EXPECT_TRUE(Find<QPushButton>(*dialog, "finishButton")->isEnabled());
+}
+
+TEST_F(DialogTest, LogFileThatCannotBeMadeClosesTheDialog) {
+  folder_.Write("a.sql", "CONNECT 'x';\n");
+  QDir(folder_.Path()).mkdir("vorl_exec.log");
+  auto dialog = Open({"a.sql"});
+
+  QString message;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      message = box->text();
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  answer.start(20);
+  Find<QPushButton>(*dialog, "nextButton")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 20000));
+  EXPECT_EQ(message, "Cannot create log-file and new database.\nMake sure that you have write access to folder:\n " +
+                         folder_.Path() + "\nExiting...");
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  dialog.reset();
+  EXPECT_TRUE(folder_.Calls().isEmpty());
 }
 
 TEST_F(DialogTest, AboutBoxShowsTheVersion) {
