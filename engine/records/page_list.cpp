@@ -12,8 +12,9 @@ int32_t PageListBuilder::AppendPointerPage(const ByteView& pointerPage) {
                           ? (pointerPage.Size() - layout::kPointerEntriesOffset) / 4
                           : 0;
   const size_t count = std::min<size_t>(pointerPage.U16(layout::kPointerCountOffset), room);
+  const RunState& run = TheRunState();
   for (size_t i = 0; i < count; ++i) {
-    if (TheRunState().IsCancelled()) return kCancelled;
+    if (run.IsCancelled()) return kCancelled;
     const uint32_t page = pointerPage.U32(layout::kPointerEntriesOffset + 4 * i);
     if (page != 0 && page != layout::kNoPageFill) {
       pages_.push_back({page, nextPosition_ + static_cast<uint32_t>(i)});

@@ -198,10 +198,11 @@ int32_t CTable::MoveNext(bool decode) {
 }
 
 int32_t CTable::UnpackRecord(const ByteView& piece, uint8_t* output, size_t room, size_t& produced) {
+  const RunState& run = TheRunState();
   produced = 0;
   size_t at = 0;
   while (at < piece.Size()) {
-    if (TheRunState().IsCancelled()) return kCancelled;
+    if (run.IsCancelled()) return kCancelled;
     const uint8_t control = piece.U8(at);
     if (control < 128) {
       const size_t count = control;

@@ -81,9 +81,10 @@ int32_t CTable::CopyText(size_t position, size_t length, char* output, size_t ou
     Log().Error("CTable::GetFieldValue: error: field end grather then record end");
     return -1;
   }
+  const RunState& run = TheRunState();
   size_t written = 0;
   for (size_t i = 0; i < length; ++i) {
-    if (TheRunState().IsCancelled()) return kCancelled;
+    if (run.IsCancelled()) return kCancelled;
     const char c = static_cast<char>(record_[position + i]);
     const size_t needed = c == '\'' ? 2 : 1;
     if (written + needed + 1 > outputSize) return -1;
@@ -154,8 +155,8 @@ bool CTable::FieldMatches(uint32_t fieldIndex, const void* key) {
     case SQL_CHAR:
     case SQL_VARCHAR: {
       std::string& text = SharedText();
-      text.assign(2 * static_cast<size_t>(FieldByteSize(field)) + 1, '\0');
-      if (field.sqlType == SQL_VARCHAR) text.assign(2 * 65535 + 1, '\0');
+      // Room for any text value, allocated once.
+      text.resize(2 * 65535 + 2);
       if (GetFieldValue(fieldIndex, text.data(), text.size()) != 0) return false;
       std::string wanted(static_cast<const char*>(key));
       if (field.sqlType == SQL_CHAR) {
