@@ -184,7 +184,6 @@ int32_t CSysTable::ListRelationFields() {
                       GetFieldValue(1, relation, sizeof relation) == 0 &&
                       GetFieldValue(2, source, sizeof source) == 0;
     if (!read) {
-      relation[sizeof relation - 1] = '\0';
       if (GetFieldValue(1, relation, sizeof relation) != 0) relation[0] = '\0';
       Log().ErrorFormat("table: %s (%d): error reading field", relation, info_.relationId);
       break;
