@@ -118,4 +118,40 @@ TEST(FirebirdMadeTest, TwoFileDatabaseWithLongRowsAndBigBlobs) {
   EXPECT_EQ(blobLengths, (std::vector<size_t>{30000, 30000 * 64, 30000 * 256}));
 }
 
+TEST(FirebirdMadeTest, BlobsOfRowsPastTheFirstPointerPageAreFound) {
+  // Rows of about 1 KiB fill more data pages than one pointer page lists;
+  // a blob's record number counts pages across pointer pages.
+  kestrune::test::FirebirdRoot root(reading_test::PlainRoot());
+  const auto file = root.WorkFolder() / "wide.fdb";
+  const std::string script =
+      "CREATE DATABASE '" + file.string() + "' PAGE_SIZE 4096;\n"
+      "CREATE TABLE W (ID INTEGER, S VARCHAR(1000), B BLOB SUB_TYPE 1);\n"
+      "SET TERM ^;\n"
+      "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN\n"
+      "  WHILE (i < 4000) DO BEGIN i = i + 1;\n"
+      "    INSERT INTO W VALUES (:i, RPAD(:i, 1000, 'abcdefghijklmnopqrstuvwxyz'), 'blob ' || :i); END\n"
+      "END^\n"
+      "SET TERM ;^\n"
+      "COMMIT;\n";
+  const auto made = kestrune::test::RunIsqlText(root, script);
+  ASSERT_TRUE(made.Succeeded()) << made.err;
+  auto database = OpenDatabase(file);
+  auto table = database->OpenTable(128);
+  ASSERT_TRUE(table);
+  EXPECT_GT(table->Info().pages.size(), 900u);
+  size_t rows = 0;
+  for (table->MoveFirst(true); !table->AtEnd(); table->MoveNext(true)) {
+    int32_t id = 0;
+    table->GetFieldValue(0, &id, sizeof id);
+    uint32_t blobId[2] = {};
+    ASSERT_EQ(table->GetFieldValue(2, blobId, sizeof blobId), 0);
+    uint32_t length = 0;
+    auto blob = table->ReadBlob(blobId[0], blobId[1], &length);
+    ASSERT_TRUE(blob) << "row " << id;
+    ASSERT_EQ(std::string(reinterpret_cast<char*>(blob.get()), length), "blob " + std::to_string(id));
+    ++rows;
+  }
+  EXPECT_EQ(rows, 4000u);
+}
+
 }  // namespace
