@@ -10,6 +10,7 @@
 
 #include "catalogue/system_tables.h"
 #include "database/database_file.h"
+#include "schema_scripts/script_file.h"
 
 constexpr int32_t kPageOutsideDatabase = -2000;
 constexpr int32_t kReadFailed = -4;
@@ -54,6 +55,11 @@ class CDatabase {
   virtual int32_t CreateRoles();
   virtual int32_t CreateGrants();
   virtual int32_t CreateTriggers();
+  // Opens a pass's script: creates it, names it in the run script and writes
+  // the connect line.
+  ScriptFile BeginPassScript(const std::string& fileName);
+  ScriptFile& RunScript() { return runScript_; }
+  const std::string& ConnectLine() const { return connectLine_; }
 
   uint16_t PageSize() const { return pageSize_; }
   const std::vector<DatabaseFile>& Files() const { return files_; }
@@ -109,6 +115,8 @@ class CDatabase {
   CRdbROLES m_RDB$ROLES;
 
  private:
+  ScriptFile runScript_;
+  std::string connectLine_;
   std::string outputFolder_;
   std::string inputPath_;
   std::bitset<65536> relationIds_;
