@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  firebird3.0-utils firebird3.0-server-core firebird-dev firebird3.0-examples
+  firebird3.0-utils firebird3.0-server-core firebird-dev firebird3.0-examples time
   qt6-base-dev
 )
 
