@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and recovers a database.
 #   ./run.sh                          recovers the bundled EMPLOYEE sample into ./recovered
+#                                     and rebuilds a database from it with vorl_exec
 #   ./run.sh DATABASE OUTPUT_FOLDER   recovers DATABASE into OUTPUT_FOLDER
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,10 +21,15 @@ if [ $# -eq 0 ]; then
       sed "s|create database 'employee.fdb'|create database '$here/$sample'|" |
       isql-fb -user SYSDBA -q)
   fi
-  set -- "$sample" recovered
-elif [ $# -ne 2 ]; then
+  build/bin/kestrune "$sample" recovered
+  # The newest recovered folder is this run's; the wizard rebuilds the
+  # database inside it.
+  folder=$(ls -td recovered/Recovered\ EMPLOYEE.FDB\ * | head -n 1)
+  build/bin/vorl_exec --batch "$folder/"
+  echo "Rebuilt database: $folder/Recovered_EMPLOYEE.FDB"
+elif [ $# -eq 2 ]; then
+  build/bin/kestrune "$1" "$2"
+else
   echo "usage: ./run.sh [DATABASE OUTPUT_FOLDER]" >&2
   exit 2
 fi
-
-build/bin/kestrune "$1" "$2"
