@@ -49,6 +49,10 @@ class CRdbFIELDS : public CSysTable {
   // Fills the type members of a column from the row of its domain; 0, or the
   // FindRecord result when RDB$FIELDS has no such row.
   int32_t GetDomainInfo(const char* domainName, FieldDescriptor& field);
+  // The type of a domain as a declaration writes it: type word, size, array
+  // bounds and character set. Describes the current row when domainName is
+  // null. 0, or -1 when RDB$FIELDS has no row of that name.
+  int32_t GetDomainType(const char* domainName, std::string& output, CDatabase& database);
   char RDB$FIELD_NAME[kNameText] = {};
   char RDB$QUERY_NAME[kNameText] = {};
   int16_t RDB$FIELD_LENGTH = 0;
@@ -73,6 +77,9 @@ class CRdbINDEX_SEGMENTS : public CSysTable {
  public:
   CRdbINDEX_SEGMENTS();
   int32_t ReadRow() override;
+  // Appends the index's columns in position order, separated by ", ";
+  // answers the number of segments found, or kCancelled.
+  int32_t GetIndexSegments(const char* indexName, std::string& output);
   char RDB$INDEX_NAME[kNameText] = {};
   char RDB$FIELD_NAME[kNameText] = {};
   int16_t RDB$FIELD_POSITION = 0;
@@ -230,6 +237,9 @@ class CRdbFUNCTION_ARGUMENTS : public CSysTable {
  public:
   CRdbFUNCTION_ARGUMENTS();
   int32_t ReadRow() override;
+  // Appends a function's argument list and its RETURNS clause; answers the
+  // number of argument rows found, or kCancelled.
+  int32_t GetUdfArguments(const char* functionName, int16_t returnArgument, std::string& output);
   char RDB$FUNCTION_NAME[kNameText] = {};
   int16_t RDB$ARGUMENT_POSITION = 0;
   int16_t RDB$MECHANISM = 0;
@@ -299,6 +309,9 @@ class CRdbFIELD_DIMENSIONS : public CSysTable {
  public:
   CRdbFIELD_DIMENSIONS();
   int32_t ReadRow() override;
+  // Sets output to the bounds of an array domain, "[lo:hi, ...]"; 1 when a
+  // bound was found (output untouched otherwise), 0, or kCancelled.
+  int32_t GetDimensions(const char* domainName, int32_t dimensions, std::string& output);
   char RDB$FIELD_NAME[kNameText] = {};
   int16_t RDB$DIMENSION = 0;
   int32_t RDB$LOWER_BOUND = 0;
