@@ -2,6 +2,7 @@
 #include "catalogue/system_tables.h"
 #include "database/database.h"
 #include "logger/logger.h"
+#include "records/data_page_index.h"
 #include "run/run_state.h"
 
 namespace {
@@ -26,6 +27,8 @@ int32_t CRdbPAGES::GetTableBlks(uint16_t relationId, TableInfo& table) {
         table.firstPointerPage = static_cast<uint32_t>(page);
         table.nextPointerPage = table.firstPointerPage + 1;
         first = false;
+        // The scan's pages replace whatever the pointer pages still say.
+        if (TheRunState().LowLevelRecovery) break;
       }
       if (ReadOnePage(static_cast<uint32_t>(page), pointerPage.data()) &&
           list.AppendPointerPage(ByteView(pointerPage.data(), pointerPage.size())) == kCancelled) {
@@ -35,7 +38,17 @@ int32_t CRdbPAGES::GetTableBlks(uint16_t relationId, TableInfo& table) {
     if (MoveNext(true) == kCancelled) return kCancelled;
   }
   if (TheRunState().IsCancelled()) return kCancelled;
-  if (list.BuildPageArray(PageSize(), table.pages) == kCancelled) return kCancelled;
+  if (TheRunState().LowLevelRecovery) {
+    // Taken even when RDB$PAGES has lost the relation's rows: the table still
+    // opens from the scanned pages.
+    const DataPageEntry* scanned = database_->FindDataPages(relationId);
+    table.pages.clear();
+    if (scanned != nullptr && BuildScannedPageArray(*scanned, PageSize(), table.pages) == kCancelled) {
+      return kCancelled;
+    }
+  } else if (list.BuildPageArray(PageSize(), table.pages) == kCancelled) {
+    return kCancelled;
+  }
   Log().InfoFormat("CRdbPAGES::GetTableBlks (%s) END", table.name);
   return 0;
 }

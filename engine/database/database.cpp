@@ -34,6 +34,7 @@ int32_t CDatabase::Open(const char* inputPath, const char* outputFolder) {
   OpenAllSystemTables();
   Log().Info("OpenAllSystemTables() done!");
   if (m_RDB$FILES.MapFiles(files_) == 0) multiFileMapped_ = true;
+  if (TheRunState().LowLevelRecovery) BuildDataPageIndex();
   return 0;
 }
 
@@ -151,6 +152,7 @@ void CDatabase::CloseFiles() {
 void CDatabase::Close() {
   try {
     for (uint16_t id = 0; id < 32; ++id) SystemTable(id)->Close();
+    ClearDataPageIndex();
     CloseFiles();
   } catch (...) {
     Log().Error("CDatabase::Close(); fails");

@@ -10,6 +10,7 @@
 
 #include "catalogue/system_tables.h"
 #include "database/database_file.h"
+#include "records/data_page_index.h"
 #include "schema_scripts/script_file.h"
 
 constexpr int32_t kPageOutsideDatabase = -2000;
@@ -40,6 +41,14 @@ class CDatabase {
   // A user table ready to read, or null. The caller owns it.
   std::unique_ptr<CTable> OpenTable(uint16_t relationId);
   void Close();
+
+  // Low-level recovery: every data page of the file by relation id, found by
+  // reading all pages once. 0, or kCancelled with the pages found so far kept.
+  int32_t BuildDataPageIndex();
+  // The scanned pages of a relation, or null (also when cancelled).
+  const DataPageEntry* FindDataPages(uint32_t relationId) const;
+  void ClearDataPageIndex();
+  const DataPageIndex& DataPages() const { return dataPageIndex_; }
 
   // The script set and its twelve passes, in pass order.
   virtual int32_t Create();
@@ -75,6 +84,9 @@ class CDatabase {
  private:
   int32_t OpenFileChain();
   void CloseFiles();
+  // One past the last page the files hold on disk.
+  uint64_t PagesOnDisk() const;
+  void IndexDataPages(const uint8_t* pages, uint32_t firstPage, uint32_t count);
 
   std::vector<DatabaseFile> files_;
   bool multiFileMapped_ = false;
@@ -120,5 +132,6 @@ class CDatabase {
   std::string outputFolder_;
   std::string inputPath_;
   std::bitset<65536> relationIds_;
+  DataPageIndex dataPageIndex_;
   uint16_t pageSize_ = 0;
 };

@@ -42,7 +42,10 @@ int32_t CTable::Open(CDatabase* database) {
   database_ = database;
   if (PageSize() == 0) return -1;
   const int32_t result = ReadPointerPage(info_.firstPointerPage);
-  if (result != 0) return result;
+  // In low-level recovery a user table's pages come from the file scan, so a
+  // lost first pointer page must not cost the whole table.
+  const bool scannedPages = TheRunState().LowLevelRecovery && info_.systemFlag == 0;
+  if (result != 0 && !scannedPages) return result;
   ResetStream();
   record_.assign(recordBufferSize_, 0);
   dirtyLength_ = 0;
