@@ -1,0 +1,192 @@
+// Damaged copies of databases that Firebird makes while the tests run: the
+// damage tool itself, and tables read through the scan when their pointer
+// page is gone, blobs included.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "child_process.h"
+#include "firebird_root.h"
+#include "isql.h"
+#include "reading_test_support.h"
+#include "run/run_state.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestrune::test::FirebirdRoot;
+using kestrune::test::ProcessRequest;
+using kestrune::test::RunIsqlText;
+using kestrune::test::RunProcess;
+using kestrune::test::TempDir;
+
+std::string ReadWhole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// T (relation 128) of 3000 rows with a text blob each, spread over many
+// pages; rows 700..1199 deleted and collected, so the pointer page has holes
+// and the live pages' sequence has gaps. DROPPED had rows and was dropped:
+// its freed pages keep their records.
+fs::path MakeDatabase(const FirebirdRoot& root, const fs::path& folder) {
+  const fs::path file = folder / "made.fdb";
+  const std::string sql = "create database '" + file.string() + "' page_size 4096;\n" + R"(
+create table t (id integer not null, name varchar(60), note blob sub_type 1);
+create table dropped (id integer, what varchar(40));
+commit;
+set term ^;
+execute block as declare i integer = 0; begin
+  while (i < 3000) do begin
+    insert into t values (:i, 'name of row ' || :i, 'note ' || :i || ' ' || lpad('', mod(:i, 200), 'n'));
+    insert into dropped values (:i, 'never to be seen again');
+    i = i + 1;
+  end
+end^
+set term ;^
+commit;
+delete from t where id between 700 and 1199;
+commit;
+select count(*) from t;
+commit;
+drop table dropped;
+commit;
+)";
+  const auto made = RunIsqlText(root, sql);
+  EXPECT_TRUE(made.Succeeded()) << made.err;
+  return file;
+}
+
+struct Row {
+  std::string name;
+  std::string note;
+  bool operator==(const Row&) const = default;
+};
+
+// The rows of relation 128 as the engine reads them; empty when the table
+// does not open.
+std::map<int32_t, Row> ReadTable(const fs::path& file, bool lowLevel) {
+  TheRunState().LowLevelRecovery = lowLevel;
+  std::map<int32_t, Row> rows;
+  {
+    auto database = reading_test::OpenDatabase(file);
+    auto table = database->OpenTable(128);
+    if (table) {
+      for (table->MoveFirst(true); !table->AtEnd(); table->MoveNext(true)) {
+        int32_t id = -1;
+        char name[256] = {};
+        EXPECT_EQ(table->GetFieldValue(0, &id, sizeof id), 0);
+        table->GetFieldValue(1, name, sizeof name);
+        Row row{name, {}};
+        uint32_t blobId[2] = {};
+        if (table->GetFieldValue(2, blobId, sizeof blobId) == 0 && !table->IsNullFlagSet(2)) {
+          uint32_t length = 0;
+          auto blob = table->ReadBlob(blobId[0], blobId[1], &length);
+          if (blob) row.note.assign(reinterpret_cast<const char*>(blob.get()), length);
+        }
+        EXPECT_TRUE(rows.emplace(id, row).second) << "row " << id << " twice";
+      }
+    }
+    EXPECT_EQ(database->OpenTable(129), nullptr) << "the dropped table came back";
+  }
+  TheRunState().LowLevelRecovery = false;
+  TheRunState().OdsVersion = {};
+  return rows;
+}
+
+kestrune::test::ProcessResult Damage(const std::vector<std::string>& arguments) {
+  ProcessRequest request;
+  request.argv = {KESTRUNE_DAMAGE_PROGRAM};
+  request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
+  return RunProcess(request);
+}
+
+class FirebirdDamageTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = new FirebirdRoot();
+    folder_ = new TempDir("kestrune-lowlevel");
+    original_ = new fs::path(MakeDatabase(*root_, folder_->path()));
+  }
+  static void TearDownTestSuite() {
+    delete original_;
+    delete folder_;
+    delete root_;
+  }
+  static FirebirdRoot* root_;
+  static TempDir* folder_;
+  static fs::path* original_;
+};
+
+FirebirdRoot* FirebirdDamageTest::root_ = nullptr;
+TempDir* FirebirdDamageTest::folder_ = nullptr;
+fs::path* FirebirdDamageTest::original_ = nullptr;
+
+TEST_F(FirebirdDamageTest, TheDamageToolIsDeterministicAndLeavesTheOriginalAlone) {
+  const std::string before = ReadWhole(*original_);
+  const fs::path a = folder_->path() / "a.fdb";
+  const fs::path b = folder_->path() / "b.fdb";
+  const fs::path c = folder_->path() / "c.fdb";
+  const auto first = Damage({"--type", "data", "--fraction", "0.2", "--fill", "random", "--seed", "5",
+                             original_->string(), a.string()});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const auto second = Damage({"--type", "data", "--fraction", "0.2", "--fill", "random", "--seed", "5",
+                              original_->string(), b.string()});
+  const auto third = Damage({"--type", "data", "--fraction", "0.2", "--fill", "random", "--seed", "6",
+                             original_->string(), c.string()});
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_EQ(ReadWhole(a), ReadWhole(b));
+  EXPECT_NE(ReadWhole(a), ReadWhole(c));
+  EXPECT_NE(ReadWhole(a), before);
+  EXPECT_EQ(ReadWhole(*original_), before);
+  EXPECT_EQ(ReadWhole(a).size(), before.size());
+
+  // The original itself, under another name or not, is never a target.
+  EXPECT_NE(Damage({"--pages", "3", original_->string(), original_->string()}).exitCode, 0);
+  EXPECT_NE(Damage({"--type", "nonsense", original_->string(), c.string()}).exitCode, 0);
+  EXPECT_NE(Damage({"--relation", "128", original_->string(), c.string()}).exitCode, 0);
+  EXPECT_EQ(ReadWhole(*original_), before);
+}
+
+TEST_F(FirebirdDamageTest, AZeroedPointerPageLosesTheTableUnlessTheScanFindsItsPages) {
+  const auto expected = ReadTable(*original_, false);
+  ASSERT_EQ(expected.size(), 2500u);
+  EXPECT_EQ(expected.at(2999).note, "note 2999 " + std::string(199, 'n'));
+  EXPECT_EQ(ReadTable(*original_, true), expected);
+
+  const fs::path copy = folder_->path() / "no_pointer_page.fdb";
+  const auto damaged = Damage({"--type", "pointer", "--relation", "128", original_->string(), copy.string()});
+  ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
+  ASSERT_EQ(damaged.out.rfind("damaged 1 of", 0), 0u) << damaged.out;
+  EXPECT_TRUE(ReadTable(copy, false).empty());
+  EXPECT_EQ(ReadTable(copy, true), expected);
+}
+
+TEST_F(FirebirdDamageTest, ZeroedDataPagesCostTheirRowsAndNoOthers) {
+  const auto expected = ReadTable(*original_, false);
+  const fs::path copy = folder_->path() / "data_pages.fdb";
+  const auto damaged = Damage({"--type", "data", "--relation", "128", "--fraction", "0.2", "--seed", "3",
+                               original_->string(), copy.string()});
+  ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
+  for (bool lowLevel : {false, true}) {
+    const auto rows = ReadTable(copy, lowLevel);
+    EXPECT_GT(rows.size(), expected.size() / 2);
+    EXPECT_LT(rows.size(), expected.size());
+    for (const auto& [id, row] : rows) {
+      const auto found = expected.find(id);
+      ASSERT_NE(found, expected.end()) << id;
+      EXPECT_EQ(found->second.name, row.name) << id;
+      // A blob on a lost page reads as empty, never as another row's blob.
+      if (!row.note.empty()) {
+        EXPECT_EQ(found->second.note, row.note) << id;
+      }
+    }
+  }
+}
+
+}  // namespace
