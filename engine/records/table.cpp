@@ -43,8 +43,10 @@ int32_t CTable::Open(CDatabase* database) {
   if (PageSize() == 0) return -1;
   const int32_t result = ReadPointerPage(info_.firstPointerPage);
   // In low-level recovery a user table's pages come from the file scan, so a
-  // lost first pointer page must not cost the whole table.
-  const bool scannedPages = TheRunState().LowLevelRecovery && info_.systemFlag == 0;
+  // lost first pointer page must not cost the whole table. A relation without
+  // scanned pages (a view, say) still needs its pointer page.
+  const bool scannedPages =
+      TheRunState().LowLevelRecovery && info_.systemFlag == 0 && !info_.pages.empty();
   if (result != 0 && !scannedPages) return result;
   ResetStream();
   record_.assign(recordBufferSize_, 0);
