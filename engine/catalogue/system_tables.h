@@ -132,6 +132,9 @@ class CRdbRELATIONS : public CSysTable {
   // Fills a user table's name, system flag, columns, formats and page list.
   // 0; the FindRecord result for an unknown relation id; kCancelled.
   int32_t GetTableProperties(uint16_t relationId, TableInfo& table);
+  // The table pass: every user relation's scripts. The last table's result,
+  // 0 when none was written; kCancelled.
+  int32_t Create() override;
   int16_t RDB$SYSTEM_FLAG = 0;
   int16_t RDB$DBKEY_LENGTH = 0;
   int16_t RDB$FORMAT = 0;

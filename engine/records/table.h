@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "catalogue/field_descriptor.h"
@@ -50,6 +51,9 @@ class CTable {
   // pointer page.
   virtual int32_t Open(CDatabase* database);
   virtual void Close();
+  // Writes the table's definition script, its row scripts and blob data
+  // files. 0; -1 failure in the rows; -2 failure in the definition; kCancelled.
+  virtual int32_t Create();
   // 0, or the read error of the first page.
   virtual int32_t StreamFirst();
   // 0 on a non-empty slot; 1 at the end (end flag set); kCancelled.
@@ -72,6 +76,11 @@ class CTable {
   // 0; -1 at the end, outside the record or when output is too small; -2 for
   // an index past the fields; kCancelled.
   int32_t GetFieldValue(uint32_t index, void* output, size_t outputSize);
+  // The bytes of a CHAR or VARCHAR field as stored: apostrophes not doubled,
+  // nothing trimmed, embedded zero bytes kept. Row data must keep a value's
+  // trailing spaces. 0; -1 as GetFieldValue; -2 for an index past the
+  // fields or a field that is not text.
+  int32_t GetStoredText(uint32_t index, std::string& output);
 
   // The blob of this table with the given record number; the caller owns the
   // buffer (length + 1 bytes, the last one 0). Null when it cannot be read.

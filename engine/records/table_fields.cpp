@@ -149,6 +149,31 @@ int32_t CTable::GetFieldValue(uint32_t index, void* output, size_t outputSize) {
   }
 }
 
+int32_t CTable::GetStoredText(uint32_t index, std::string& output) {
+  output.clear();
+  if (endFlag_ || record_.empty()) return -1;
+  if (index >= info_.fields.size()) return -2;
+  size_t position = 0;
+  const FieldDescriptor* field = LocateValue(index, position);
+  if (field == nullptr) return -1;
+  size_t length = 0;
+  if (field->sqlType == SQL_CHAR) {
+    length = FieldByteSize(*field);
+  } else if (field->sqlType == SQL_VARCHAR) {
+    if (position + 2 > record_.size()) return -1;
+    length = static_cast<uint16_t>(record_[position] | (record_[position + 1] << 8));
+    position += 2;
+  } else {
+    return -2;
+  }
+  if (position + length > decodedLength_) {
+    Log().Error("CTable::GetFieldValue: error: field end grather then record end");
+    return -1;
+  }
+  output.assign(reinterpret_cast<const char*>(&record_[position]), length);
+  return 0;
+}
+
 bool CTable::FieldMatches(uint32_t fieldIndex, const void* key) {
   const FieldDescriptor& field = info_.fields[fieldIndex];
   switch (field.sqlType) {
