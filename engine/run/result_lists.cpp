@@ -14,6 +14,12 @@ void ResultTextList::Append(const char* text) {
   view_ = {static_cast<int32_t>(pointers_.size()), pointers_.data()};
 }
 
+void ResultTextList::Replace(size_t index, const char* text) {
+  if (index >= texts_.size()) return;
+  texts_[index] = text != nullptr ? text : "";
+  pointers_[index] = texts_[index].c_str();
+}
+
 ResultLists& TheResultLists() {
   static ResultLists lists;
   return lists;
@@ -34,3 +40,5 @@ void AddResultRow(const char* name, const char* value, const char* rating, const
   lists.ratings.Append(rating);
   lists.descriptions.Append(description);
 }
+
+void SetFirstRowRating(const char* rating) { TheResultLists().ratings.Replace(0, rating); }

@@ -11,6 +11,8 @@ class ResultTextList {
  public:
   void Clear();
   void Append(const char* text);
+  // Replaces text i; an index past the list changes nothing.
+  void Replace(size_t index, const char* text);
   const VorlTextList* View() const { return &view_; }
   const std::vector<std::string>& Texts() const { return texts_; }
 
@@ -27,3 +29,5 @@ struct ResultLists {
 ResultLists& TheResultLists();
 void ClearResults();
 void AddResultRow(const char* name, const char* value, const char* rating, const char* description);
+// The rating of the first row (the "File" row); nothing when there is no row.
+void SetFirstRowRating(const char* rating);
