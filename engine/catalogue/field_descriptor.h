@@ -15,6 +15,8 @@ constexpr uint16_t kTime = 13;
 constexpr uint16_t kChar = 14;
 constexpr uint16_t kInt64 = 16;
 constexpr uint16_t kBoolean = 17;
+// Firebird 3 stores BOOLEAN under its own code.
+constexpr uint16_t kFirebirdBoolean = 23;
 constexpr uint16_t kDouble = 27;
 constexpr uint16_t kTimestamp = 35;
 constexpr uint16_t kVarchar = 37;

@@ -48,7 +48,8 @@ uint16_t FieldByteSize(const FieldDescriptor& field) {
     case field_type::kBlob: return 8;
     case field_type::kChar:
     case field_type::kVarchar: return field.length;
-    case field_type::kBoolean: return 1;
+    case field_type::kBoolean:
+    case field_type::kFirebirdBoolean: return 1;
     default: return 4;
   }
 }
@@ -76,7 +77,8 @@ void SetSqlType(FieldDescriptor& field) {
     case field_type::kTimestamp: field.sqlType = SQL_TIMESTAMP; return;
     case field_type::kVarchar: field.sqlType = SQL_VARCHAR; return;
     case field_type::kBlob: field.sqlType = SQL_BLOB; return;
-    case field_type::kBoolean: field.sqlType = SQL_BOOLEAN; return;
+    case field_type::kBoolean:
+    case field_type::kFirebirdBoolean: field.sqlType = SQL_BOOLEAN; return;
     default: field.sqlType = SQL_UNKNOWN; return;
   }
 }
