@@ -1,0 +1,304 @@
+// One user table as scripts: its definition, its rows 1000 to a script, and
+// the blob data files its blob and array values go to.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "logger/logger.h"
+#include "platform/platform.h"
+#include "records/sql_type.h"
+#include "records/table.h"
+#include "run/run_settings.h"
+#include "run/run_state.h"
+#include "schema_scripts/script_file.h"
+#include "table_scripts/blob_data_file.h"
+#include "table_scripts/column_definition.h"
+#include "table_scripts/sql_text.h"
+#include "table_scripts/table_file_name.h"
+#include "table_scripts/value_text.h"
+
+namespace {
+
+constexpr uint32_t kRowsPerScript = 1000;
+constexpr int32_t kRowDataFailed = -1;
+constexpr int32_t kDefinitionFailed = -2;
+constexpr int16_t kCharacterSetOctets = 1;
+
+struct CancelledError {};
+
+void ThrowIfCancelled() {
+  if (TheRunState().IsCancelled()) throw CancelledError{};
+}
+
+// A column that takes part in the row data, and how its value is written.
+struct ExportedColumn {
+  uint32_t index;
+  const FieldDescriptor* field;
+  bool octets;
+};
+
+// The folder the table's blob data files go to, as an absolute path: the
+// scripts name the files by full path and may run from anywhere.
+std::optional<std::string> TableBlobFolder(const std::string& stem) {
+  const auto& blobFolder = TheRunState().BlobFolder;
+  if (!blobFolder) return std::nullopt;
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::absolute(*blobFolder, error);
+  if (error) folder = *blobFolder;
+  std::string path = folder.lexically_normal().string();
+  while (path.size() > 1 && platform::IsPathSeparator(path.back())) path.pop_back();
+  return path + platform::kPathSeparator + stem;
+}
+
+class TableScriptWriter {
+ public:
+  TableScriptWriter(CTable& table, CDatabase& database)
+      : table_(table),
+        database_(database),
+        storedName_(StoredName(table.Name())),
+        quotedName_(QuoteIdentifier(storedName_)),
+        stem_(TableFileStem(storedName_, static_cast<uint16_t>(table.Info().relationId))) {}
+
+  void BeginScript(const std::string& fileName) {
+    script_ = CreateScriptFile(fileName);
+    AddRunLine(database_.RunScript(), fileName);
+    WriteText(script_, database_.ConnectLine());
+  }
+
+  void WriteDefinition() {
+    std::string definition = TheRunState().TableCommand + " TABLE " + quotedName_ + " (";
+    bool first = true;
+    for (FieldDescriptor& field : table_.Info().fields) {
+      ThrowIfCancelled();
+      if (!first) definition += ", ";
+      first = false;
+      definition += ColumnDefinition(database_, field);
+      if (IsExported(field)) {
+        octetColumns_.push_back(field.sqlType != SQL_BLOB && IsOctets(field));
+      }
+    }
+    definition += ");\n";
+    WriteText(script_, definition);
+    WriteText(script_, "COMMIT;\n");
+  }
+
+  // Rows written; throws CancelledError.
+  uint32_t WriteRows() {
+    int32_t moved = table_.MoveFirst(true);
+    Log().Info("processing row...");
+    if (table_.AtEnd()) return 0;
+    const std::string head = InsertHead();
+    if (columns_.empty()) return 0;
+    if (needsBlobFiles_ && (blobFolder_ = TableBlobFolder(stem_))) {
+      EnsureFolder(*blobFolder_);
+      blobs_.emplace(*blobFolder_);
+    }
+    uint32_t written = 0;
+    std::string line;
+    while (!table_.AtEnd()) {
+      ThrowIfCancelled();
+      if (moved == kCancelled) throw CancelledError{};
+      if (moved != 0) {
+        // The record cannot be read; the rows after it still can be.
+        Log().ErrorFormat("can`t read record %u in the %s table", written, table_.Name());
+        moved = table_.MoveNext(true);
+        continue;
+      }
+      if (written != 0 && written % kRowsPerScript == 0) {
+        WriteText(script_, "COMMIT;\n");
+        script_.Close();
+        char name[32];
+        std::snprintf(name, sizeof name, "_%04u.sql", written / kRowsPerScript + 1);
+        BeginScript(stem_ + name);
+      }
+      line.assign(head);
+      AppendValues(line);
+      line += ");\n";
+      WriteText(script_, line);
+      ++written;
+      ThrowIfCancelled();
+      moved = table_.MoveNext(true);
+    }
+    return written;
+  }
+
+  void Finish(bool commit) {
+    if (commit) WriteText(script_, "COMMIT;\n");
+    script_.Close();
+    if (blobs_) blobs_->Close();
+  }
+
+  const std::string& Stem() const { return stem_; }
+
+ private:
+  static bool IsExported(const FieldDescriptor& field) {
+    return field.sqlType != SQL_UNKNOWN && field.sqlType != 0 && field.computed == 0;
+  }
+
+  bool IsOctets(const FieldDescriptor& field) {
+    if (field.sqlType != SQL_CHAR && field.sqlType != SQL_VARCHAR) return false;
+    try {
+      return ReadDomainDetails(database_, field).characterSetId == kCharacterSetOctets;
+    } catch (...) {
+      return false;
+    }
+  }
+
+  std::string InsertHead() {
+    std::string head = "INSERT INTO " + quotedName_ + " (";
+    const auto& fields = table_.Info().fields;
+    size_t exported = 0;
+    for (uint32_t i = 0; i < fields.size(); ++i) {
+      const FieldDescriptor& field = fields[i];
+      if (!IsExported(field)) continue;
+      if (!columns_.empty()) head += ", ";
+      head += QuoteIdentifier(StoredName(field.name));
+      columns_.push_back({i, &field, octetColumns_[exported++]});
+      if (field.sqlType == SQL_BLOB || field.isArray != 0) needsBlobFiles_ = true;
+    }
+    return head + ") VALUES (";
+  }
+
+  void AppendValues(std::string& line) {
+    bool first = true;
+    for (const ExportedColumn& column : columns_) {
+      ThrowIfCancelled();
+      if (!first) line += ", ";
+      first = false;
+      const FieldDescriptor& field = *column.field;
+      if (table_.IsNullFlagSet(field.fieldId)) {
+        line += "NULL";
+      } else if (field.isArray != 0) {
+        try {
+          AppendBlob(column, line);
+        } catch (...) {
+          Log().Error("CTable::Create: error processing dimentions");
+          line += "NULL";
+        }
+      } else {
+        const size_t before = line.size();
+        try {
+          if (field.sqlType == SQL_BLOB) {
+            AppendBlob(column, line);
+          } else {
+            AppendLiteral(column, line);
+          }
+        } catch (...) {
+          Log().ErrorFormat("CTable:unrrsolved exception. Data type is %d", field.sqlType);
+          line.resize(before);
+          line += "NULL";
+        }
+      }
+    }
+  }
+
+  void AppendBlob(const ExportedColumn& column, std::string& line) {
+    uint32_t blobId[2] = {};
+    uint32_t length = 0;
+    std::unique_ptr<uint8_t[]> bytes;
+    if (blobs_ && table_.GetFieldValue(column.index, blobId, sizeof blobId) == 0) {
+      bytes = table_.ReadBlob(blobId[0], blobId[1], &length);
+    }
+    // An empty blob is a value too; only a blob that cannot be read is NULL.
+    if (!bytes || !blobs_->Append(bytes.get(), length, line)) line += "NULL";
+  }
+
+  void AppendLiteral(const ExportedColumn& column, std::string& line) {
+    const FieldDescriptor& field = *column.field;
+    if (field.sqlType == SQL_CHAR || field.sqlType == SQL_VARCHAR) {
+      if (table_.GetStoredText(column.index, text_) != 0) {
+        line += "NULL";
+        return;
+      }
+      if (column.octets || NeedsHexLiteral(text_)) {
+        AppendHexLiteral(line, text_);
+        return;
+      }
+      // CHAR pads with spaces anyway; VARCHAR keeps them.
+      std::string_view value = text_;
+      if (field.sqlType == SQL_CHAR) {
+        while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+      }
+      AppendStringLiteral(line, value);
+      return;
+    }
+    alignas(8) uint8_t value[16] = {};
+    if (table_.GetFieldValue(column.index, value, sizeof value) != 0) {
+      line += "NULL";
+      return;
+    }
+    line += ValueLiteral(field.sqlType, value);
+  }
+
+  static std::string ValueLiteral(uint16_t sqlType, const uint8_t* value) {
+    const auto read = [value](auto& out) { std::memcpy(&out, value, sizeof out); return out; };
+    switch (sqlType) {
+      case SQL_SMALLINT: { int16_t v; return FormatSmallInt(read(v)); }
+      case SQL_INTEGER: { int32_t v; return FormatInteger(read(v)); }
+      case SQL_BIGINT: { int64_t v; return FormatBigInt(read(v)); }
+      case SQL_FLOAT: { float v; return FloatLiteral(read(v)); }
+      case SQL_DOUBLE: { double v; return DoubleLiteral(read(v)); }
+      case SQL_BOOLEAN: return BooleanLiteral(value[0]);
+      case SQL_NUMERIC:
+      case SQL_DECIMAL: { ScaledValue v; read(v); return FormatScaled(v.value, v.scale); }
+      case SQL_DATE: { int32_t v; return DateLiteral(read(v)); }
+      case SQL_TIME: { uint32_t v; return TimeLiteral(read(v)); }
+      case SQL_TIMESTAMP: {
+        int32_t day;
+        uint32_t ticks;
+        std::memcpy(&day, value, 4);
+        std::memcpy(&ticks, value + 4, 4);
+        return TimestampLiteral(day, ticks);
+      }
+      default: return "NULL";
+    }
+  }
+
+  CTable& table_;
+  CDatabase& database_;
+  std::string storedName_;
+  std::string quotedName_;
+  std::string stem_;
+  ScriptFile script_;
+  std::vector<bool> octetColumns_;
+  std::vector<ExportedColumn> columns_;
+  bool needsBlobFiles_ = false;
+  std::optional<std::string> blobFolder_;
+  std::optional<BlobDataFiles> blobs_;
+  std::string text_;
+};
+
+}  // namespace
+
+int32_t CTable::Create() {
+  Log().Info("CTable::Create(): in");
+  Log().InfoFormat("Table: %s", Name());
+  if (database_ == nullptr) return kDefinitionFailed;
+  TableScriptWriter writer(*this, *database_);
+  try {
+    writer.BeginScript(writer.Stem() + ".sql");
+    writer.WriteDefinition();
+  } catch (const CancelledError&) {
+    return kCancelled;
+  } catch (...) {
+    Log().Error("CTable::Create(): unexpected error");
+    writer.Finish(false);
+    return kDefinitionFailed;
+  }
+  try {
+    const uint32_t written = writer.WriteRows();
+    writer.Finish(written > 0);
+  } catch (const CancelledError&) {
+    return kCancelled;
+  } catch (...) {
+    Log().Error("Exception in CTable::Create");
+    writer.Finish(false);
+    return kRowDataFailed;
+  }
+  Log().Info("CTable:: Create: out");
+  return 0;
+}
