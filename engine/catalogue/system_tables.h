@@ -135,6 +135,10 @@ class CRdbRELATIONS : public CSysTable {
   // The table pass: every user relation's scripts. The last table's result,
   // 0 when none was written; kCancelled.
   int32_t Create() override;
+  // The table pass of low-level recovery: the relations of the data page
+  // index, then user tables without data pages. The last table's result, 0
+  // when none was written; kCancelled.
+  int32_t LLCreate();
   int16_t RDB$SYSTEM_FLAG = 0;
   int16_t RDB$DBKEY_LENGTH = 0;
   int16_t RDB$FORMAT = 0;

@@ -48,6 +48,7 @@ int32_t CDatabase::CreateTables() {
 int32_t CRdbRELATIONS::Create() {
   Log().Info("CRdbRELATIONS::Create(): in");
   const RunState& run = TheRunState();
+  if (run.LowLevelRecovery) return LLCreate();
 
   int32_t userRelations = 0;
   try {
