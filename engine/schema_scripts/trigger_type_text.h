@@ -1,0 +1,12 @@
+// The moment and events of a trigger as CREATE TRIGGER writes them, from
+// RDB$TRIGGER_TYPE.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// "BEFORE INSERT\n", "AFTER INSERT OR UPDATE\n", "ON CONNECT\n" and so on;
+// empty for a type it cannot name.
+std::string TriggerTypeText(int64_t triggerType);
+// Database triggers belong to no table.
+bool IsDatabaseTrigger(int64_t triggerType);
