@@ -8,8 +8,10 @@
 #include <sstream>
 
 #include "child_process.h"
+#include "database_compare.h"
 #include "firebird_root.h"
 #include "isql.h"
+#include "rebuild.h"
 #include "reading_test_support.h"
 #include "run/run_state.h"
 #include "temp_dir.h"
@@ -186,6 +188,49 @@ TEST_F(FirebirdDamageTest, ZeroedDataPagesCostTheirRowsAndNoOthers) {
         EXPECT_EQ(found->second.note, row.note) << id;
       }
     }
+  }
+}
+
+// A whole run of the program on file, rebuilt with the real server; the
+// rebuilt database's path, empty when no folder came out.
+fs::path RecoverAndRebuild(const FirebirdRoot& root, const fs::path& file, const fs::path& output,
+                           bool lowLevel) {
+  fs::create_directories(output);
+  ProcessRequest request;
+  request.argv = {KESTRUNE_PROGRAM, "-l", (output / "kestrune.log").string()};
+  if (lowLevel) request.argv.push_back("--low-level");
+  request.argv.push_back(file.string());
+  request.argv.push_back(output.string());
+  const auto run = RunProcess(request);
+  EXPECT_FALSE(run.timedOut);
+  for (const auto& entry : fs::directory_iterator(output)) {
+    if (!entry.is_directory() || entry.path().filename().string().rfind("Recovered", 0) != 0) continue;
+    for (const auto& script : fs::directory_iterator(entry.path())) {
+      EXPECT_EQ(script.path().filename().string().find("DROPPED"), std::string::npos)
+          << "a script for the dropped table: " << script.path();
+    }
+    const auto rebuilt = kestrune::test::RebuildFromFolder(entry.path(), root);
+    EXPECT_TRUE(rebuilt.Completed()) << rebuilt.setupError;
+    for (const auto& made : fs::directory_iterator(entry.path())) {
+      if (made.path().filename().string().rfind("Recovered_", 0) == 0) return made.path();
+    }
+  }
+  return {};
+}
+
+TEST_F(FirebirdDamageTest, AWholeLowLevelRunRebuildsTheTableWhosePointerPageIsZeroed) {
+  const fs::path copy = folder_->path() / "run_no_pointer_page.fdb";
+  ASSERT_EQ(Damage({"--type", "pointer", "--relation", "128", original_->string(), copy.string()}).exitCode, 0);
+
+  const fs::path lowLevel = RecoverAndRebuild(*root_, copy, folder_->path() / "low", true);
+  ASSERT_FALSE(lowLevel.empty());
+  const auto compared = kestrune::test::CompareDatabases(*original_, lowLevel, *root_);
+  EXPECT_TRUE(compared.equal) << compared.differences;
+  EXPECT_EQ(compared.rowsCompared, 2500u);
+
+  const fs::path normal = RecoverAndRebuild(*root_, copy, folder_->path() / "normal", false);
+  if (!normal.empty()) {
+    EXPECT_FALSE(kestrune::test::CompareDatabases(*original_, normal, *root_).equal);
   }
 }
 
