@@ -32,6 +32,7 @@ struct Procedure {
   std::string name;
   std::string header;
   std::string source;
+  bool selectable;
 };
 
 std::string ParameterList(const std::vector<Parameter>& parameters, int count) {
@@ -84,7 +85,7 @@ int32_t CDatabase::CreateProcedures() {
     if (TheRunState().IsCancelled()) return kCancelled;
     if (rows.RDB$SYSTEM_FLAG != 0) continue;
     try {
-      Procedure procedure{SqlName(rows.RDB$PROCEDURE_NAME), {}, {}};
+      Procedure procedure{SqlName(rows.RDB$PROCEDURE_NAME), {}, {}, rows.RDB$PROCEDURE_OUTPUTS > 0};
       if (BuildHeader(*this, rows, procedure.header) == kCancelled) return kCancelled;
       procedure.source = ReadBlobText(rows, kProcedureSourceField);
       procedures.push_back(std::move(procedure));
@@ -95,8 +96,10 @@ int32_t CDatabase::CreateProcedures() {
     }
   }
   for (const Procedure& procedure : procedures) {
-    WriteFormat(script, "CREATE PROCEDURE %s %s AS\nBEGIN\nEND\n^!\n\n", procedure.name.c_str(),
-                procedure.header.c_str());
+    // A caller that selects from a procedure compiles only when the
+    // procedure suspends.
+    WriteFormat(script, "CREATE PROCEDURE %s %s AS\nBEGIN\n  %s;\nEND\n^!\n\n", procedure.name.c_str(),
+                procedure.header.c_str(), procedure.selectable ? "SUSPEND" : "EXIT");
   }
   for (const Procedure& procedure : procedures) {
     WriteText(script, "ALTER PROCEDURE " + procedure.name + " " + procedure.header + " AS\n" + procedure.source +
