@@ -4,8 +4,9 @@
 # the EMPLOYEE sample and on a database of several thousand rows per table.
 # A row counts as correct only when it equals a row of the original (as a
 # multiset, per table); "wrong" counts rows that were never in the original.
-#   bench/lowlevel_damage.sh [BUILD_DIR] [SEED]    (defaults build-lowlevel-rel, 1)
-set -euo pipefail
+#   [BENCH_DATABASES="employee rows"] bench/lowlevel_damage.sh [BUILD_DIR] [SEED]
+#   (defaults build-lowlevel-rel, 1). A step that fails counts its rows as 0.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 here=$(pwd)
 build=${1:-build-lowlevel-rel}
@@ -143,7 +144,7 @@ largest_relation() {  # db: the relation id of the user table with most rows
 }
 
 printf '%-9s %-8s %8s | %16s | %16s | %16s\n' database damage original "kestrune ok/bad" "low-level ok/bad" "gfix+gbak ok/bad"
-for name in employee rows; do
+for name in ${BENCH_DATABASES:-employee rows}; do
   db="$work/$name.fdb"
   if [ "$name" = employee ]; then make_employee "$db"; else make_rows "$db"; fi
   tables=$(user_tables "$db")
