@@ -202,8 +202,10 @@ class TableScriptWriter {
     std::unique_ptr<uint8_t[]> bytes;
     if (blobs_ && table_.GetFieldValue(column.index, blobId, sizeof blobId) == 0) {
       bytes = table_.ReadBlob(blobId[0], blobId[1], &length);
+      // The server gives an empty blob record number 0 and stores nothing.
+      if (!bytes && blobId[1] == 0 && blobs_->Append(nullptr, 0, line)) return;
     }
-    // An empty blob is a value too; only a blob that cannot be read is NULL.
+    // Only a blob that cannot be read is NULL.
     if (!bytes || !blobs_->Append(bytes.get(), length, line)) line += "NULL";
   }
 

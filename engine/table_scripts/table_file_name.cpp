@@ -14,6 +14,10 @@ const char* const kReservedStems[] = {"DATABASE", "UDFS",  "EXCEPTIONS", "GENERA
 
 bool IsSafeByte(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$'; }
 
+// Kept in a suffixed stem; alone it would clash with the upper-case name on
+// file systems that ignore case.
+bool IsKeptByte(char c) { return IsSafeByte(c) || (c >= 'a' && c <= 'z'); }
+
 bool IsReserved(std::string_view stem) {
   for (const char* reserved : kReservedStems)
     if (stem == reserved) return true;
@@ -40,6 +44,6 @@ std::string TableFileStem(std::string_view storedName, uint16_t relationId) {
   if (plain) return std::string(storedName);
   std::string stem;
   stem.reserve(storedName.size() + 8);
-  for (char c : storedName) stem.push_back(IsSafeByte(c) ? c : '_');
+  for (char c : storedName) stem.push_back(IsKeptByte(c) ? c : '_');
   return stem + "-" + std::to_string(relationId);
 }

@@ -8,7 +8,8 @@
 // The stored table name itself when it is a safe, unique file name stem:
 // upper-case letters, digits, '_' and '$' only, and not a name that another
 // file of the script set or a device could take. Any other name has each
-// unsafe byte replaced by '_' and "-<relation id>" appended, so it stays
+// byte other than those and lower-case letters replaced by '_' and
+// "-<relation id>" appended, so it stays
 // inside the recovered folder and differs from every other table's stem
 // (plain stems never hold '-'), also on file systems that ignore case.
 std::string TableFileStem(std::string_view storedName, uint16_t relationId);

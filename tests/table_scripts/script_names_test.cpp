@@ -1,0 +1,58 @@
+// Table names from a damaged catalogue become file names and SQL names:
+// whatever they hold, the file stays inside the recovered folder and the
+// statement stays one statement.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "table_scripts/sql_text.h"
+#include "table_scripts/table_file_name.h"
+
+namespace {
+
+TEST(TableFileStem, PlainNamesStayAndEveryOtherNameGetsItsRelationId) {
+  struct Case {
+    const char* name;
+    const char* stem;
+  } const cases[] = {
+      {"EMPLOYEE", "EMPLOYEE"},
+      {"SALES$2024_Q1", "SALES$2024_Q1"},
+      {"..", "__-140"},
+      {"a/b\\c", "a_b_c-140"},
+      {"employee", "employee-140"},
+      {"T_0002", "T_0002-140"},         // the second row script of table T
+      {"DATABASE", "DATABASE-140"},     // database.sql on a file system that ignores case
+      {"INDICES", "INDICES-140"},
+      {"CON", "CON-140"},
+      {"LPT1", "LPT1-140"},
+      {"BLOB", "BLOB-140"},
+      {"", "-140"},
+      {"X:Y*Z?\"<>|", "X_Y_Z_____-140"},
+      {"\xC3\xA4", "__-140"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TableFileStem(c.name, 140), c.stem) << c.name;
+}
+
+TEST(TableFileStem, DifferentTablesNeverShareAStem) {
+  const char* const names[] = {"A_B", "A/B", "A.B", "a_b", "A_B-7", "A_B_0001", "A_B-7_0001"};
+  std::set<std::string> stems;
+  uint16_t relationId = 7;
+  for (const char* name : names) stems.insert(TableFileStem(name, relationId++));
+  EXPECT_EQ(stems.size(), std::size(names));
+}
+
+TEST(SqlText, NamesAndTextsAreQuotedSoNothingEndsTheStatement) {
+  EXPECT_EQ(StoredName("O''Brien"), "O'Brien");
+  EXPECT_EQ(StoredName("''''"), "''");
+  EXPECT_EQ(QuoteIdentifier("it's \"x\""), "\"it's \"\"x\"\"\"");
+  std::string literal;
+  AppendStringLiteral(literal, "a'); drop table t; --");
+  EXPECT_EQ(literal, "'a''); drop table t; --'");
+  std::string hex;
+  AppendHexLiteral(hex, std::string("\0\x27\xFF", 3));
+  EXPECT_EQ(hex, "x'0027FF'");
+  EXPECT_TRUE(NeedsHexLiteral(std::string("a\0b", 3)));
+  EXPECT_FALSE(NeedsHexLiteral("a\nb'"));
+}
+
+}  // namespace
