@@ -53,7 +53,8 @@ std::unique_ptr<uint8_t[]> CTable::ReadBlob(uint32_t relationId, uint32_t record
     const uint8_t flags = header.U8(layout::kRecordFlagsOffset);
     if (flags == layout::kBlobStream) {
       const uint16_t size = header.U16(layout::kBlobLengthOffset);
-      if (size == 0 || size > PageSize()) return nullptr;
+      // An empty blob is a value of its own, not a blob that cannot be read.
+      if (size > PageSize()) return nullptr;
       auto buffer = std::make_unique<uint8_t[]>(size + 1u);
       header.CopyTo(buffer.get(), layout::kBlobDataOffset, size);
       buffer[size] = 0;
@@ -74,7 +75,8 @@ std::unique_ptr<uint8_t[]> CTable::ReadBlob(uint32_t relationId, uint32_t record
         gathered += size;
         at += 2 + size;
       }
-      if (gathered == 0) return nullptr;
+      // An empty blob keeps one empty segment and a length of 0.
+      if (gathered == 0 && header.U32(layout::kBlobLengthOffset) != 0) return nullptr;
       buffer[gathered] = 0;
       total = static_cast<uint32_t>(gathered);
       return buffer;
