@@ -88,6 +88,14 @@ int32_t CDatabase::CreateProcedures() {
       Procedure procedure{SqlName(rows.RDB$PROCEDURE_NAME), {}, {}, rows.RDB$PROCEDURE_OUTPUTS > 0};
       if (BuildHeader(*this, rows, procedure.header) == kCancelled) return kCancelled;
       procedure.source = ReadBlobText(rows, kProcedureSourceField);
+      // A procedure of a package keeps its body in the package, which this
+      // catalogue does not hold; declared alone it would be a different object.
+      if (procedure.source.empty()) {
+        Log().ErrorFormat("Exception occured while trying to generate SQL for PROCEDURE '%s' creation",
+                          rows.RDB$PROCEDURE_NAME);
+        ++failed;
+        continue;
+      }
       procedures.push_back(std::move(procedure));
     } catch (...) {
       Log().ErrorFormat("Exception occured while trying to generate SQL for PROCEDURE '%s' creation",

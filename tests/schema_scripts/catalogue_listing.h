@@ -1,0 +1,20 @@
+// The schema objects of a database as Firebird lists them from its system
+// tables, in a stable order, for comparing an original with its rebuild.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "firebird_root.h"
+
+namespace schema_test {
+
+// Every user object: domains, functions, exceptions, generators, indices
+// outside constraints, constraints by table, kind and columns, checks,
+// views, procedures with parameters, triggers, roles and grants.
+// constraintSuffix is appended to constraint names (the rebuild renames
+// every constraint with "_1").
+std::string ListSchema(const kestrune::test::FirebirdRoot& root, const std::filesystem::path& database,
+                       const std::string& constraintSuffix);
+
+}  // namespace schema_test

@@ -1,0 +1,207 @@
+// Whole runs on real databases: recover, rebuild with isql-fb through the
+// run script, and compare every schema object with the original through
+// Firebird's own system tables.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "catalogue_listing.h"
+#include "firebird_root.h"
+#include "isql.h"
+#include "rebuild.h"
+#include "run/engine_lifetime.h"
+#include "run/file_recover.h"
+#include "run/run_state.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestrune::test::FirebirdRoot;
+using kestrune::test::IsqlOptions;
+using kestrune::test::RebuildResult;
+using kestrune::test::RunIsqlText;
+using kestrune::test::TempDir;
+
+class EngineEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { EngineLoad(); }
+  void TearDown() override { EngineUnload(); }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+// The scripts this test area answers for; the table scripts are checked by
+// their own tests.
+const std::set<std::string> kSchemaScripts = {"database.sql", "UDFs.sql",       "Exceptions.sql",  "Generators.sql",
+                                              "Domains.sql",  "Indices.sql",    "Views.sql",       "Procedures.sql",
+                                              "Constraints.sql", "Roles.sql",   "Grants.sql",      "Triggers.sql"};
+
+std::string ReadWhole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void IgnoreStatus(const char*, void*) {}
+void IgnoreProgress(const char*, int32_t, void*) {}
+
+// Recovers the database into a fresh folder under parent; the recovered
+// folder.
+fs::path Recover(const fs::path& database, const fs::path& parent) {
+  const fs::path output = parent / "out";
+  fs::create_directories(output);
+  const int32_t result = RunFileRecover(database.c_str(), output.c_str(), "", IgnoreStatus, IgnoreProgress, nullptr,
+                                        (parent / "run.log").c_str());
+  EXPECT_EQ(result, 0);
+  for (const auto& entry : fs::directory_iterator(output)) {
+    if (entry.is_directory()) return entry.path();
+  }
+  ADD_FAILURE() << "no recovered folder";
+  return output;
+}
+
+// The isql error output of the schema scripts, without the first script's
+// CONNECT to the database that does not exist yet.
+std::string SchemaErrors(const RebuildResult& rebuild) {
+  std::string errors;
+  for (const auto& run : rebuild.runs) {
+    if (kSchemaScripts.count(run.script) == 0 || run.result.err.empty()) continue;
+    std::string err = run.result.err;
+    if (run.script == "database.sql") {
+      const size_t drop = err.find("After line 0 in file database.sql");
+      if (err.find("I/O error during \"open\"") != std::string::npos && drop != std::string::npos) {
+        err.erase(0, err.find('\n', drop) + 1);
+      }
+    }
+    if (!err.empty()) errors += "== " + run.script + " ==\n" + err;
+  }
+  return errors;
+}
+
+// The listing without the records (blocks between empty lines) that name
+// the text.
+std::string WithoutBlocksNaming(const std::string& listing, const std::string& text) {
+  std::string kept;
+  size_t start = 0;
+  while (start < listing.size()) {
+    size_t end = listing.find("\n\n", start);
+    end = end == std::string::npos ? listing.size() : end + 2;
+    const std::string block = listing.substr(start, end - start);
+    if (block.find(text) == std::string::npos) kept += block;
+    start = end;
+  }
+  return kept;
+}
+
+struct Rebuilt {
+  fs::path folder;
+  fs::path database;
+  RebuildResult rebuild;
+};
+
+Rebuilt RecoverAndRebuild(const FirebirdRoot& root, const fs::path& original, const fs::path& work) {
+  Rebuilt rebuilt;
+  rebuilt.folder = Recover(original, work);
+  rebuilt.rebuild = kestrune::test::RebuildFromFolder(rebuilt.folder, root);
+  EXPECT_TRUE(rebuilt.rebuild.Completed()) << rebuilt.rebuild.setupError;
+  rebuilt.database = rebuilt.folder / ("Recovered_" + original.filename().string());
+  return rebuilt;
+}
+
+// Runs the script on a new database at file; a CREATE DATABASE line of the
+// script's own is left out.
+fs::path MakeDatabase(const FirebirdRoot& root, const fs::path& file, const fs::path& script) {
+  std::string body = ReadWhole(script);
+  const size_t create = body.find("create database");
+  if (create != std::string::npos) body.erase(create, body.find(';', create) + 1 - create);
+  const std::string sql = "CREATE DATABASE '" + file.string() + "';\n" + body;
+  const auto made = RunIsqlText(root, sql);
+  EXPECT_TRUE(made.Succeeded()) << made.err;
+  EXPECT_EQ(made.err, "");
+  return file;
+}
+
+std::string Query(const FirebirdRoot& root, const fs::path& database, const std::string& sql) {
+  IsqlOptions options;
+  options.database = database;
+  const auto result = RunIsqlText(root, "SET LIST ON;\n" + sql, options);
+  EXPECT_EQ(result.err, "") << database << ": " << sql;
+  return result.out;
+}
+
+// Views and procedures of the rebuild answer as the original's do.
+void ExpectSameAnswers(const FirebirdRoot& root, const fs::path& original, const fs::path& rebuilt,
+                       const std::string& sql) {
+  const std::string expected = Query(root, original, sql);
+  EXPECT_EQ(Query(root, rebuilt, sql), expected) << sql;
+}
+
+TEST(SchemaRebuildTest, EveryKindOfObjectComesBack) {
+  FirebirdRoot root;
+  TempDir work("kestrune-schema");
+  const fs::path original = MakeDatabase(root, work.path() / "every_object.fdb", SCHEMA_EVERY_OBJECT_SCRIPT);
+  const Rebuilt rebuilt = RecoverAndRebuild(root, original, work.path());
+
+  EXPECT_EQ(SchemaErrors(rebuilt.rebuild), "");
+  const std::string expected = schema_test::ListSchema(root, original, "_1");
+  EXPECT_NE(expected.find("E_QUOTE"), std::string::npos) << expected;
+  EXPECT_EQ(schema_test::ListSchema(root, rebuilt.database, ""), expected);
+
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM P_TOTAL(1);");
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM P_LATER;");
+  ExpectSameAnswers(root, original, rebuilt.database, "EXECUTE PROCEDURE P_NOTHING;");
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM V_CUSTOMER ORDER BY ID;");
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM V_ORDER_TOTAL;");
+}
+
+TEST(SchemaRebuildTest, TheEmployeeSampleComesBack) {
+  FirebirdRoot root;
+  TempDir work("kestrune-schema");
+  const fs::path original = MakeDatabase(root, work.path() / "employee.fdb", SCHEMA_EMPLOYEE_SCRIPT);
+  const Rebuilt rebuilt = RecoverAndRebuild(root, original, work.path());
+
+  EXPECT_EQ(SchemaErrors(rebuilt.rebuild), "");
+  const std::string expected = schema_test::ListSchema(root, original, "_1");
+  EXPECT_NE(expected.find("ORG_CHART"), std::string::npos) << expected;
+  EXPECT_EQ(schema_test::ListSchema(root, rebuilt.database, ""), expected);
+
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM ORG_CHART;");
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM SUB_TOT_BUDGET('100');");
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM PHONE_LIST ORDER BY EMP_NO;");
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM GET_EMP_PROJ(71);");
+}
+
+TEST(SchemaRebuildTest, TheFirebird3SampleFileComesBack) {
+  FirebirdRoot root;
+  TempDir work("kestrune-schema");
+  const fs::path original = work.path() / "fb30_test_ods12_1.fdb";
+  fs::copy_file(fs::path(KESTRUNE_CORPUS_DIR) / "fb30_test_ods12_1.fdb", original);
+  fs::permissions(original, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+  const Rebuilt rebuilt = RecoverAndRebuild(root, original, work.path());
+
+  // Expected: the foreign key INTEG_29_1 of EMPLOYEE cannot be added because
+  // the rebuilt JOB table lacks rows the table scripts hold (a table data
+  // matter, not a schema one); that key is left out of the comparison.
+  const std::string errors = SchemaErrors(rebuilt.rebuild);
+  if (!errors.empty()) {
+    EXPECT_NE(errors.find("violation of FOREIGN KEY constraint \"INTEG_29_1\""), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Statement failed"), errors.rfind("Statement failed")) << errors;
+  }
+  // Expected loss: P1 is a procedure of the package TEST, whose body lives in
+  // RDB$PACKAGES, outside the catalogue tables read; it is not written.
+  const auto comparable = [](const std::string& listing) {
+    return WithoutBlocksNaming(WithoutBlocksNaming(WithoutBlocksNaming(listing, "INTEG_29_1"),
+                                                   "PROCEDURE_NAME                  P1\n"),
+                               "PARAMETER_OF                    P1\n");
+  };
+  EXPECT_EQ(comparable(schema_test::ListSchema(root, rebuilt.database, "")),
+            comparable(schema_test::ListSchema(root, original, "_1")));
+}
+
+}  // namespace

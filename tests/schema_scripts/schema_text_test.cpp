@@ -1,0 +1,88 @@
+// The texts the schema passes build from catalogue values: names, trigger
+// types, exact numeric types, type words and ratings.
+#include <gtest/gtest.h>
+
+#include "catalogue/exact_numeric_type.h"
+#include "catalogue/field_type_name.h"
+#include "schema_scripts/pass_rating.h"
+#include "schema_scripts/sql_name.h"
+#include "schema_scripts/trigger_type_text.h"
+
+namespace {
+
+TEST(SqlNameTest, QuotesWhatTheServerWouldNotReadBackUnchanged) {
+  const struct {
+    const char* catalogueText;
+    const char* written;
+  } cases[] = {
+      {"CUSTOMER", "CUSTOMER"},
+      {"RDB$PRIMARY1", "RDB$PRIMARY1"},
+      {"A_1$", "A_1$"},
+      {"lower", "\"lower\""},
+      {"TWO WORDS", "\"TWO WORDS\""},
+      {"USER", "\"USER\""},
+      {"1ST", "\"1ST\""},
+      {"SAY \"HI\"", "\"SAY \"\"HI\"\"\""},
+      // Names come from GetFieldValue with apostrophes doubled.
+      {"IT''S", "\"IT'S\""},
+      {"X\"; DROP TABLE T; --", "\"X\"\"; DROP TABLE T; --\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SqlName(c.catalogueText), c.written) << c.catalogueText;
+}
+
+TEST(TriggerTypeTextTest, NamesEveryMomentAndEventCombination) {
+  const struct {
+    int64_t type;
+    const char* text;
+  } cases[] = {
+      {1, "BEFORE INSERT\n"},
+      {2, "AFTER INSERT\n"},
+      {3, "BEFORE UPDATE\n"},
+      {4, "AFTER UPDATE\n"},
+      {5, "BEFORE DELETE\n"},
+      {6, "AFTER DELETE\n"},
+      {17, "BEFORE INSERT OR UPDATE\n"},
+      {113, "BEFORE INSERT OR UPDATE OR DELETE\n"},
+      {12, "AFTER UPDATE OR INSERT\n"},
+      {26, "AFTER INSERT OR DELETE\n"},
+      {8192, "ON CONNECT\n"},
+      {8196, "ON TRANSACTION ROLLBACK\n"},
+      {0, ""},
+      {128, ""},
+      {-3, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TriggerTypeText(c.type), c.text) << c.type;
+  EXPECT_TRUE(IsDatabaseTrigger(8193));
+  EXPECT_FALSE(IsDatabaseTrigger(6));
+}
+
+TEST(ExactNumericTypeTest, KeepsScaleAndPrecisionOfIntegerStorage) {
+  EXPECT_EQ(ExactNumericType(8, 1, -2, 9), "NUMERIC(9, 2)");
+  EXPECT_EQ(ExactNumericType(7, 2, -1, 4), "DECIMAL(4, 1)");
+  EXPECT_EQ(ExactNumericType(16, 1, -2, 18), "NUMERIC(18, 2)");
+  EXPECT_EQ(ExactNumericType(16, 0, 0, 0), "BIGINT");
+  // Old files leave the precision 0.
+  EXPECT_EQ(ExactNumericType(8, 0, -2, 0), "NUMERIC(9, 2)");
+  EXPECT_EQ(ExactNumericType(7, 0, 0, 0), std::nullopt);
+  EXPECT_EQ(ExactNumericType(8, 0, 0, 0), std::nullopt);
+  EXPECT_EQ(ExactNumericType(27, 0, -2, 0), std::nullopt);
+}
+
+TEST(FieldTypeNameTest, WordsOfTheTypeCodes) {
+  char copy[32] = {};
+  EXPECT_STREQ(FieldTypeName(16, 1, copy), "NUMERIC");
+  EXPECT_STREQ(copy, "NUMERIC");
+  EXPECT_STREQ(FieldTypeName(16, 2), "DECIMAL");
+  EXPECT_STREQ(FieldTypeName(23, 0), "BOOLEAN");
+  EXPECT_STREQ(FieldTypeName(40, 0), "CSTRING");
+  EXPECT_STREQ(FieldTypeName(9, 0), "UNKNOWN");
+}
+
+TEST(PassRatingTest, ThresholdsAreStrict) {
+  EXPECT_STREQ(PassRating(8, 2), "Good");
+  EXPECT_STREQ(PassRating(7, 3), "Average");
+  EXPECT_STREQ(PassRating(3, 7), "Poor");
+  EXPECT_STREQ(PassRating(0, 0), "Poor");
+}
+
+}  // namespace
