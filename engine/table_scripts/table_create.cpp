@@ -18,6 +18,7 @@
 #include "table_scripts/blob_data_file.h"
 #include "table_scripts/column_definition.h"
 #include "table_scripts/sql_text.h"
+#include "table_scripts/stored_value.h"
 #include "table_scripts/table_file_name.h"
 #include "table_scripts/value_text.h"
 
@@ -71,16 +72,19 @@ class TableScriptWriter {
 
   void WriteDefinition() {
     std::string definition = TheRunState().TableCommand + " TABLE " + quotedName_ + " (";
-    bool first = true;
+    std::string computed;
     for (FieldDescriptor& field : table_.Info().fields) {
       ThrowIfCancelled();
-      if (!first) definition += ", ";
-      first = false;
-      definition += ColumnDefinition(database_, field);
+      // A computed column may name columns stored after it, which the
+      // server must know first.
+      std::string& part = field.computed != 0 ? computed : definition;
+      if (part.back() != '(' && !part.empty()) part += ", ";
+      part += ColumnDefinition(database_, field);
       if (IsExported(field)) {
         octetColumns_.push_back(field.sqlType != SQL_BLOB && IsOctets(field));
       }
     }
+    if (!computed.empty()) definition += (definition.back() == '(' ? "" : ", ") + computed;
     definition += ");\n";
     WriteText(script_, definition);
     WriteText(script_, "COMMIT;\n");
@@ -174,7 +178,7 @@ class TableScriptWriter {
         line += "NULL";
       } else if (field.isArray != 0) {
         try {
-          AppendBlob(column, line);
+          AppendArray(column, line);
         } catch (...) {
           Log().Error("CTable::Create: error processing dimentions");
           line += "NULL";
@@ -209,8 +213,25 @@ class TableScriptWriter {
     if (!bytes || !blobs_->Append(bytes.get(), length, line)) line += "NULL";
   }
 
+  // The server takes no blob for an array column, so an array value would
+  // lose its whole row. The row keeps NULL there; the array's bytes go to the
+  // blob data file, named in a comment for loading them by hand.
+  void AppendArray(const ExportedColumn& column, std::string& line) {
+    std::string load;
+    AppendBlob(column, load);
+    line += "NULL";
+    if (load != "NULL" && load.find("*/") == std::string::npos) line += " /* ARRAY " + load + " */";
+  }
+
   void AppendLiteral(const ExportedColumn& column, std::string& line) {
     const FieldDescriptor& field = *column.field;
+    // A record written before the column's type changed holds the old type.
+    const FormatItem* stored = RecordItem(table_, field.fieldId);
+    const FormatItem* newest = NewestItem(table_, field.fieldId);
+    if (stored != nullptr && newest != nullptr && !SameStorage(*stored, *newest) &&
+        AppendStoredLiteral(table_, *stored, column.octets, line)) {
+      return;
+    }
     if (field.sqlType == SQL_CHAR || field.sqlType == SQL_VARCHAR) {
       if (table_.GetStoredText(column.index, text_) != 0) {
         line += "NULL";
