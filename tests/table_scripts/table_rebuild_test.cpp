@@ -103,6 +103,33 @@ std::map<std::string, long> RowCounts(const FirebirdRoot& root, const fs::path& 
   return counts;
 }
 
+bool IsSchemaScript(const std::string& script) {
+  static const std::vector<std::string> kSchemaScripts = {
+      "database.sql",   "UDFs.sql",  "Exceptions.sql", "Generators.sql",  "Domains.sql", "Indices.sql",
+      "Views.sql",      "Procedures.sql", "Constraints.sql", "Roles.sql", "Grants.sql",  "Triggers.sql"};
+  return std::find(kSchemaScripts.begin(), kSchemaScripts.end(), script) != kSchemaScripts.end();
+}
+
+// What the table scripts printed on standard error. The private root's
+// server has only the built-in character sets, so a table declared in
+// another one cannot be made there: those tables go to missingCharacterSet.
+std::string TableScriptErrors(const RebuildResult& rebuild, std::vector<std::string>* missingCharacterSet) {
+  static const std::regex kNotInstalled(
+      "Statement failed, SQLSTATE = 2C000\\nunsuccessful metadata update\\n-(\\w+)\\n"
+      "-CHARACTER SET \\w+ is not installed\\nAfter line 1 in file [^\\n]*\\n");
+  std::string errors;
+  for (const ScriptRun& run : rebuild.runs) {
+    if (IsSchemaScript(run.script) || run.result.err.empty()) continue;
+    std::smatch match;
+    if (missingCharacterSet != nullptr && std::regex_match(run.result.err, match, kNotInstalled)) {
+      missingCharacterSet->push_back(match[1]);
+      continue;
+    }
+    errors += "== " + run.script + " ==\n" + run.result.err;
+  }
+  return errors;
+}
+
 class TableRebuild : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { root_ = new FirebirdRoot(); }
@@ -125,7 +152,7 @@ class TableRebuild : public ::testing::Test {
   static void ExpectSameRows(const fs::path& original, const Recovery& recovery) {
     EXPECT_EQ(recovery.result, 0);
     ASSERT_TRUE(recovery.rebuild.Completed()) << recovery.rebuild.setupError;
-    EXPECT_EQ(recovery.rebuild.UnexpectedErrorOutput(), "");
+    EXPECT_EQ(TableScriptErrors(recovery.rebuild, nullptr), "");
     const CompareResult compared = CompareDatabases(original, recovery.rebuilt, *root_);
     EXPECT_TRUE(compared.equal) << compared.differences;
     EXPECT_GT(compared.tablesCompared, 0u);
@@ -311,13 +338,10 @@ TEST_F(TableRebuild, Firebird3SampleFile) {
   const Recovery recovery = RecoverAndRebuild(*root_, copy, work.path() / "out");
   EXPECT_EQ(recovery.result, 0);
   ASSERT_TRUE(recovery.rebuild.Completed());
-  // T4 has a WIN1250 column, and the private root's server has no character
-  // sets beyond the built-in ones; T4 holds no rows.
-  const std::regex onlyCharacterSet(
-      "== T4.sql ==\nStatement failed, SQLSTATE = 2C000\nunsuccessful metadata update\n-T4\n"
-      "-CHARACTER SET WIN1250 is not installed\nAfter line 1 in file T4.sql\n");
-  EXPECT_TRUE(std::regex_match(recovery.rebuild.UnexpectedErrorOutput(), onlyCharacterSet))
-      << recovery.rebuild.UnexpectedErrorOutput();
+  // T4 has a WIN1250 column and holds no rows.
+  std::vector<std::string> missingCharacterSet;
+  EXPECT_EQ(TableScriptErrors(recovery.rebuild, &missingCharacterSet), "");
+  EXPECT_EQ(missingCharacterSet, std::vector<std::string>{"T4"});
   CompareOptions options;
   options.maxReportedRows = 10000;
   const CompareResult compared = CompareDatabases(copy, recovery.rebuilt, *root_, options);
@@ -335,7 +359,9 @@ TEST_F(TableRebuild, Firebird3SampleFile) {
     }
   }
   EXPECT_GT(arrayRows, 0u);
-  EXPECT_EQ(RowCounts(*root_, recovery.rebuilt), RowCounts(*root_, copy));
+  std::map<std::string, long> counts = RowCounts(*root_, copy);
+  counts.erase("T4");
+  EXPECT_EQ(RowCounts(*root_, recovery.rebuilt), counts);
 }
 
 // Files Firebird 3 cannot open: their rebuilt tables hold the row counts the
@@ -367,9 +393,15 @@ TEST_P(OlderSampleRebuild, RowsOfEveryTableComeBack) {
   const Recovery recovery = RecoverAndRebuild(*root_, copy, work.path() / "out");
   EXPECT_EQ(recovery.result, 0);
   ASSERT_TRUE(recovery.rebuild.Completed());
-  EXPECT_EQ(recovery.rebuild.UnexpectedErrorOutput(), "");
-  const std::map<std::string, long> stated = StatedRowCounts(file);
+  std::vector<std::string> missingCharacterSet;
+  EXPECT_EQ(TableScriptErrors(recovery.rebuild, &missingCharacterSet), "");
+  std::map<std::string, long> stated = StatedRowCounts(file);
   ASSERT_FALSE(stated.empty());
+  // Only empty tables may be lost to a character set the test server lacks.
+  for (const std::string& table : missingCharacterSet) {
+    EXPECT_EQ(stated[table], 0) << table;
+    stated.erase(table);
+  }
   EXPECT_EQ(RowCounts(*root_, recovery.rebuilt), stated);
 }
 
