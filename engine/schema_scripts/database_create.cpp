@@ -9,6 +9,7 @@
 #include "run/run_settings.h"
 #include "run/run_state.h"
 #include "schema_scripts/script_file.h"
+#include "table_scripts/sql_text.h"
 
 namespace {
 
@@ -67,6 +68,13 @@ const Pass kPasses[] = {
     {&CDatabase::CreateTriggers, "Pass 12: Creating Triggers...", "Triggers"},
 };
 
+// A file name or password with an apostrophe must not end its literal.
+std::string Literal(const std::string& text) {
+  std::string literal;
+  AppendStringLiteral(literal, text);
+  return literal;
+}
+
 // database.sql connects with the default administrator password, the one a
 // fresh server has, whatever the host passed for the other scripts.
 std::string DefaultAdministratorPassword() { return ChooseRunPassword(nullptr); }
@@ -75,8 +83,9 @@ void WriteDatabaseScript(ScriptFile& runScript, const std::string& target) {
   ScriptFile script = CreateScriptFile("database.sql");
   AddRunLine(runScript, "database.sql");
   std::string password = DefaultAdministratorPassword();
-  WriteText(script, "CONNECT '" + target + "' USER 'SYSDBA' PASSWORD '" + password + "';\nDROP DATABASE;\n" +
-                        "CREATE DATABASE '" + target + "' USER 'SYSDBA' PASSWORD '" + password + "';\n");
+  WriteText(script, "CONNECT " + Literal(target) + " USER 'SYSDBA' PASSWORD " + Literal(password) +
+                        ";\nDROP DATABASE;\nCREATE DATABASE " + Literal(target) + " USER 'SYSDBA' PASSWORD " +
+                        Literal(password) + ";\n");
   WriteText(script, "COMMIT;\n");
   WriteText(script, kFunctionDeclarations);
 }
@@ -95,8 +104,12 @@ int32_t CDatabase::Create() {
   try {
     runScript_ = CreateScriptFile("runme.bat");
     WriteText(runScript_, kUsageBlock);
+    // isql reads the database name of CONNECT itself and takes no doubled
+    // apostrophe there, so quote characters in the file name become '_'.
     std::string target = std::string("Recovered_") + FileNamePart(inputPath_.c_str());
-    connectLine_ = "CONNECT '" + target + "' USER 'SYSDBA' PASSWORD '" + TheRunState().RunPassword + "';\n";
+    for (char& c : target)
+      if (c == '\'' || c == '"') c = '_';
+    connectLine_ = "CONNECT " + Literal(target) + " USER 'SYSDBA' PASSWORD " + Literal(TheRunState().RunPassword) + ";\n";
     WriteDatabaseScript(runScript_, target);
 
     for (size_t i = 0; i < std::size(kPasses); ++i) {

@@ -73,7 +73,8 @@ Recovery RecoverAndRebuild(const FirebirdRoot& root, const fs::path& database, c
   recovery.result = RunFileRecover(database.c_str(), work.c_str(), "masterkey", IgnoreStatus, IgnoreProgress,
                                    nullptr, log.c_str());
   recovery.folder = TheRunState().RecoveredFolder;
-  recovery.rebuilt = recovery.folder / ("Recovered_" + database.filename().string());
+  recovery.rebuilt = recovery.folder / std::regex_replace("Recovered_" + database.filename().string(),
+                                                           std::regex("['\"]"), "_");
   recovery.rebuild = RebuildFromFolder(recovery.folder, root);
   return recovery;
 }
@@ -143,7 +144,8 @@ class TableRebuild : public ::testing::Test {
     const fs::path database = root_->WorkFolder() / name;
     fs::remove(database);
     ProcessResult made =
-        RunIsqlText(*root_, "create database '" + database.string() + "' page_size 8192;\n" + sql,
+        RunIsqlText(*root_, "create database '" + std::regex_replace(database.string(), std::regex("'"), "''") +
+                                "' page_size 8192;\n" + sql,
                     Unhurried());
     EXPECT_TRUE(made.Succeeded()) << made.err;
     EXPECT_EQ(made.err, "");
@@ -279,7 +281,8 @@ TEST_F(TableRebuild, RecordFormatsLongRowsAndBlobsOfEverySize) {
 }
 
 TEST_F(TableRebuild, TableNamesStayInsideTheFolderAndCannotBreakAScript) {
-  const fs::path original = MakeDatabase("names.fdb",
+  // The file name goes into the scripts' connect lines too.
+  const fs::path original = MakeDatabase("o'names.fdb",
       "create table \"it's/a..name\" (\"col\"\"q\" integer, \"v'\" varchar(10), b blob);\n"
       "insert into \"it's/a..name\" values (1, 'one''s', 'blob of a table with an odd name');\n"
       "create table \"..\" (id integer);\n"
