@@ -229,7 +229,8 @@ TEST_F(BlobTest, LevelZeroBlobs) {
   auto database = Open(catalogue);
   EXPECT_EQ(ReadBlobText(*database, segmented), "abcde");
   EXPECT_EQ(ReadBlobText(*database, stream), "stream of bytes");
-  EXPECT_EQ(ReadBlobText(*database, empty), "<none>");
+  // An empty blob is a value (the server writes one for ''), not an unreadable one.
+  EXPECT_EQ(ReadBlobText(*database, empty), "");
   EXPECT_EQ(ReadBlobText(*database, damaged), "<none>");
   EXPECT_EQ(ReadBlobText(*database, 5000), "<none>");
 }
