@@ -205,3 +205,46 @@ TEST(SchemaRebuildTest, TheFirebird3SampleFileComesBack) {
 }
 
 }  // namespace
+
+TEST(SchemaRebuildTest, GeneratorsKeepTheirValues) {
+  FirebirdRoot root;
+  TempDir work("kestrune-schema");
+  const fs::path original = work.path() / "generators.fdb";
+  const auto made = RunIsqlText(root, "CREATE DATABASE '" + original.string() +
+                                          "';\n"
+                                          "CREATE GENERATOR G_BIG; CREATE GENERATOR G_NEGATIVE;\n"
+                                          "CREATE SEQUENCE \"g lower\"; CREATE GENERATOR G_UNTOUCHED;\n"
+                                          "SET GENERATOR G_BIG TO 123456789012;\n"
+                                          "SET GENERATOR G_NEGATIVE TO -5;\n"
+                                          "ALTER SEQUENCE \"g lower\" RESTART WITH 77;\n"
+                                          "COMMIT;\n");
+  ASSERT_TRUE(made.Succeeded()) << made.err;
+  const Rebuilt rebuilt = RecoverAndRebuild(root, original, work.path());
+  EXPECT_EQ(SchemaErrors(rebuilt.rebuild), "");
+  const std::string values =
+      "SELECT GEN_ID(G_BIG, 0), GEN_ID(G_NEGATIVE, 0), GEN_ID(\"g lower\", 0), GEN_ID(G_UNTOUCHED, 0)"
+      " FROM RDB$DATABASE;";
+  EXPECT_NE(Query(root, original, values).find("123456789012"), std::string::npos);
+  ExpectSameAnswers(root, original, rebuilt.database, values);
+}
+
+TEST(SchemaRebuildTest, GeneratorValuesOfOlderOnDiskVersions) {
+  struct Case {
+    const char* file;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"employee_ods11_1.gdb", "SET GENERATOR EMP_NO_GEN TO 145;\n\nCREATE GENERATOR CUST_NO_GEN;\n\n"
+                               "SET GENERATOR CUST_NO_GEN TO 1015;\n"},
+      {"activity_ods10_0.fdb", "SET GENERATOR GEN_NU_RECURSO TO 24;\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir work("kestrune-schema");
+    const fs::path copy = work.path() / c.file;
+    fs::copy_file(fs::path(KESTRUNE_CORPUS_DIR) / c.file, copy);
+    const fs::path folder = Recover(copy, work.path());
+    EXPECT_NE(ReadWhole(folder / "Generators.sql").find(c.expected), std::string::npos)
+        << ReadWhole(folder / "Generators.sql");
+  }
+}
