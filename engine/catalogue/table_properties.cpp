@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "records/bounded_text.h"
 #include "catalogue/system_tables.h"
 #include "database/database.h"
 #include "logger/logger.h"
@@ -23,7 +24,7 @@ int32_t CRdbRELATIONS::GetTableProperties(uint16_t relationId, TableInfo& table)
   char name[kNameText] = {};
   GetFieldValue(8, name, sizeof name);
   Log().InfoFormat("Table name is %s", name);
-  std::strncpy(table.name, name, sizeof table.name - 1);
+  CopyBoundedText(table.name, name);
   table.relationId = relationId;
   int16_t systemFlag = 0;
   GetFieldValue(4, &systemFlag, sizeof systemFlag);
@@ -54,8 +55,8 @@ int32_t CRdbRELATION_FIELDS::GetFieldsInfo(const char* tableName, TableInfo& tab
     std::memset(&field, 0, sizeof field);
     try {
       char text[kNameText] = {};
-      if (GetFieldValue(0, text, sizeof text) == 0) std::strncpy(field.name, text, sizeof field.name - 1);
-      if (GetFieldValue(2, text, sizeof text) == 0) std::strncpy(field.source, text, sizeof field.source - 1);
+      if (GetFieldValue(0, text, sizeof text) == 0) CopyBoundedText(field.name, text);
+      if (GetFieldValue(2, text, sizeof text) == 0) CopyBoundedText(field.source, text);
       int16_t number = 0;
       if (GetFieldValue(6, &number, sizeof number) == 0) field.position = static_cast<uint16_t>(number);
       if (GetFieldValue(9, &number, sizeof number) == 0) field.fieldId = static_cast<uint16_t>(number);

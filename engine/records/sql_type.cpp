@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "records/bounded_text.h"
 #include "run/run_state.h"
 
 namespace {
@@ -29,7 +30,7 @@ FieldDescriptor& MakeField(FieldDescriptor& field, const char* name, uint16_t sq
                            uint16_t fieldType, int16_t subType, uint16_t length) {
   std::memset(&field, 0, sizeof field);
   if (name != nullptr) {
-    std::strncpy(field.name, name, sizeof field.name - 1);
+    CopyBoundedText(field.name, name);
   }
   field.sqlType = sqlType;
   field.fieldType = fieldType;

@@ -7,6 +7,7 @@
 #include "catalogue/system_tables.h"
 #include "database/database.h"
 #include "logger/logger.h"
+#include "records/bounded_text.h"
 #include "records/sql_type.h"
 #include "run/run_state.h"
 
@@ -21,7 +22,7 @@ constexpr size_t kListingText = 256;
 
 CSysTable::CSysTable(const char* name, uint16_t relationId, uint32_t firstPointerPage,
                      const std::vector<BuiltInField>& fields) {
-  std::strncpy(info_.name, name, sizeof info_.name - 1);
+  CopyBoundedText(info_.name, name);
   info_.relationId = relationId;
   info_.firstPointerPage = firstPointerPage;
   info_.nextPointerPage = firstPointerPage + 1;
