@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -20,7 +19,8 @@ uint64_t Magnitude(int64_t value) {
 // 17 significant digits of |value| and the position of the decimal point.
 void SignificantDigits(double value, std::string& digits, int& point) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.16e", std::fabs(value));
+  auto written = std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::scientific, 16);
+  *written.ptr = '\0';
   digits.clear();
   const char* p = text;
   for (; *p != 'e'; ++p)
@@ -153,9 +153,11 @@ std::string FormatScaled(int64_t value, int16_t scale) {
 std::string FormatTime(uint32_t ticks) {
   uint32_t hours = ticks / 36000000;
   uint32_t t = (ticks / 10000) % 3600;
-  char text[48];
-  int n = std::snprintf(text, sizeof text, "%u:%u:%u", hours, t / 60, t % 60);
-  if (ticks % 10000 != 0) std::snprintf(text + n, sizeof text - n, ".%04u", ticks % 10000);
+  std::string text = std::to_string(hours) + ":" + std::to_string(t / 60) + ":" + std::to_string(t % 60);
+  if (uint32_t fraction = ticks % 10000; fraction != 0) {
+    std::string digits = std::to_string(fraction);
+    text += "." + std::string(4 - digits.size(), '0') + digits;
+  }
   return text;
 }
 
@@ -188,12 +190,17 @@ std::string CalendarDate::Format(const std::string& pattern) const {
     }
     if (++i >= pattern.size()) throw std::invalid_argument("date pattern ends after %");
     char letter = static_cast<char>(pattern[i] | 0x20);
-    char number[16];
-    if (letter == 'd') std::snprintf(number, sizeof number, "%d", day_);
-    else if (letter == 'm') std::snprintf(number, sizeof number, "%d", month_);
-    else if (letter == 'y') std::snprintf(number, sizeof number, year_ >= 0 && year_ < 1000 ? "%04d" : "%d", year_);
-    else throw std::invalid_argument(std::string("date pattern letter ") + pattern[i]);
-    text += number;
+    if (letter == 'd') {
+      text += std::to_string(day_);
+    } else if (letter == 'm') {
+      text += std::to_string(month_);
+    } else if (letter == 'y') {
+      std::string year = std::to_string(year_);
+      if (year_ >= 0 && year_ < 1000) year.insert(0, 4 - year.size(), '0');
+      text += year;
+    } else {
+      throw std::invalid_argument(std::string("date pattern letter ") + pattern[i]);
+    }
   }
   return text;
 }
@@ -201,9 +208,9 @@ std::string CalendarDate::Format(const std::string& pattern) const {
 std::string DoubleLiteral(double value) {
   if (!std::isfinite(value)) return "NULL";
   if (value == 0) return "0";
-  std::string text = FormatDouble(value, 19);
-  if (ServerReadsDoubleExactly(text) && std::strtod(text.c_str(), nullptr) == value) return text;
-  text = ShortestFixed(value);
+  // At most one decimal of 15 or fewer significant digits reads back as the
+  // value, so where the fixed 19-decimal text qualifies it is this one.
+  std::string text = ShortestFixed(value);
   if (ServerReadsDoubleExactly(text)) return text;
   return BinaryExpression(value);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -91,6 +93,31 @@ TEST(ValueText, CalendarDatesAreProlepticGregorian) {
 TEST(ValueText, BooleansAreWordsTheServerAccepts) {
   EXPECT_EQ(BooleanLiteral(1), "TRUE");
   EXPECT_EQ(BooleanLiteral(0), "FALSE");
+}
+
+}  // namespace
+
+namespace {
+
+// Where the 19-decimal text is short enough for the server to read exactly
+// and reads back as the value, the literal is that text.
+TEST(ValueText, ShortFixedTextsAreKeptAsTheyAre) {
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int64_t> digits(1, 999999999999999);
+  std::uniform_int_distribution<int> scale(0, 18);
+  int kept = 0;
+  for (int i = 0; i < 20000; ++i) {
+    double value = static_cast<double>(digits(random)) / std::pow(10.0, scale(random));
+    std::string fixed = FormatDouble(value, 19);
+    std::string digitsOnly;
+    for (char c : fixed)
+      if (c >= '0' && c <= '9') digitsOnly += c;
+    size_t significant = digitsOnly.size() - std::min(digitsOnly.size(), digitsOnly.find_first_not_of('0'));
+    if (significant > 15 || std::strtod(fixed.c_str(), nullptr) != value) continue;
+    ++kept;
+    EXPECT_EQ(DoubleLiteral(value), fixed) << value;
+  }
+  EXPECT_GT(kept, 1000);
 }
 
 }  // namespace
