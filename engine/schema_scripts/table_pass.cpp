@@ -7,6 +7,7 @@
 #include "run/progress_reporter.h"
 #include "run/result_lists.h"
 #include "run/run_state.h"
+#include "schema_scripts/pass_rating.h"
 
 namespace {
 
@@ -17,18 +18,6 @@ constexpr int kMostUnexpectedFailures = 20;
 const char* const kTablesDescription =
     "Results of search and recover for views inside the corrupted data. Rating of this parameter is "
     "based on quantity of recovered tables / total quantity of tables.";
-
-struct Rating {
-  const char* word;
-  const char* code;
-};
-
-Rating RateTables(int written, int failed) {
-  const double ratio = static_cast<double>(written) / static_cast<double>(written + failed);
-  if (ratio > 0.7) return {"Good", "3"};
-  if (ratio > 0.3) return {"Average", "2"};
-  return {"Poor", "1"};
-}
 
 // Stands the table on the record with that number again, or at its end.
 void RestorePosition(CTable& table, uint32_t recordNumber) {
@@ -109,7 +98,7 @@ int32_t CRdbRELATIONS::Create() {
   if (run.IsCancelled()) return kCancelled;
 
   if (written == 0) return result;
-  const Rating rating = RateTables(written, failed);
+  const Rating rating = RatePass(written, failed);
   SetFirstRowRating(rating.code);
   AddResultRow("Tables", std::to_string(written).c_str(), rating.word, kTablesDescription);
   return result;
