@@ -165,6 +165,7 @@ int32_t CRdbDEPENDENCIES::ReadRow() {
 CRdbFUNCTIONS::CRdbFUNCTIONS() : CSysTable("RDB$FUNCTIONS", 14, 32, SystemTableFields(14)) {}
 
 int32_t CRdbFUNCTIONS::ReadRow() {
+  ReadOptionalFields();
   return ReadInto(0, RDB$FUNCTION_NAME) +
          ReadInto(1, RDB$FUNCTION_TYPE) +
          ReadInto(2, RDB$QUERY_NAME) +
@@ -177,6 +178,7 @@ int32_t CRdbFUNCTIONS::ReadRow() {
 CRdbFUNCTION_ARGUMENTS::CRdbFUNCTION_ARGUMENTS() : CSysTable("RDB$FUNCTION_ARGUMENTS", 15, 34, SystemTableFields(15)) {}
 
 int32_t CRdbFUNCTION_ARGUMENTS::ReadRow() {
+  ReadOptionalFields();
   return ReadInto(0, RDB$FUNCTION_NAME) +
          ReadInto(1, RDB$ARGUMENT_POSITION) +
          ReadInto(2, RDB$MECHANISM) +
@@ -288,6 +290,7 @@ int32_t CRdbLOG_FILES::ReadRow() {
 CRdbPROCEDURES::CRdbPROCEDURES() : CSysTable("RDB$PROCEDURES", 26, 56, SystemTableFields(26)) {}
 
 int32_t CRdbPROCEDURES::ReadRow() {
+  ReadOptionalFields();
   return ReadInto(0, RDB$PROCEDURE_NAME) +
          ReadInto(1, RDB$PROCEDURE_ID) +
          ReadInto(2, RDB$PROCEDURE_INPUTS) +
@@ -300,6 +303,7 @@ int32_t CRdbPROCEDURES::ReadRow() {
 CRdbPROCEDURE_PARAMETERS::CRdbPROCEDURE_PARAMETERS() : CSysTable("RDB$PROCEDURE_PARAMETERS", 27, 58, SystemTableFields(27)) {}
 
 int32_t CRdbPROCEDURE_PARAMETERS::ReadRow() {
+  ReadOptionalFields();
   return ReadInto(0, RDB$PARAMETER_NAME) +
          ReadInto(1, RDB$PROCEDURE_NAME) +
          ReadInto(2, RDB$PARAMETER_NUMBER) +

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "catalogue/optional_field.h"
 #include "database/database_file.h"
 #include "records/sys_table.h"
 
@@ -238,6 +239,17 @@ class CRdbFUNCTIONS : public CSysTable {
   char RDB$ENTRYPOINT[kLongNameText] = {};
   int16_t RDB$RETURN_ARGUMENT = 0;
   int16_t RDB$SYSTEM_FLAG = 0;
+  // Firebird 3 and later; empty or 0 in older files.
+  void ResolveOptionalFields();
+  const OptionalField& FunctionSource() const { return functionSource_; }
+  char RDB$PACKAGE_NAME[kNameText] = {};
+  int16_t RDB$DETERMINISTIC_FLAG = 0;
+
+ private:
+  void ReadOptionalFields();
+  OptionalField packageName_{"RDB$PACKAGE_NAME"};
+  OptionalField functionSource_{"RDB$FUNCTION_SOURCE"};
+  OptionalField deterministicFlag_{"RDB$DETERMINISTIC_FLAG"};
 };
 
 class CRdbFUNCTION_ARGUMENTS : public CSysTable {
@@ -257,6 +269,28 @@ class CRdbFUNCTION_ARGUMENTS : public CSysTable {
   int16_t RDB$CHARACTER_SET_ID = 0;
   int16_t RDB$FIELD_PRECISION = 0;
   int16_t RDB$CHARACTER_LENGTH = 0;
+  // Firebird 3 and later (arguments of functions written in PSQL); empty or
+  // 0 in older files.
+  void ResolveOptionalFields();
+  const OptionalField& DefaultSource() const { return defaultSource_; }
+  char RDB$PACKAGE_NAME[kNameText] = {};
+  char RDB$ARGUMENT_NAME[kNameText] = {};
+  char RDB$FIELD_SOURCE[kNameText] = {};
+  int16_t RDB$NULL_FLAG = 0;
+  int16_t RDB$ARGUMENT_MECHANISM = 0;
+  char RDB$FIELD_NAME[kNameText] = {};
+  char RDB$RELATION_NAME[kNameText] = {};
+
+ private:
+  void ReadOptionalFields();
+  OptionalField packageName_{"RDB$PACKAGE_NAME"};
+  OptionalField argumentName_{"RDB$ARGUMENT_NAME"};
+  OptionalField fieldSource_{"RDB$FIELD_SOURCE"};
+  OptionalField defaultSource_{"RDB$DEFAULT_SOURCE"};
+  OptionalField nullFlag_{"RDB$NULL_FLAG"};
+  OptionalField argumentMechanism_{"RDB$ARGUMENT_MECHANISM"};
+  OptionalField fieldName_{"RDB$FIELD_NAME"};
+  OptionalField relationName_{"RDB$RELATION_NAME"};
 };
 
 class CRdbFILTERS : public CSysTable {
@@ -379,6 +413,13 @@ class CRdbPROCEDURES : public CSysTable {
   char RDB$SECURITY_CLASS[kNameText] = {};
   char RDB$OWNER_NAME[kNameText] = {};
   int16_t RDB$SYSTEM_FLAG = 0;
+  // Firebird 3 and later; empty in older files.
+  void ResolveOptionalFields();
+  char RDB$PACKAGE_NAME[kNameText] = {};
+
+ private:
+  void ReadOptionalFields();
+  OptionalField packageName_{"RDB$PACKAGE_NAME"};
 };
 
 class CRdbPROCEDURE_PARAMETERS : public CSysTable {
@@ -391,6 +432,24 @@ class CRdbPROCEDURE_PARAMETERS : public CSysTable {
   int16_t RDB$PARAMETER_TYPE = 0;
   char RDB$FIELD_SOURCE[kNameText] = {};
   int16_t RDB$SYSTEM_FLAG = 0;
+  // Firebird 2 and later (defaults, NOT NULL, TYPE OF), Firebird 3 (package
+  // name); empty or 0 in older files.
+  void ResolveOptionalFields();
+  const OptionalField& DefaultSource() const { return defaultSource_; }
+  int16_t RDB$NULL_FLAG = 0;
+  int16_t RDB$PARAMETER_MECHANISM = 0;
+  char RDB$FIELD_NAME[kNameText] = {};
+  char RDB$RELATION_NAME[kNameText] = {};
+  char RDB$PACKAGE_NAME[kNameText] = {};
+
+ private:
+  void ReadOptionalFields();
+  OptionalField defaultSource_{"RDB$DEFAULT_SOURCE"};
+  OptionalField nullFlag_{"RDB$NULL_FLAG"};
+  OptionalField parameterMechanism_{"RDB$PARAMETER_MECHANISM"};
+  OptionalField fieldName_{"RDB$FIELD_NAME"};
+  OptionalField relationName_{"RDB$RELATION_NAME"};
+  OptionalField packageName_{"RDB$PACKAGE_NAME"};
 };
 
 class CRdbCHARACTER_SETS : public CSysTable {

@@ -43,7 +43,9 @@ int32_t CRdbFUNCTION_ARGUMENTS::GetUdfArguments(const char* functionName, int16_
   for (FirstRow(); !AtEnd(); NextRow()) {
     if (TheRunState().IsCancelled()) return kCancelled;
     const int position = RDB$ARGUMENT_POSITION;
-    if (std::strcmp(RDB$FUNCTION_NAME, functionName) == 0 && position >= 0 && position < kSlots) {
+    // A package may hold a function of the same name.
+    const bool ofFunction = std::strcmp(RDB$FUNCTION_NAME, functionName) == 0 && RDB$PACKAGE_NAME[0] == '\0';
+    if (ofFunction && position >= 0 && position < kSlots) {
       ++count;
       slots[position].mechanism = RDB$MECHANISM;
       slots[position].type = ArgumentType(*this);

@@ -2,6 +2,7 @@
 // the twelve passes in the order the scripts must run.
 #include <exception>
 
+#include "catalogue/catalogue_layout.h"
 #include "database/database.h"
 #include "logger/logger.h"
 #include "platform/settings_key.h"
@@ -111,6 +112,9 @@ int32_t CDatabase::Create() {
       if (c == '\'' || c == '"') c = '_';
     connectLine_ = "CONNECT " + Literal(target) + " USER 'SYSDBA' PASSWORD " + Literal(TheRunState().RunPassword) + ";\n";
     WriteDatabaseScript(runScript_, target);
+    // The passes read fields of newer versions that only the file's own
+    // catalogue lays out.
+    ExtendSystemLayouts(*this);
 
     for (size_t i = 0; i < std::size(kPasses); ++i) {
       const Pass& pass = kPasses[i];
