@@ -158,6 +158,16 @@ TEST(SchemaRebuildTest, EveryKindOfObjectComesBack) {
   ExpectSameAnswers(root, original, rebuilt.database, "EXECUTE PROCEDURE P_NOTHING;");
   ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM V_CUSTOMER ORDER BY ID;");
   ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM V_ORDER_TOTAL;");
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM P_PARAMS(1, 2.5, 'c', 'd');");
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT F_FULL_NAME('Anna'), F_PLUS(1) FROM RDB$DATABASE;");
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM PK_TOOLS.LIST_TWICE(3);");
+  ExpectSameAnswers(root, original, rebuilt.database,
+                    "SELECT PK_TOOLS.TWICE(4), PK_TOOLS.ADD_ONE(1, 2) FROM RDB$DATABASE;");
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM P_USES_PACKAGE;");
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM PK_TOOLS.P_TOTAL(1, 1);");
+  // Bodies that hold the usual terminator come back whole under another one.
+  const std::string procedures = ReadWhole(rebuilt.folder / "Procedures.sql");
+  EXPECT_NE(procedures.find("SET TERM ^!1 ;"), std::string::npos) << procedures;
 }
 
 TEST(SchemaRebuildTest, TheEmployeeSampleComesBack) {
@@ -193,15 +203,13 @@ TEST(SchemaRebuildTest, TheFirebird3SampleFileComesBack) {
     EXPECT_NE(errors.find("violation of FOREIGN KEY constraint \"INTEG_29_1\""), std::string::npos) << errors;
     EXPECT_EQ(errors.find("Statement failed"), errors.rfind("Statement failed")) << errors;
   }
-  // Expected loss: P1 is a procedure of the package TEST, whose body lives in
-  // RDB$PACKAGES, outside the catalogue tables read; it is not written.
-  const auto comparable = [](const std::string& listing) {
-    return WithoutBlocksNaming(WithoutBlocksNaming(WithoutBlocksNaming(listing, "INTEG_29_1"),
-                                                   "PROCEDURE_NAME                  P1\n"),
-                               "PARAMETER_OF                    P1\n");
-  };
-  EXPECT_EQ(comparable(schema_test::ListSchema(root, rebuilt.database, "")),
-            comparable(schema_test::ListSchema(root, original, "_1")));
+  const auto comparable = [](const std::string& listing) { return WithoutBlocksNaming(listing, "INTEG_29_1"); };
+  const std::string expected = schema_test::ListSchema(root, original, "_1");
+  EXPECT_NE(expected.find("PACKAGE_NAME                    TEST2"), std::string::npos) << expected;
+  EXPECT_EQ(comparable(schema_test::ListSchema(root, rebuilt.database, "")), comparable(expected));
+
+  ExpectSameAnswers(root, original, rebuilt.database, "EXECUTE PROCEDURE TEST.P1(1);");
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT TEST2.F3(1), F2(1), FX('a', 'b') FROM RDB$DATABASE;");
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The texts the schema passes build from catalogue values: names, trigger
-// types, exact numeric types, type words and ratings.
+// types, exact numeric types, type words, ratings and statement terminators.
 #include <gtest/gtest.h>
 
 #include "catalogue/exact_numeric_type.h"
 #include "catalogue/field_type_name.h"
 #include "schema_scripts/pass_rating.h"
 #include "schema_scripts/sql_name.h"
+#include "schema_scripts/statement_terminator.h"
 #include "schema_scripts/trigger_type_text.h"
 
 namespace {
@@ -54,6 +55,14 @@ TEST(TriggerTypeTextTest, NamesEveryMomentAndEventCombination) {
   for (const auto& c : cases) EXPECT_EQ(TriggerTypeText(c.type), c.text) << c.type;
   EXPECT_TRUE(IsDatabaseTrigger(8193));
   EXPECT_FALSE(IsDatabaseTrigger(6));
+}
+
+TEST(StatementTerminatorTest, NoStatementHoldsTheChosenOne) {
+  EXPECT_EQ(ChooseTerminator({}), "^!");
+  EXPECT_EQ(ChooseTerminator({"BEGIN END", "BEGIN /* ^ ! */ END"}), "^!");
+  EXPECT_EQ(ChooseTerminator({"BEGIN S = '^!'; END"}), "^!1");
+  EXPECT_EQ(ChooseTerminator({"-- ^!", "^!1", "x^!2y"}), "^!3");
+  EXPECT_EQ(ChooseTerminator({"^!12"}), "^!2");
 }
 
 TEST(ExactNumericTypeTest, KeepsScaleAndPrecisionOfIntegerStorage) {

@@ -1,0 +1,11 @@
+// The terminator that ends the statements of a script with PSQL bodies
+// (SET TERM). isql ends a statement at the first terminator it reads, so
+// none of the statements may contain it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// "^!" unless a statement contains it; else the first of "^!1", "^!2", ...
+// that none contains.
+std::string ChooseTerminator(const std::vector<std::string>& statements);
