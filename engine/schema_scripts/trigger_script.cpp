@@ -1,6 +1,9 @@
 // The Triggers script of the recovered database: every trigger that is not
-// the server's own, with its state, moment, events, position and body.
+// the server's own, with its state, moment, events, position and body. The
+// DDL triggers come last: they fire on the CREATE TRIGGER statements made
+// after them.
 #include <string>
+#include <vector>
 
 #include "database/database.h"
 #include "run/result_lists.h"
@@ -8,6 +11,7 @@
 #include "schema_scripts/blob_text.h"
 #include "schema_scripts/script_file.h"
 #include "schema_scripts/sql_name.h"
+#include "schema_scripts/statement_terminator.h"
 #include "schema_scripts/trigger_type_text.h"
 
 namespace {
@@ -18,27 +22,36 @@ const char* const kTriggersDescription =
     "Results of search and recover for triggers inside the corrupted data. Rating of this parameter is based "
     "on quantity of recovered triggers / total quantity of triggers.";
 
+std::string TriggerStatement(CRdbTRIGGERS& trigger) {
+  std::string text = "CREATE TRIGGER " + SqlName(trigger.RDB$TRIGGER_NAME);
+  const int64_t type = trigger.RDB$TRIGGER_TYPE;
+  if (!IsDatabaseTrigger(type) && !IsDdlTrigger(type)) text += " FOR " + SqlName(trigger.RDB$RELATION_NAME);
+  text += "\n";
+  text += trigger.RDB$TRIGGER_INACTIVE != 0 ? "INACTIVE " : "ACTIVE ";
+  text += TriggerTypeText(type);
+  text += "POSITION " + std::to_string(trigger.RDB$TRIGGER_SEQUENCE) + "\n";
+  text += ReadBlobText(trigger, kTriggerSourceField) + " ";
+  return text + "\n";
+}
+
 }  // namespace
 
 int32_t CDatabase::CreateTriggers() {
   ScriptFile script = BeginPassScript("Triggers.sql");
-  WriteText(script, "SET TERM ^! ;\n\n");
-  int32_t written = 0;
+  std::vector<std::string> statements;
+  std::vector<std::string> ddlStatements;
   CRdbTRIGGERS& triggers = m_RDB$TRIGGERS;
   for (triggers.FirstRow(); !triggers.AtEnd(); triggers.NextRow()) {
     if (TheRunState().IsCancelled()) return kCancelled;
     if (triggers.RDB$SYSTEM_FLAG != 0) continue;
-    std::string head = "CREATE TRIGGER " + SqlName(triggers.RDB$TRIGGER_NAME);
-    if (!IsDatabaseTrigger(triggers.RDB$TRIGGER_TYPE)) head += " FOR " + SqlName(triggers.RDB$RELATION_NAME);
-    WriteText(script, head + "\n");
-    WriteText(script, triggers.RDB$TRIGGER_INACTIVE != 0 ? "INACTIVE " : "ACTIVE ");
-    WriteText(script, TriggerTypeText(triggers.RDB$TRIGGER_TYPE));
-    WriteText(script, "POSITION " + std::to_string(triggers.RDB$TRIGGER_SEQUENCE) + "\n");
-    WriteText(script, ReadBlobText(triggers, kTriggerSourceField) + " ");
-    WriteText(script, "\n^!\n");
-    ++written;
+    (IsDdlTrigger(triggers.RDB$TRIGGER_TYPE) ? ddlStatements : statements).push_back(TriggerStatement(triggers));
   }
-  WriteText(script, "SET TERM ; ^!\n\n");
+  statements.insert(statements.end(), ddlStatements.begin(), ddlStatements.end());
+  const std::string terminator = ChooseTerminator(statements);
+  WriteText(script, "SET TERM " + terminator + " ;\n\n");
+  for (const std::string& statement : statements) WriteText(script, statement + terminator + "\n");
+  WriteText(script, "SET TERM ; " + terminator + "\n\n");
+  const auto written = static_cast<int32_t>(statements.size());
   if (written > 0) AddResultRow("Triggers", std::to_string(written).c_str(), "Good", kTriggersDescription);
   return 0;
 }

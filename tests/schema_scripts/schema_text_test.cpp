@@ -57,6 +57,33 @@ TEST(TriggerTypeTextTest, NamesEveryMomentAndEventCombination) {
   EXPECT_FALSE(IsDatabaseTrigger(6));
 }
 
+// The types Firebird 3 stores for DDL triggers, read back from its own
+// catalogue.
+TEST(TriggerTypeTextTest, NamesTheEventsOfDdlTriggers) {
+  const struct {
+    int64_t type;
+    const char* text;
+  } cases[] = {
+      {16386, "BEFORE CREATE TABLE\n"},
+      {16387, "AFTER CREATE TABLE\n"},
+      {20481, "AFTER DROP TRIGGER\n"},
+      {81920, "BEFORE CREATE EXCEPTION\n"},
+      {2113538, "BEFORE CREATE TABLE OR DROP VIEW\n"},
+      {8796093038593, "AFTER CREATE PACKAGE BODY\n"},
+      {140737488371712, "BEFORE DROP MAPPING\n"},
+      {9223372036854767614, "BEFORE ANY DDL STATEMENT\n"},
+      {9223372036854767615, "AFTER ANY DDL STATEMENT\n"},
+      // No event, or a bit no event owns.
+      {16384, ""},
+      {16384 + 32768, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TriggerTypeText(c.type), c.text) << c.type;
+  EXPECT_TRUE(IsDdlTrigger(16386));
+  EXPECT_FALSE(IsDdlTrigger(8193));
+  EXPECT_FALSE(IsDdlTrigger(3));
+  EXPECT_FALSE(IsDatabaseTrigger(16386));
+}
+
 TEST(StatementTerminatorTest, NoStatementHoldsTheChosenOne) {
   EXPECT_EQ(ChooseTerminator({}), "^!");
   EXPECT_EQ(ChooseTerminator({"BEGIN END", "BEGIN /* ^ ! */ END"}), "^!");
