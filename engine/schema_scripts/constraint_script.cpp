@@ -1,6 +1,8 @@
 // The Constraints script of the recovered database: primary keys, unique
 // keys and checks first, then the foreign keys, which need the keys they
-// refer to. Each constraint comes back under its name followed by "_1".
+// refer to. Each constraint comes back under its name followed by "_1"
+// (see ConstraintNames).
+#include <set>
 #include <string>
 
 #include "catalogue/find_by_name.h"
@@ -9,6 +11,7 @@
 #include "run/result_lists.h"
 #include "run/run_state.h"
 #include "schema_scripts/blob_text.h"
+#include "schema_scripts/constraint_names.h"
 #include "schema_scripts/pass_rating.h"
 #include "schema_scripts/script_file.h"
 #include "schema_scripts/sql_name.h"
@@ -17,6 +20,7 @@
 namespace {
 
 constexpr uint32_t kTriggerSourceField = 4;
+constexpr int16_t kDescending = 1;
 
 const char* const kConstraintsDescription =
     "Results of search and recover for constraints inside the corrupted data. Rating of this parameter is "
@@ -34,6 +38,35 @@ bool IndexColumns(CDatabase& database, const char* indexName, std::string& colum
   columns.clear();
   if (database.m_RDB$INDEX_SEGMENTS.GetIndexSegments(indexName, columns) == 0) {
     Log().InfoFormat("WARNING: No fields found for index '%s'", indexName);
+  }
+  return true;
+}
+
+// A key's index is ascending unless the statement asks otherwise; the
+// descending one keeps its own name unless the server made that name.
+std::string UsingIndex(const CRdbINDICES& index, const std::string& constraintName) {
+  if (index.RDB$INDEX_TYPE != kDescending) return {};
+  const bool serverMade = IsSystemObjectName(index.RDB$INDEX_NAME);
+  return " USING DESC INDEX " + SqlName(serverMade ? constraintName : index.RDB$INDEX_NAME);
+}
+
+// The longest name the catalogue holds, in bytes.
+size_t NameLimit(CDatabase& database) {
+  const auto& fields = database.m_RDB$RELATION_CONSTRAINTS.Info().fields;
+  return fields.empty() ? 31 : fields[0].length;
+}
+
+// Every constraint and index name of the database; false when cancelled.
+bool TakenNames(CDatabase& database, std::set<std::string>& names) {
+  CRdbRELATION_CONSTRAINTS& constraints = database.m_RDB$RELATION_CONSTRAINTS;
+  for (constraints.FirstRow(); !constraints.AtEnd(); constraints.NextRow()) {
+    if (TheRunState().IsCancelled()) return false;
+    names.insert(constraints.RDB$CONSTRAINT_NAME);
+  }
+  CRdbINDICES& indices = database.m_RDB$INDICES;
+  for (indices.FirstRow(); !indices.AtEnd(); indices.NextRow()) {
+    if (TheRunState().IsCancelled()) return false;
+    names.insert(indices.RDB$INDEX_NAME);
   }
   return true;
 }
@@ -61,27 +94,28 @@ std::string ReferentialActions(CDatabase& database, const char* constraintName) 
 }
 
 void WriteForeignKey(CDatabase& database, ScriptFile& script, const CRdbRELATION_CONSTRAINTS& row,
-                     Counts& counts) {
+                     const std::string& newName, Counts& counts) {
   WriteFormat(script, "\n\t%s ", row.RDB$CONSTRAINT_TYPE);
   std::string columns;
   if (!IndexColumns(database, row.RDB$INDEX_NAME, columns)) return;
   WriteText(script, "(" + columns + ") ");
   ++counts.written;
+  const std::string usingIndex = UsingIndex(database.m_RDB$INDICES, newName);
   const std::string referencedIndex = database.m_RDB$INDICES.RDB$FOREIGN_KEY;
   if (!IndexColumns(database, referencedIndex.c_str(), columns)) return;
   WriteText(script, "REFERENCES " + SqlName(database.m_RDB$INDICES.RDB$RELATION_NAME) + "\n\t(" + columns +
-                        ") " + ReferentialActions(database, row.RDB$CONSTRAINT_NAME) + "\n");
+                        ") " + ReferentialActions(database, row.RDB$CONSTRAINT_NAME) + usingIndex + "\n");
 }
 
-void WriteConstraint(CDatabase& database, ScriptFile& script, Counts& counts) {
+void WriteConstraint(CDatabase& database, ScriptFile& script, ConstraintNames& names, Counts& counts) {
   const CRdbRELATION_CONSTRAINTS& row = database.m_RDB$RELATION_CONSTRAINTS;
   const std::string_view type = row.RDB$CONSTRAINT_TYPE;
   if (type == "NOT NULL") {
     Log().InfoFormat("NOT NULL Constraint '%s' found!", row.RDB$CONSTRAINT_NAME);
     return;
   }
-  WriteText(script, "ALTER TABLE " + SqlName(row.RDB$RELATION_NAME) + " ADD CONSTRAINT " +
-                        SqlName(std::string(row.RDB$CONSTRAINT_NAME) + "_1") + " ");
+  const std::string newName = names.Rename(row.RDB$CONSTRAINT_NAME);
+  WriteText(script, "ALTER TABLE " + SqlName(row.RDB$RELATION_NAME) + " ADD CONSTRAINT " + SqlName(newName) + " ");
   if (type == "CHECK") {
     const std::string check = CheckText(database, row.RDB$CONSTRAINT_NAME);
     if (!check.empty()) {
@@ -92,10 +126,11 @@ void WriteConstraint(CDatabase& database, ScriptFile& script, Counts& counts) {
     std::string columns;
     if (IndexColumns(database, row.RDB$INDEX_NAME, columns)) {
       WriteFormat(script, "%s (%s)", row.RDB$CONSTRAINT_TYPE, columns.c_str());
+      WriteText(script, UsingIndex(database.m_RDB$INDICES, newName));
       ++counts.written;
     }
   } else if (type == "FOREIGN KEY") {
-    WriteForeignKey(database, script, row, counts);
+    WriteForeignKey(database, script, row, newName, counts);
   } else {
     Log().Error("Unknown constraint type was found!");
     Log().ErrorFormat("Constraint name: '%s'", row.RDB$CONSTRAINT_NAME);
@@ -111,6 +146,9 @@ void WriteConstraint(CDatabase& database, ScriptFile& script, Counts& counts) {
 int32_t CDatabase::CreateConstraints() {
   ScriptFile script = BeginPassScript("Constraints.sql");
   Counts counts;
+  std::set<std::string> taken;
+  if (!TakenNames(*this, taken)) return kCancelled;
+  ConstraintNames names(taken, NameLimit(*this));
   CRdbRELATION_CONSTRAINTS& rows = m_RDB$RELATION_CONSTRAINTS;
   for (const bool foreignKeys : {false, true}) {
     for (rows.FirstRow(); !rows.AtEnd(); rows.NextRow()) {
@@ -118,7 +156,7 @@ int32_t CDatabase::CreateConstraints() {
       // The server's own tables come with their constraints.
       if (IsSystemObjectName(rows.RDB$RELATION_NAME)) continue;
       if ((std::string_view(rows.RDB$CONSTRAINT_TYPE) == "FOREIGN KEY") != foreignKeys) continue;
-      WriteConstraint(*this, script, counts);
+      WriteConstraint(*this, script, names, counts);
     }
   }
   WriteText(script, "\n");

@@ -212,6 +212,41 @@ TEST(SchemaRebuildTest, TheFirebird3SampleFileComesBack) {
   ExpectSameAnswers(root, original, rebuilt.database, "SELECT TEST2.F3(1), F2(1), FX('a', 'b') FROM RDB$DATABASE;");
 }
 
+TEST(SchemaRebuildTest, LongConstraintNamesStayWithinTheLimit) {
+  FirebirdRoot root;
+  TempDir work("kestrune-schema");
+  const fs::path original = work.path() / "long_names.fdb";
+  // 31 and 30 characters; the two checks share their first 29.
+  const auto made = RunIsqlText(root, "CREATE DATABASE '" + original.string() +
+                                          "';\n"
+                                          "CREATE TABLE T (A INTEGER NOT NULL, B INTEGER NOT NULL, C INTEGER,\n"
+                                          "  CONSTRAINT PK_ABCDEFGHIJKLMNOPQRSTUVWXYZ_1 PRIMARY KEY (A),\n"
+                                          "  CONSTRAINT UQ_ABCDEFGHIJKLMNOPQRSTUVWXYZ_ UNIQUE (B),\n"
+                                          "  CONSTRAINT CK_ABCDEFGHIJKLMNOPQRSTUVWXYZ_A CHECK (C > 0),\n"
+                                          "  CONSTRAINT CK_ABCDEFGHIJKLMNOPQRSTUVWXYZ_B CHECK (C < 9));\n"
+                                          "CREATE TABLE U (A INTEGER,\n"
+                                          "  CONSTRAINT FK_ABCDEFGHIJKLMNOPQRSTUVWXYZ_1 FOREIGN KEY (A) REFERENCES T);\n"
+                                          "COMMIT;\n");
+  ASSERT_TRUE(made.Succeeded()) << made.err;
+  const Rebuilt rebuilt = RecoverAndRebuild(root, original, work.path());
+  EXPECT_EQ(SchemaErrors(rebuilt.rebuild), "");
+  // Each is cut to 29 characters and takes the first of "_1", "_2", ...
+  // that no constraint or index of the original has.
+  const std::string rebuiltNames = Query(root, rebuilt.database,
+                                         "SELECT TRIM(RDB$CONSTRAINT_NAME) || ' ' || TRIM(RDB$RELATION_NAME) || ' ' || "
+                                         "TRIM(RDB$CONSTRAINT_TYPE) K FROM RDB$RELATION_CONSTRAINTS WHERE "
+                                         "RDB$CONSTRAINT_TYPE <> 'NOT NULL' ORDER BY 1;");
+  for (const char* expected : {"PK_ABCDEFGHIJKLMNOPQRSTUVWXYZ_2 T PRIMARY KEY", "UQ_ABCDEFGHIJKLMNOPQRSTUVWXYZ_1 T UNIQUE",
+                               "CK_ABCDEFGHIJKLMNOPQRSTUVWXYZ_1 T CHECK", "CK_ABCDEFGHIJKLMNOPQRSTUVWXYZ_2 T CHECK",
+                               "FK_ABCDEFGHIJKLMNOPQRSTUVWXYZ_2 U FOREIGN KEY"}) {
+    EXPECT_NE(rebuiltNames.find(std::string(expected) + "\n"), std::string::npos) << expected << "\n" << rebuiltNames;
+  }
+  const std::string checks =
+      "SELECT CAST(T.RDB$TRIGGER_SOURCE AS VARCHAR(100)) CHECK_TEXT FROM RDB$CHECK_CONSTRAINTS K JOIN RDB$TRIGGERS T "
+      "ON T.RDB$TRIGGER_NAME = K.RDB$TRIGGER_NAME WHERE T.RDB$TRIGGER_TYPE = 1 ORDER BY 1;";
+  ExpectSameAnswers(root, original, rebuilt.database, checks);
+}
+
 }  // namespace
 
 TEST(SchemaRebuildTest, GeneratorsKeepTheirValues) {

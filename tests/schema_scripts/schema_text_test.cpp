@@ -1,9 +1,11 @@
 // The texts the schema passes build from catalogue values: names, trigger
-// types, exact numeric types, type words, ratings and statement terminators.
+// types, exact numeric types, type words, ratings, statement terminators and
+// the new names of constraints.
 #include <gtest/gtest.h>
 
 #include "catalogue/exact_numeric_type.h"
 #include "catalogue/field_type_name.h"
+#include "schema_scripts/constraint_names.h"
 #include "schema_scripts/pass_rating.h"
 #include "schema_scripts/sql_name.h"
 #include "schema_scripts/statement_terminator.h"
@@ -90,6 +92,26 @@ TEST(StatementTerminatorTest, NoStatementHoldsTheChosenOne) {
   EXPECT_EQ(ChooseTerminator({"BEGIN S = '^!'; END"}), "^!1");
   EXPECT_EQ(ChooseTerminator({"-- ^!", "^!1", "x^!2y"}), "^!3");
   EXPECT_EQ(ChooseTerminator({"^!12"}), "^!2");
+}
+
+TEST(ConstraintNamesTest, NewNamesStayUniqueAndWithinTheLimit) {
+  const std::string name29 = "CK_ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  ConstraintNames names({"PK_T", "A_1", name29 + "_A", name29 + "_B", name29 + "_1"}, 31);
+  EXPECT_EQ(names.Rename("PK_T"), "PK_T_1");
+  // An index or constraint of the database already has the usual new name.
+  EXPECT_EQ(names.Rename("A"), "A_2");
+  EXPECT_EQ(names.Rename(name29 + "_A"), name29 + "_2");
+  EXPECT_EQ(names.Rename(name29 + "_B"), name29 + "_3");
+  EXPECT_EQ(names.Rename(name29 + "X"), name29 + "_4");
+  EXPECT_EQ(names.Rename("PK_T"), "PK_T_2");
+  // Apostrophes come doubled and count once; a character is never cut in two.
+  EXPECT_EQ(names.Rename("IT''S"), "IT''S_1");
+  const std::string umlauts = "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+                              "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4";
+  EXPECT_EQ(names.Rename(umlauts), umlauts.substr(0, 28) + "_1");
+  // The wider names of InterBase files.
+  ConstraintNames wide({}, 67);
+  EXPECT_EQ(wide.Rename(name29 + "_A"), name29 + "_A_1");
 }
 
 TEST(ExactNumericTypeTest, KeepsScaleAndPrecisionOfIntegerStorage) {
