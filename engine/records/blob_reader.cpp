@@ -2,6 +2,7 @@
 // (level 0) or spread over blob pages listed by their header (levels 1, 2).
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "database/database.h"
 #include "logger/logger.h"
@@ -44,6 +45,33 @@ ByteView CTable::FindBlobRecord(uint32_t recordNumber) {
 }
 
 std::unique_ptr<uint8_t[]> CTable::ReadBlob(uint32_t relationId, uint32_t recordNumber, uint32_t* length) {
+  auto blob = ReadBlobBytes(relationId, recordNumber, length);
+  // Record number 0 is also the id of an empty blob, for which nothing is stored.
+  if (!blob && recordNumber != 0 && !TheRunState().IsCancelled()) ReportLostBlob(relationId, recordNumber);
+  return blob;
+}
+
+// The user learns which value of which row came back without its blob: the
+// column is the one of the current record that holds this blob's id.
+void CTable::ReportLostBlob(uint32_t relationId, uint32_t recordNumber) {
+  std::string column = "?";
+  for (uint32_t i = 0; i < info_.fields.size(); ++i) {
+    const FieldDescriptor& field = info_.fields[i];
+    if ((field.sqlType != SQL_BLOB && field.isArray == 0) || IsNullFlagSet(field.fieldId)) continue;
+    uint32_t blobId[2] = {};
+    if (GetFieldValue(i, blobId, sizeof blobId) != 0 || blobId[0] != relationId || blobId[1] != recordNumber) {
+      continue;
+    }
+    column.assign(field.name, strnlen(field.name, sizeof field.name));
+    while (!column.empty() && column.back() == ' ') column.pop_back();
+    break;
+  }
+  Log().ErrorFormat("lost blob, value left NULL (table = %s, rec_numb = %u, column = %s)", Name(),
+                    CurrentRecordNumber(), column.c_str());
+}
+
+std::unique_ptr<uint8_t[]> CTable::ReadBlobBytes(uint32_t relationId, uint32_t recordNumber,
+                                                 uint32_t* length) {
   if (length != nullptr) *length = 0;
   uint32_t ignored = 0;
   uint32_t& total = length != nullptr ? *length : ignored;
@@ -144,7 +172,11 @@ std::unique_ptr<uint8_t[]> CTable::ReadBlobOnPages(const ByteView& header, uint3
   try {
     for (uint32_t pageNumber : pages) {
       if (TheRunState().IsCancelled()) break;
-      if (!ReadOnePage(pageNumber, blobPage_.data())) continue;
+      // A lost page would leave a hole of zeros in the blob: such a blob is
+      // not the one that was stored.
+      if (!ReadOnePage(pageNumber, blobPage_.data()) || page.U8(layout::kPageTypeOffset) != layout::kBlobPageType) {
+        return nullptr;
+      }
       const uint32_t available = page.U32(layout::kBlobPageLengthOffset);
       if (available > total) return nullptr;
       const ByteView data = page.Sub(layout::kBlobPageDataOffset, available);

@@ -11,6 +11,7 @@ namespace layout {
 constexpr uint32_t kPageTypeOffset = 0;
 constexpr uint8_t kPointerPageType = 4;
 constexpr uint8_t kDataPageType = 5;
+constexpr uint8_t kBlobPageType = 8;
 
 // Pointer page.
 constexpr uint32_t kPointerNextOffset = 20;   // u32, next pointer page of the relation

@@ -83,7 +83,8 @@ class CTable {
   int32_t GetStoredText(uint32_t index, std::string& output);
 
   // The blob of this table with the given record number; the caller owns the
-  // buffer (length + 1 bytes, the last one 0). Null when it cannot be read.
+  // buffer (length + 1 bytes, the last one 0). Null when it cannot be read,
+  // which is logged with the table, the current record and the column.
   std::unique_ptr<uint8_t[]> ReadBlob(uint32_t relationId, uint32_t recordNumber,
                                       uint32_t* length);
 
@@ -142,6 +143,8 @@ class CTable {
   int32_t FollowFragmentChain(const ByteView& head, uint8_t* output, size_t size,
                               size_t& decoded);
   ByteView FindBlobRecord(uint32_t recordNumber);
+  std::unique_ptr<uint8_t[]> ReadBlobBytes(uint32_t relationId, uint32_t recordNumber, uint32_t* length);
+  void ReportLostBlob(uint32_t relationId, uint32_t recordNumber);
   std::unique_ptr<uint8_t[]> ReadBlobOnPages(const ByteView& header, uint32_t relationId,
                                              uint32_t recordNumber, uint32_t* length);
   bool ListBlobPages(const ByteView& header, std::vector<uint32_t>& pages);

@@ -5,8 +5,10 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
+#include "blob_fetch.h"
 #include "child_process.h"
 #include "database_compare.h"
 #include "firebird_root.h"
@@ -232,6 +234,85 @@ TEST_F(FirebirdDamageTest, AWholeLowLevelRunRebuildsTheTableWhosePointerPageIsZe
   if (!normal.empty()) {
     EXPECT_FALSE(kestrune::test::CompareDatabases(*original_, normal, *root_).equal);
   }
+}
+
+// BIG (relation 128) holds blobs of three blob pages each beside a small
+// blob, an empty one and a NULL one.
+fs::path MakeBlobDatabase(const FirebirdRoot& root, const fs::path& folder) {
+  const fs::path file = folder / "blobs.fdb";
+  const std::string sql = "create database '" + file.string() + "' page_size 4096;\n" + R"(
+create table big (id integer not null, body blob sub_type 1);
+commit;
+insert into big values (1, 'a small blob');
+insert into big values (2, '');
+insert into big values (3, null);
+set term ^;
+execute block as declare i integer = 4; begin
+  while (i < 7) do begin
+    insert into big values (:i, :i || ' ' || lpad('', 11000, 'page text ' || :i || ' '));
+    i = i + 1;
+  end
+end^
+set term ;^
+commit;
+)";
+  const auto made = RunIsqlText(root, sql);
+  EXPECT_TRUE(made.Succeeded()) << made.err;
+  return file;
+}
+
+// The log lines that name a blob the engine could not read.
+std::vector<std::string> LostBlobLines(const fs::path& log) {
+  std::vector<std::string> lines;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("lost blob") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::optional<std::string>> Bodies(const FirebirdRoot& root, const fs::path& database) {
+  const auto fetched = kestrune::test::FetchBlobs(root, database, "SELECT body FROM big ORDER BY id");
+  EXPECT_TRUE(fetched.error.empty()) << fetched.error;
+  return fetched.values;
+}
+
+TEST_F(FirebirdDamageTest, ABlobOnAZeroedBlobPageComesBackNullAndTheLogNamesIt) {
+  const fs::path original = MakeBlobDatabase(*root_, folder_->path());
+  const auto expected = Bodies(*root_, original);
+  ASSERT_EQ(expected.size(), 6u);
+
+  // Undamaged, empty and NULL blobs included: every value back, no line.
+  const fs::path whole = folder_->path() / "blobs_whole";
+  const fs::path rebuiltWhole = RecoverAndRebuild(*root_, original, whole, false);
+  ASSERT_FALSE(rebuiltWhole.empty());
+  EXPECT_EQ(Bodies(*root_, rebuiltWhole), expected);
+  EXPECT_TRUE(LostBlobLines(whole / "kestrune.log").empty());
+
+  const fs::path copy = folder_->path() / "blob_page.fdb";
+  const auto damaged = Damage({"--type", "blob", "--fraction", "0.01", original.string(), copy.string()});
+  ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
+  ASSERT_EQ(damaged.out.rfind("damaged 1 of", 0), 0u) << damaged.out;
+  const fs::path output = folder_->path() / "blobs_damaged";
+  const fs::path rebuilt = RecoverAndRebuild(*root_, copy, output, false);
+  ASSERT_FALSE(rebuilt.empty());
+  const auto bodies = Bodies(*root_, rebuilt);
+  ASSERT_EQ(bodies.size(), expected.size());
+  size_t lost = 0;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    // Never a blob with a hole: the row keeps its other values, the blob is NULL.
+    if (bodies[i] != expected[i]) {
+      EXPECT_FALSE(bodies[i].has_value()) << "row " << i + 1;
+      EXPECT_GE(i, 3u) << "only the big blobs have blob pages";
+      ++lost;
+    }
+  }
+  EXPECT_EQ(lost, 1u);
+  const auto lines = LostBlobLines(output / "kestrune.log");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("ERROR"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("lost blob, value left NULL (table = BIG, rec_numb = "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(", column = BODY)"), std::string::npos) << lines[0];
 }
 
 }  // namespace
