@@ -33,6 +33,7 @@ class CSysTable : public CTable {
  protected:
   const uint8_t* LoadStreamPage(size_t entry) override;
   const uint8_t* LoadOtherPage(size_t entry) override;
+  bool HasBuiltInLayout() const override { return true; }
 
   // Reads field index into a row member of any width; 0 or the field's error.
   template <typename Member>

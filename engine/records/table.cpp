@@ -174,6 +174,14 @@ int32_t CTable::MoveFirst(bool decode) {
       Log().ErrorFormat("CTable::MoveFirst: data stream was not opened (%s)", info_.name);
       return 1;
     }
+    // Without its formats a user table's values have no known place: any
+    // layout guessed for them would make rows that were never stored.
+    if (info_.formats.empty() && !HasBuiltInLayout()) {
+      endFlag_ = true;
+      Log().ErrorFormat("CTable::MoveFirst: the record formats of %s are lost; its records cannot be read",
+                        info_.name);
+      return 1;
+    }
     endFlag_ = false;
     const int32_t result = StreamFirst();
     if (result != 0) {
@@ -193,6 +201,10 @@ int32_t CTable::MoveFirst(bool decode) {
 
 int32_t CTable::MoveNext(bool decode) {
   if (TheRunState().IsCancelled()) return kCancelled;
+  if (info_.formats.empty() && !HasBuiltInLayout()) {
+    endFlag_ = true;
+    return 1;
+  }
   for (;;) {
     const int32_t result = StreamNext();
     if (result != 0) return result;

@@ -61,7 +61,8 @@ class CTable {
   // Copies the current record into the row members of a system table class.
   virtual int32_t ReadRow();
 
-  // 0 on a primary record (decoded when asked); 1 when none is left.
+  // 0 on a primary record (decoded when asked); 1 when none is left, or
+  // when the table's record formats are all lost.
   int32_t MoveFirst(bool decode);
   int32_t MoveNext(bool decode);
   // Decodes the current record into output (the record buffer when null).
@@ -112,6 +113,9 @@ class CTable {
   virtual const uint8_t* LoadStreamPage(size_t entry);
   // The page of an entry for a blob lookup away from the stream's page.
   virtual const uint8_t* LoadOtherPage(size_t entry);
+  // Built-in tables lay their values out by their definitions; every other
+  // table only through the record formats of the catalogue.
+  virtual bool HasBuiltInLayout() const { return false; }
 
   // Reads the pointer page at page into the pointer-page buffer: 0, -4 on a
   // read error, -1 when it is not a pointer page.

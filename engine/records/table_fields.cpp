@@ -62,6 +62,7 @@ std::string& SharedText() {
 const FieldDescriptor* CTable::LocateValue(uint32_t index, size_t& position) const {
   const FieldDescriptor& field = info_.fields[index];
   if (info_.formats.empty()) {
+    if (!HasBuiltInLayout()) return nullptr;
     position = kNullFlagBytes + field.offset;
     return &field;
   }

@@ -193,6 +193,18 @@ TEST_F(FirebirdDamageTest, ZeroedDataPagesCostTheirRowsAndNoOthers) {
   }
 }
 
+TEST_F(FirebirdDamageTest, ATableWhoseRecordFormatsAreLostGivesNoRowsRatherThanGuessedOnes) {
+  // RDB$FORMATS (relation 8) loses its pointer page, so no user table has a
+  // record format left to place its values by.
+  const fs::path copy = folder_->path() / "no_formats.fdb";
+  const auto damaged = Damage({"--type", "pointer", "--relation", "8", original_->string(), copy.string()});
+  ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
+  ASSERT_EQ(damaged.out.rfind("damaged 1 of", 0), 0u) << damaged.out;
+  for (bool lowLevel : {false, true}) {
+    EXPECT_TRUE(ReadTable(copy, lowLevel).empty()) << (lowLevel ? "low-level" : "normal");
+  }
+}
+
 // A whole run of the program on file, rebuilt with the real server; the
 // rebuilt database's path, empty when no folder came out.
 fs::path RecoverAndRebuild(const FirebirdRoot& root, const fs::path& file, const fs::path& output,
