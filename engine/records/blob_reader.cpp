@@ -109,7 +109,10 @@ std::unique_ptr<uint8_t[]> CTable::ReadBlobBytes(uint32_t relationId, uint32_t r
       total = static_cast<uint32_t>(gathered);
       return buffer;
     }
-    if (flags == layout::kBlobOnPages) return ReadBlobOnPages(header, relationId, recordNumber, length);
+    if ((flags & ~layout::kBlobStreamBit) == layout::kBlobOnPages) {
+      const bool stream = (flags & layout::kBlobStreamBit) != 0;
+      return ReadBlobOnPages(header, stream, relationId, recordNumber, length);
+    }
     return nullptr;
   } catch (const DecodeError&) {
     Log().ErrorFormat("error while reading external blob (table_id = %u, rec_numb = %u)", relationId,
@@ -143,7 +146,7 @@ bool CTable::ListBlobPages(const ByteView& header, std::vector<uint32_t>& pages)
   return true;
 }
 
-std::unique_ptr<uint8_t[]> CTable::ReadBlobOnPages(const ByteView& header, uint32_t relationId,
+std::unique_ptr<uint8_t[]> CTable::ReadBlobOnPages(const ByteView& header, bool stream, uint32_t relationId,
                                                    uint32_t recordNumber, uint32_t* length) {
   const uint32_t total = header.U32(layout::kBlobLengthOffset);
   if (length != nullptr) *length = total;
@@ -180,6 +183,12 @@ std::unique_ptr<uint8_t[]> CTable::ReadBlobOnPages(const ByteView& header, uint3
       const uint32_t available = page.U32(layout::kBlobPageLengthOffset);
       if (available > total) return nullptr;
       const ByteView data = page.Sub(layout::kBlobPageDataOffset, available);
+      if (stream) {
+        const auto take = static_cast<uint32_t>(std::min<uint64_t>(data.Size(), total - written));
+        data.CopyTo(buffer.get() + written, 0, take);
+        written += take;
+        continue;
+      }
       size_t at = 0;
       while (at < data.Size()) {
         if (TheRunState().IsCancelled()) break;

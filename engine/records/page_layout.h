@@ -41,6 +41,8 @@ constexpr uint8_t kFlagIncomplete = 0x08;  // more pieces follow; the header nam
 constexpr uint8_t kBlobSegmented = 0x10;
 constexpr uint8_t kBlobStream = 0x30;
 constexpr uint8_t kBlobOnPages = 0x50;
+// Stream blobs keep their bytes without segment length words.
+constexpr uint8_t kBlobStreamBit = 0x20;
 
 // Blob header.
 constexpr uint32_t kBlobLeadPageOffset = 0;

@@ -149,7 +149,7 @@ class CTable {
   ByteView FindBlobRecord(uint32_t recordNumber);
   std::unique_ptr<uint8_t[]> ReadBlobBytes(uint32_t relationId, uint32_t recordNumber, uint32_t* length);
   void ReportLostBlob(uint32_t relationId, uint32_t recordNumber);
-  std::unique_ptr<uint8_t[]> ReadBlobOnPages(const ByteView& header, uint32_t relationId,
+  std::unique_ptr<uint8_t[]> ReadBlobOnPages(const ByteView& header, bool stream, uint32_t relationId,
                                              uint32_t recordNumber, uint32_t* length);
   bool ListBlobPages(const ByteView& header, std::vector<uint32_t>& pages);
   bool FieldMatches(uint32_t fieldIndex, const void* key);

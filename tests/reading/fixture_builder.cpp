@@ -110,11 +110,11 @@ Bytes StreamBlob(const Bytes& data) {
 }
 
 Bytes BlobOnPages(uint32_t leadPage, uint32_t maxSequence, uint32_t totalLength,
-                  const std::vector<uint32_t>& vector) {
+                  const std::vector<uint32_t>& vector, uint8_t flags) {
   Bytes blob(layout::kBlobDataOffset, 0);
   Put(blob, layout::kBlobLeadPageOffset, leadPage, 4);
   Put(blob, layout::kBlobMaxSequenceOffset, maxSequence, 4);
-  blob[layout::kRecordFlagsOffset] = layout::kBlobOnPages;
+  blob[layout::kRecordFlagsOffset] = flags;
   Put(blob, layout::kBlobLengthOffset, totalLength, 4);
   const Bytes numbers = PageNumbers(vector);
   blob.insert(blob.end(), numbers.begin(), numbers.end());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogue/field_descriptor.h"
+#include "records/page_layout.h"
 #include "run/run_state.h"
 
 namespace fixture {
@@ -31,7 +32,7 @@ Bytes SegmentedBlob(const std::vector<Bytes>& segments);
 Bytes StreamBlob(const Bytes& data);
 // A blob on blob pages: the header names the pages of its vector.
 Bytes BlobOnPages(uint32_t leadPage, uint32_t maxSequence, uint32_t totalLength,
-                  const std::vector<uint32_t>& vector);
+                  const std::vector<uint32_t>& vector, uint8_t flags = layout::kBlobOnPages);
 // A blob page or blob pointer page holding data.
 Bytes BlobPage(uint32_t pageSize, const Bytes& data);
 // The segment stream of a segmented blob on blob pages.

@@ -298,6 +298,43 @@ TEST_F(BlobTest, BlobsOnBlobPagesAtLevelsOneAndTwo) {
   EXPECT_EQ(ReadBlobText(*database, tooShort), "<none>") << "a page claiming more data than the blob";
 }
 
+TEST_F(BlobTest, StreamBlobsOnBlobPagesHaveNoLengthWords) {
+  const uint32_t pageSize = 1024;
+  Catalogue catalogue(pageSize, kFirebird112);
+  fixture::Image& image = catalogue.image();
+  catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "T"}});
+  // Every byte value, so any byte read as a length word would show.
+  Bytes data(2500);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
+  const size_t perPage = pageSize - layout::kBlobPageDataOffset;
+  std::vector<uint32_t> dataPages;
+  for (size_t at = 0; at < data.size(); at += perPage) {
+    const size_t end = std::min(data.size(), at + perPage);
+    dataPages.push_back(image.NewPage());
+    image.Fill(dataPages.back(), fixture::BlobPage(pageSize, Bytes(data.begin() + static_cast<long>(at),
+                                                                    data.begin() + static_cast<long>(end))));
+  }
+  const auto maxSequence = static_cast<uint32_t>(dataPages.size() - 1);
+  const auto total = static_cast<uint32_t>(data.size());
+  const uint8_t streamOnPages = layout::kBlobOnPages | layout::kBlobStreamBit;
+  const uint32_t level1 = catalogue.AddSlotContents(
+      kRelations, fixture::BlobOnPages(dataPages[0], maxSequence, total, dataPages, streamOnPages));
+  const uint32_t pointer = image.NewPage();
+  image.Fill(pointer, fixture::BlobPage(pageSize, fixture::PageNumbers(dataPages)));
+  const uint32_t level2 = catalogue.AddSlotContents(
+      kRelations, fixture::BlobOnPages(dataPages[0], maxSequence, total, {pointer}, streamOnPages));
+  const uint32_t tooLong = catalogue.AddSlotContents(
+      kRelations, fixture::BlobOnPages(dataPages[0], maxSequence, 0xFFFFFFF0u, dataPages, streamOnPages));
+
+  ScratchFolder folder;
+  LogCapture log(folder / "log.txt");
+  auto database = Open(catalogue);
+  const std::string expected(data.begin(), data.end());
+  EXPECT_EQ(ReadBlobText(*database, level1), expected);
+  EXPECT_EQ(ReadBlobText(*database, level2), expected);
+  EXPECT_EQ(ReadBlobText(*database, tooLong), "<none>");
+}
+
 TEST_F(BlobTest, SegmentsPastTheTotalLengthAreDropped) {
   const uint32_t pageSize = 1024;
   Catalogue catalogue(pageSize, kFirebird112);
