@@ -3,9 +3,11 @@
 // page is gone, blobs included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "blob_fetch.h"
@@ -155,6 +157,34 @@ TEST_F(FirebirdDamageTest, TheDamageToolIsDeterministicAndLeavesTheOriginalAlone
   EXPECT_NE(Damage({"--type", "nonsense", original_->string(), c.string()}).exitCode, 0);
   EXPECT_NE(Damage({"--relation", "128", original_->string(), c.string()}).exitCode, 0);
   EXPECT_EQ(ReadWhole(*original_), before);
+}
+
+// The page numbers of the tool's "damaged N of M pages: ..." line.
+std::set<uint32_t> DamagedPages(const std::string& out) {
+  std::set<uint32_t> pages;
+  std::istringstream words(out.substr(out.find(':') + 1));
+  for (uint32_t page = 0; words >> page;) pages.insert(page);
+  return pages;
+}
+
+TEST_F(FirebirdDamageTest, UserDataPagesAreTheDataPagesOfUserRelationsOnly) {
+  const fs::path copy = folder_->path() / "pages.fdb";
+  const auto pagesOf = [&](const std::vector<std::string>& selection) {
+    std::vector<std::string> arguments = selection;
+    arguments.insert(arguments.end(), {original_->string(), copy.string()});
+    const auto damaged = Damage(arguments);
+    EXPECT_EQ(damaged.exitCode, 0) << damaged.err;
+    return DamagedPages(damaged.out);
+  };
+  const auto userData = pagesOf({"--type", "user-data"});
+  const auto allData = pagesOf({"--type", "data"});
+  const auto tableT = pagesOf({"--type", "data", "--relation", "128"});
+  ASSERT_FALSE(tableT.empty());
+  EXPECT_TRUE(std::includes(userData.begin(), userData.end(), tableT.begin(), tableT.end()));
+  EXPECT_TRUE(std::includes(allData.begin(), allData.end(), userData.begin(), userData.end()));
+  const auto catalogue = pagesOf({"--type", "data", "--relation", "6"});  // RDB$RELATIONS
+  ASSERT_FALSE(catalogue.empty());
+  for (uint32_t page : catalogue) EXPECT_EQ(userData.count(page), 0u) << page;
 }
 
 TEST_F(FirebirdDamageTest, AZeroedPointerPageLosesTheTableUnlessTheScanFindsItsPages) {

@@ -17,6 +17,7 @@ constexpr uint8_t kIndexType = 7;
 constexpr uint8_t kBlobType = 8;
 constexpr size_t kPointerRelationOffset = 26;
 constexpr size_t kDataRelationOffset = 20;
+constexpr uint16_t kFirstUserRelation = 128;
 
 uint16_t U16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
 
@@ -56,6 +57,7 @@ std::optional<PageKind> ParsePageKind(const std::string& text) {
   if (text == "pip") return PageKind::Pip;
   if (text == "pointer") return PageKind::Pointer;
   if (text == "data") return PageKind::Data;
+  if (text == "user-data") return PageKind::UserData;
   if (text == "blob") return PageKind::Blob;
   if (text == "index-root") return PageKind::IndexRoot;
   if (text == "index") return PageKind::Index;
@@ -76,6 +78,8 @@ bool Matches(const Selection& selection, const uint8_t* page, uint32_t pageNumbe
     case PageKind::Data:
       return type == kDataType &&
              (!selection.relation || U16(page + kDataRelationOffset) == *selection.relation);
+    case PageKind::UserData:
+      return type == kDataType && U16(page + kDataRelationOffset) >= kFirstUserRelation;
     case PageKind::Blob: return type == kBlobType;
     case PageKind::IndexRoot: return type == kIndexRootType;
     case PageKind::Index: return type == kIndexType;

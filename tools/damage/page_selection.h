@@ -9,7 +9,8 @@
 
 namespace damage {
 
-enum class PageKind { Any, Header, Pip, Pointer, Data, Blob, IndexRoot, Index };
+// UserData: data pages of user relations (ids from 128), the catalogue's spared.
+enum class PageKind { Any, Header, Pip, Pointer, Data, UserData, Blob, IndexRoot, Index };
 
 struct Selection {
   std::vector<uint32_t> pages;               // explicit page numbers; empty: by kind
