@@ -23,7 +23,7 @@ if [ $# -eq 0 ]; then
   fi
   build/bin/kestrune "$sample" recovered
   # The newest recovered folder is this run's; the wizard rebuilds the
-  # database inside it.
+  # database inside it, blobs and arrays loaded through vorl_udf.
   folder=$(ls -td recovered/Recovered\ EMPLOYEE.FDB\ * | head -n 1)
   build/bin/vorl_exec --batch "$folder/"
   echo "Rebuilt database: $folder/Recovered_EMPLOYEE.FDB"

@@ -1,5 +1,7 @@
 #include "UdfInstallation.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,10 @@
 namespace {
 
 const char kFunctionFolder[] = "UDF";
+// The UDR engine's module folder, where the array loading procedure lives.
+const char kModuleFolder[] = "udr";
+const char kCharacterSetFolder[] = "intl";
+const char kPluginsConfiguration[] = "plugins.conf";
 
 bool CopyReplacing(const QString& source, const QString& target) {
   if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
@@ -31,6 +37,43 @@ QByteArray PrivateRootConfiguration(const QByteArray& serverConfiguration, const
   // The server takes the folder as given, not from the root it was started with.
   text += "\n# Set by vorl_exec: the recovered scripts load their blobs through this folder's library.\n";
   text += "UdfAccess = Restrict " + functionFolder.toLocal8Bit() + '\n';
+  return text;
+}
+
+QByteArray PrivatePluginsConfiguration(const QByteArray& serverConfiguration, const QString& moduleFolder) {
+  static const QRegularExpression moduleBlock(QStringLiteral("^\\s*Config\\s*=\\s*UDR_config\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression pathLine(QStringLiteral("^\\s*path\\s*="),
+                                           QRegularExpression::CaseInsensitiveOption);
+  // The engine reads the first path only, so ours replaces the server's.
+  const QByteArray ownPath = "\tpath = " + moduleFolder.toLocal8Bit() + '\n';
+  QByteArray text;
+  // Only a definition outside every block starts the UDR configuration; the
+  // plugin's own "Config = UDR_config" line merely names it.
+  qsizetype depth = 0;
+  bool inBlock = false;
+  bool found = false;
+  for (const QByteArray& line : serverConfiguration.split('\n')) {
+    const QString decoded = QString::fromUtf8(line);
+    if (depth == 0 && moduleBlock.match(decoded).hasMatch()) inBlock = found = true;
+    if (inBlock && pathLine.match(decoded).hasMatch()) continue;
+    const qsizetype after = std::max<qsizetype>(0, depth + line.count('{') - line.count('}'));
+    if (inBlock && after == 0 && line.contains('}')) {
+      const qsizetype close = line.lastIndexOf('}');
+      text += line.left(close).trimmed().isEmpty() ? QByteArray() : line.left(close) + '\n';
+      text += "\t# Set by vorl_exec: the recovered scripts load arrays through this folder's module.\n";
+      text += ownPath + line.mid(close) + '\n';
+      inBlock = false;
+    } else {
+      text += line + '\n';
+    }
+    depth = after;
+  }
+  if (!found) {
+    text += "\n# Set by vorl_exec: the recovered scripts load arrays through this folder's module.\n"
+            "Plugin = UDR {\n\tModule = $(dir_plugins)/udr_engine\n\tConfig = UDR_config\n}\n"
+            "Config = UDR_config {\n" + ownPath + "}\n";
+  }
   return text;
 }
 
@@ -61,9 +104,11 @@ bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString
   // ';' separates the folders of the access setting, a line end ends it.
   if (functionFolder.contains(QLatin1Char(';')) || functionFolder.contains(QLatin1Char('\n'))) return false;
 
-  // Our own configuration, function folder and lock files; the rest is the server's.
-  const QStringList ownEntries = {QStringLiteral("firebird.conf"), QString::fromLatin1(kFunctionFolder),
-                                  QStringLiteral("lock")};
+  // Our own configuration, function and module folders, character sets and
+  // lock files; the rest is the server's.
+  const QStringList ownEntries = {QStringLiteral("firebird.conf"), QString::fromLatin1(kPluginsConfiguration),
+                                  QString::fromLatin1(kFunctionFolder), QString::fromLatin1(kModuleFolder),
+                                  QString::fromLatin1(kCharacterSetFolder), QStringLiteral("lock")};
   const QDir serverRoot(server.rootFolder);
   for (const QString& entry : serverRoot.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
     if (ownEntries.contains(entry)) continue;
@@ -79,9 +124,45 @@ bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString
   if (!QDir(rootPath).mkdir(QString::fromLatin1(kFunctionFolder))) return false;
   const QString target = functionFolder + ServerPlatform::Separator() + ServerPlatform::UdfModuleFileName();
   if (!QFile::copy(source, target)) return false;
+  if (!InstallModule(server, source, rootPath) || !CopyCharacterSets(serverRoot, rootPath)) return false;
 
   privateRoot_ = std::move(root);
   return true;
+}
+
+// The same library is the UDR module of the array loading procedure. The
+// UDR engine's plugin folder is fixed when the server is built, so the root's
+// own plugins.conf points the engine at a module folder inside the root.
+bool UdfInstallation::InstallModule(const ServerInstall& server, const QString& source, const QString& rootPath) {
+  const QString moduleFolder = rootPath + kModuleFolder;
+  if (moduleFolder.contains(QLatin1Char('\n'))) return false;
+  QFile serverConfiguration(server.rootFolder + kPluginsConfiguration);
+  const QByteArray serverText = serverConfiguration.open(QIODevice::ReadOnly) ? serverConfiguration.readAll() : QByteArray();
+  QFile configuration(rootPath + kPluginsConfiguration);
+  if (!configuration.open(QIODevice::WriteOnly) ||
+      configuration.write(PrivatePluginsConfiguration(serverText, moduleFolder)) < 0)
+    return false;
+  configuration.close();
+  if (!QDir(rootPath).mkdir(QString::fromLatin1(kModuleFolder))) return false;
+  return QFile::copy(source, moduleFolder + ServerPlatform::Separator() + ServerPlatform::UdfModuleFileName());
+}
+
+// Copies, not links: reached through a link, the server loads its character
+// set module but reports every character set beyond the built-in ones as not
+// installed. When a copy fails the link still gives the built-in ones.
+bool UdfInstallation::CopyCharacterSets(const QDir& serverRoot, const QString& rootPath) {
+  const QString installed = serverRoot.absoluteFilePath(QString::fromLatin1(kCharacterSetFolder));
+  const QDir characterSets(installed);
+  if (!characterSets.exists()) return true;
+  QDir folder(rootPath + kCharacterSetFolder);
+  if (folder.mkpath(QStringLiteral("."))) {
+    bool copied = true;
+    for (const QString& file : characterSets.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+      copied = copied && QFile::copy(characterSets.absoluteFilePath(file), folder.absoluteFilePath(file));
+    if (copied) return true;
+    folder.removeRecursively();
+  }
+  return QFile::link(installed, rootPath + kCharacterSetFolder);
 }
 
 QProcessEnvironment UdfInstallation::ChildEnvironment() const {

@@ -6,9 +6,12 @@
 // files are not ours to change; so whenever the server's root is known the
 // scripts run with a private root of their own: the server's configuration,
 // plugins and messages, with the library in the private function folder and
-// a configuration that allows exactly that folder.
+// a configuration that allows exactly that folder. The same library is also
+// the UDR module that loads arrays, placed in a module folder of the root
+// that the root's plugins.conf names; character sets are copied in.
 #pragma once
 
+#include <QDir>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
@@ -28,6 +31,8 @@ class UdfInstallation {
  private:
   bool CopyToServerFolder(const ServerInstall& server, const QString& source);
   bool MakePrivateRoot(const ServerInstall& server, const QString& source);
+  bool InstallModule(const ServerInstall& server, const QString& source, const QString& rootPath);
+  bool CopyCharacterSets(const QDir& serverRoot, const QString& rootPath);
 
   std::unique_ptr<QTemporaryDir> privateRoot_;
 };
@@ -35,3 +40,7 @@ class UdfInstallation {
 // The server's configuration text with its own function access setting
 // replaced by one that allows the given function folder alone.
 QByteArray PrivateRootConfiguration(const QByteArray& serverConfiguration, const QString& functionFolder);
+// The server's plugins.conf with the UDR engine's module folder replaced by
+// the given one (the engine reads one folder only); a UDR definition is added
+// when the server has none.
+QByteArray PrivatePluginsConfiguration(const QByteArray& serverConfiguration, const QString& moduleFolder);

@@ -15,6 +15,7 @@
 #include "run/run_settings.h"
 #include "run/run_state.h"
 #include "schema_scripts/script_file.h"
+#include "table_scripts/array_rows.h"
 #include "table_scripts/blob_data_file.h"
 #include "table_scripts/column_definition.h"
 #include "table_scripts/sql_text.h"
@@ -66,6 +67,7 @@ class TableScriptWriter {
 
   void BeginScript(const std::string& fileName) {
     script_ = CreateScriptFile(fileName);
+    loaderDeclared_ = false;
     AddRunLine(database_.RunScript(), fileName);
     WriteText(script_, database_.ConnectLine());
   }
@@ -114,6 +116,7 @@ class TableScriptWriter {
       }
       if (written != 0 && written % kRowsPerScript == 0) {
         WriteText(script_, "COMMIT;\n");
+        RemoveArrayLoader();
         script_.Close();
         char name[32];
         std::snprintf(name, sizeof name, "_%04u.sql", written / kRowsPerScript + 1);
@@ -121,8 +124,8 @@ class TableScriptWriter {
       }
       line.assign(head);
       AppendValues(line);
-      line += ");\n";
-      WriteText(script_, line);
+      line += ")";
+      WriteRow(line);
       ++written;
       ThrowIfCancelled();
       moved = table_.MoveNext(true);
@@ -132,6 +135,7 @@ class TableScriptWriter {
 
   void Finish(bool commit) {
     if (commit) WriteText(script_, "COMMIT;\n");
+    RemoveArrayLoader();
     script_.Close();
     if (blobs_) blobs_->Close();
   }
@@ -167,7 +171,27 @@ class TableScriptWriter {
     return head + ") VALUES (";
   }
 
+  // insert: the row's statement without its terminator.
+  void WriteRow(std::string& insert) {
+    if (arrayLoads_.empty()) {
+      insert += ";\n";
+      WriteText(script_, insert);
+      return;
+    }
+    if (!loaderDeclared_) {
+      WriteText(script_, kArrayLoaderDeclaration);
+      loaderDeclared_ = true;
+    }
+    WriteText(script_, ArrayRowStatements(insert, storedName_, arrayLoads_));
+  }
+
+  void RemoveArrayLoader() {
+    if (loaderDeclared_) WriteText(script_, kArrayLoaderRemoval);
+    loaderDeclared_ = false;
+  }
+
   void AppendValues(std::string& line) {
+    arrayLoads_.clear();
     bool first = true;
     for (const ExportedColumn& column : columns_) {
       ThrowIfCancelled();
@@ -213,14 +237,13 @@ class TableScriptWriter {
     if (!bytes || !blobs_->Append(bytes.get(), length, line)) line += "NULL";
   }
 
-  // The server takes no blob for an array column, so an array value would
-  // lose its whole row. The row keeps NULL there; the array's bytes go to the
-  // blob data file, named in a comment for loading them by hand.
+  // The server takes no blob for an array column: the row gets NULL there
+  // and the array's saved bytes are loaded once the row exists.
   void AppendArray(const ExportedColumn& column, std::string& line) {
     std::string load;
     AppendBlob(column, load);
+    if (load != "NULL") arrayLoads_.push_back({StoredName(column.field->name), std::move(load)});
     line += "NULL";
-    if (load != "NULL" && load.find("*/") == std::string::npos) line += " /* ARRAY " + load + " */";
   }
 
   void AppendLiteral(const ExportedColumn& column, std::string& line) {
@@ -293,6 +316,10 @@ class TableScriptWriter {
   std::optional<std::string> blobFolder_;
   std::optional<BlobDataFiles> blobs_;
   std::string text_;
+  // The current row's arrays, and whether the current script has declared
+  // their loader.
+  std::vector<ArrayLoad> arrayLoads_;
+  bool loaderDeclared_ = false;
 };
 
 }  // namespace

@@ -86,4 +86,16 @@ TEST_F(WizardRebuild, BlobsComeBackByteForByte) {
   ExpectSameRows(database, RecoverAndRebuild(database));
 }
 
+// Arrays of every element type, loaded by the library's UDR procedure from
+// the wizard's private root, and a WIN1250 table, which needs the character
+// set module copied into that root.
+TEST_F(WizardRebuild, ArraysAndCharacterSetsOfTheFirebird3SampleComeBack) {
+  const fs::path database = root.WorkFolder() / "fb30_test_ods12_1.fdb";
+  fs::copy_file(fs::path(KESTRUNE_CORPUS_DIR) / "fb30_test_ods12_1.fdb", database);
+  fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+  ExpectSameRows(database, RecoverAndRebuild(database));
+  EXPECT_EQ(rebuildOutput.find("VORL_PUT_ARRAY"), std::string::npos) << rebuildOutput;
+  EXPECT_EQ(rebuildOutput.find("is not installed"), std::string::npos) << rebuildOutput;
+}
+
 }  // namespace

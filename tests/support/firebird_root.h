@@ -11,16 +11,17 @@
 namespace kestrune::test {
 
 // A private Firebird root in a temporary folder. Its firebird.conf lets the
-// server load function libraries from one folder of its own only; messages,
-// plugins and character sets are linked in from the installed Firebird, and
-// lock and sort files stay inside the root. Programs started with
+// server load function libraries from one folder of its own only, and its
+// plugins.conf lets the UDR engine load modules from another; messages and
+// plugins are linked in from the installed Firebird, character sets copied,
+// and lock and sort files stay inside the root. Programs started with
 // Environment() use the embedded engine under this root and never touch the
 // system's configuration.
 class FirebirdRoot {
  public:
   struct Options {
-    // Copied into UdfFolder(); empty: leave the folder empty, as a server
-    // would be before the wizard installs the library.
+    // Copied into UdfFolder() and UdrFolder(); empty: leave them empty, as a
+    // server would be before the wizard installs the library.
     std::filesystem::path udfLibrary = BuiltUdfLibrary();
     // The file name it gets there. The wizard installs the library under the
     // module name the scripts declare; empty keeps the built file's name.
@@ -36,6 +37,8 @@ class FirebirdRoot {
   const std::filesystem::path& Root() const { return root_; }
   // The only folder the server loads function libraries from.
   std::filesystem::path UdfFolder() const { return root_ / "UDF"; }
+  // The only folder the UDR engine loads modules from.
+  std::filesystem::path UdrFolder() const { return root_ / "udr"; }
   // A scratch folder beside the root for databases and scripts of a test.
   const std::filesystem::path& WorkFolder() const { return work_; }
   // FIREBIRD, FIREBIRD_LOCK and FIREBIRD_TMP for child processes.

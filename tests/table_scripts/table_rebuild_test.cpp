@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -65,8 +66,10 @@ struct Recovery {
   RebuildResult rebuild;
 };
 
-// Recovers database into a folder under work and rebuilds it from there.
-Recovery RecoverAndRebuild(const FirebirdRoot& root, const fs::path& database, const fs::path& work) {
+// Recovers database into a folder under work; before is called with the
+// recovered folder before the rebuild from there.
+Recovery RecoverAndRebuild(const FirebirdRoot& root, const fs::path& database, const fs::path& work,
+                           const std::function<void(const fs::path&)>& before = {}) {
   Recovery recovery;
   fs::create_directories(work);
   const fs::path log = work / "run.log";
@@ -75,6 +78,7 @@ Recovery RecoverAndRebuild(const FirebirdRoot& root, const fs::path& database, c
   recovery.folder = TheRunState().RecoveredFolder;
   recovery.rebuilt = recovery.folder / std::regex_replace("Recovered_" + database.filename().string(),
                                                            std::regex("['\"]"), "_");
+  if (before) before(recovery.folder);
   recovery.rebuild = RebuildFromFolder(recovery.folder, root);
   return recovery;
 }
@@ -341,30 +345,81 @@ TEST_F(TableRebuild, Firebird3SampleFile) {
   const Recovery recovery = RecoverAndRebuild(*root_, copy, work.path() / "out");
   EXPECT_EQ(recovery.result, 0);
   ASSERT_TRUE(recovery.rebuild.Completed());
-  // T4 has a WIN1250 column and holds no rows.
+  // T4's WIN1250 column needs the character set module, which the private
+  // root carries; AR, JOB and PROJ_DEPT_BUDGET have arrays of every element
+  // type, loaded through the function library's procedure.
   std::vector<std::string> missingCharacterSet;
   EXPECT_EQ(TableScriptErrors(recovery.rebuild, &missingCharacterSet), "");
-  EXPECT_EQ(missingCharacterSet, std::vector<std::string>{"T4"});
+  EXPECT_EQ(missingCharacterSet, std::vector<std::string>{});
   CompareOptions options;
   options.maxReportedRows = 10000;
   const CompareResult compared = CompareDatabases(copy, recovery.rebuilt, *root_, options);
-  // The server loads no array through SQL: the rows of the three tables
-  // with array columns come back with their arrays NULL (their bytes stay in
-  // the blob data files); every other table is equal.
+  EXPECT_TRUE(compared.equal) << compared.differences << compared.notes;
+  EXPECT_EQ(RowCounts(*root_, recovery.rebuilt), RowCounts(*root_, copy));
+  // The loader leaves nothing behind in the rebuilt database.
+  const ProcessResult procedures =
+      RunIsqlText(*root_,
+                  "SET LIST ON;\n"
+                  "SELECT COUNT(*) AS N FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'VORL_PUT_ARRAY';\n",
+                  Connected(recovery.rebuilt));
+  EXPECT_TRUE(std::regex_search(procedures.out, std::regex("N\\s+0\\b"))) << procedures.out << procedures.err;
+}
+
+// The blob data file and offset that a table script loads a column's
+// array of its first array row from.
+std::pair<fs::path, std::streamoff> ArrayLoadOf(const fs::path& script, const std::string& column) {
+  const std::regex load("VORL_PUT_ARRAY\\('AR', '" + column + "', [^\\n]*DATAFILE2BLOB\\('([^']*)', '(\\d+)'\\)\\);");
+  std::smatch match;
+  const std::string text = ReadWhole(script);
+  if (!std::regex_search(text, match, load)) return {};
+  return {fs::path(match[1].str()), std::stoll(match[2])};
+}
+
+void Overwrite(const fs::path& file, std::streamoff at, const std::string& bytes) {
+  std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(at);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out) << file;
+}
+
+TEST_F(TableRebuild, DamagedArrayDataFailsItsLoadButKeepsTheRow) {
+  TempDir work("kestrune-tables");
+  const fs::path copy = work.path() / "fb30_test_ods12_1.fdb";
+  fs::copy_file(fs::path(KESTRUNE_CORPUS_DIR) / "fb30_test_ods12_1.fdb", copy);
+  fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+  const Recovery recovery = RecoverAndRebuild(*root_, copy, work.path() / "out", [](const fs::path& folder) {
+    // Row 1 of AR: C2's saved array cut to 10 bytes, and the first element
+    // of C3 (VARCHAR(15)) claiming 65535 characters.
+    const auto [c2File, c2] = ArrayLoadOf(folder / "AR.sql", "C2");
+    const auto [c3File, c3] = ArrayLoadOf(folder / "AR.sql", "C3");
+    ASSERT_FALSE(c2File.empty());
+    ASSERT_FALSE(c3File.empty());
+    Overwrite(c2File, c2, std::string("\x0a\x00\x00\x00", 4));
+    std::ifstream in(c3File, std::ios::binary);
+    in.seekg(c3 + 4 + 6);
+    unsigned char descriptorLength[2] = {};
+    in.read(reinterpret_cast<char*>(descriptorLength), 2);
+    Overwrite(c3File, c3 + 4 + (descriptorLength[0] | descriptorLength[1] << 8), "\xff\xff");
+  });
+  EXPECT_EQ(recovery.result, 0);
+  ASSERT_TRUE(recovery.rebuild.Completed());
+  const std::string errors = TableScriptErrors(recovery.rebuild, nullptr);
+  EXPECT_NE(errors.find("VORL_PUT_ARRAY: the saved array for AR.C2 is 10 bytes long"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("VORL_PUT_ARRAY: element 0 of the saved array for AR.C3 claims 65535 bytes"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(RowCounts(*root_, recovery.rebuilt), RowCounts(*root_, copy));
+  // The row is there with the two arrays NULL and its other array loaded.
+  const ProcessResult row = RunIsqlText(
+      *root_, "SET LIST ON;\nSELECT C2[1, 0, 1] AS C2, C3[0, 1] AS C3, C4[2] AS C4 FROM AR WHERE C1 = 1;\n",
+      Connected(recovery.rebuilt));
+  EXPECT_TRUE(std::regex_search(row.out, std::regex("C2\\s+<null>\\s+C3\\s+<null>\\s+C4\\s+bb"))) << row.out << row.err;
+  const CompareResult compared = CompareDatabases(copy, recovery.rebuilt, *root_);
   std::istringstream lines(compared.differences);
   std::string line;
-  size_t arrayRows = 0;
   while (std::getline(lines, line)) {
-    if (std::regex_search(line, std::regex("^table (AR|JOB|PROJ_DEPT_BUDGET) only in"))) {
-      ++arrayRows;
-    } else if (line != "table T4 missing in rebuilt" && !line.empty()) {
-      ADD_FAILURE() << line;
-    }
+    if (!line.empty() && !std::regex_search(line, std::regex("^table AR "))) ADD_FAILURE() << line;
   }
-  EXPECT_GT(arrayRows, 0u);
-  std::map<std::string, long> counts = RowCounts(*root_, copy);
-  counts.erase("T4");
-  EXPECT_EQ(RowCounts(*root_, recovery.rebuilt), counts);
 }
 
 // Files Firebird 3 cannot open: their rebuilt tables hold the row counts the

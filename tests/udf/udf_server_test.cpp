@@ -16,6 +16,7 @@
 #include "isql_list_output.h"
 #include "rebuild.h"
 #include "recovered_folder.h"
+#include "table_scripts/array_rows.h"
 #include "temp_dir.h"
 
 namespace {
@@ -245,6 +246,104 @@ TEST_F(DeclaredFunctions, HexTextBecomesBlobsAndBadTextBecomesNull) {
   for (std::size_t i = 0; i < cases.size(); ++i)
     EXPECT_TRUE(SameBlob(fetched.values[i], cases[i].expected))
         << cases[i].expression.substr(0, 60);
+}
+
+// A saved array as the old server stored it: the descriptor head, one
+// 24-byte entry per dimension (left unfilled: the loader does not read
+// them), then the elements.
+std::string SavedArray(std::uint8_t dimensions, std::uint16_t elementLength, std::uint32_t count,
+                       const std::string& elements) {
+  std::string head(16 + dimensions * 24, '\xcc');
+  const auto put = [&head](std::size_t at, std::uint32_t value, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) head[at + i] = static_cast<char>(value >> (8 * i) & 0xff);
+  };
+  put(0, 1, 1);
+  put(1, dimensions, 1);
+  put(2, 1, 2);
+  put(4, elementLength, 2);
+  put(6, static_cast<std::uint32_t>(head.size()), 2);
+  put(8, count, 4);
+  put(12, count * elementLength, 4);
+  return head + elements;
+}
+
+std::string Integers(std::initializer_list<std::int32_t> values) {
+  std::string bytes;
+  for (std::int32_t value : values)
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i) & 0xff));
+  return bytes;
+}
+
+TEST_F(DeclaredFunctions, ArraysLoadElementForElementAndABadLoadFailsAlone) {
+  const std::string texts = SavedArray(1, 5, 2, std::string("\x02\x00" "ab\x77" "\x03\x00" "xyz", 10));
+  const auto load = [this](const std::string& saved) {
+    return folder_->LoadExpression("ARR", 0, folder_->AppendBlob("ARR", 0, saved));
+  };
+  const std::string key = "RDB$GET_CONTEXT('USER_TRANSACTION', 'VORL_ROW_KEY')";
+  const std::string goodMatrix = load(SavedArray(2, 4, 6, Integers({1, 2, 3, 4, 5, -6})));
+  const std::string script =
+      "CREATE TABLE ARR (ID INTEGER, M INTEGER[1:2, 0:2], V VARCHAR(3)[1:2]);\nCOMMIT;\n" +
+      std::string(kArrayLoaderDeclaration) +
+      ArrayRowStatements("INSERT INTO ARR (ID, M, V) VALUES (1, NULL, NULL)", "ARR",
+                         {{"M", goodMatrix}, {"V", load(texts)}}) +
+      // Five elements where the column takes six: M fails, V still loads.
+      ArrayRowStatements("INSERT INTO ARR (ID, M, V) VALUES (2, NULL, NULL)", "ARR",
+                         {{"M", load(SavedArray(2, 4, 6, Integers({1, 2, 3, 4, 5})))}, {"V", load(texts)}}) +
+      "EXECUTE PROCEDURE VORL_PUT_ARRAY('ARR', 'ID', " + key + ", " + goodMatrix + ");\n" +
+      "EXECUTE PROCEDURE VORL_PUT_ARRAY('NOPE', 'M', " + key + ", " + goodMatrix + ");\n" +
+      "EXECUTE PROCEDURE VORL_PUT_ARRAY('ARR', 'M', " + key + ", NULL);\n" +
+      // A row whose INSERT fails leaves no key behind for its arrays.
+      ArrayRowStatements("INSERT INTO ARR (ID, M, V) VALUES ('not a number', NULL, NULL)", "ARR",
+                         {{"M", goodMatrix}}) +
+      "COMMIT;\n" + kArrayLoaderRemoval;
+  folder_->AddScript("ARR.sql", script);
+  folder_->Write();
+  const RebuildResult rebuild = RebuildFromFolder(folder_->Folder(), root_);
+  ASSERT_TRUE(rebuild.Completed());
+  const std::string errors = rebuild.UnexpectedErrorOutput();
+  for (const char* expected : {"VORL_PUT_ARRAY: the saved array for ARR.M is 84 bytes long",
+                               "VORL_PUT_ARRAY: column ARR.ID is not an array",
+                               "VORL_PUT_ARRAY: there is no column NOPE.M",
+                               "VORL_PUT_ARRAY: the saved array for ARR.M could not be read",
+                               "VORL_PUT_ARRAY: no row to load the array of ARR.M into"}) {
+    EXPECT_NE(errors.find(expected), std::string::npos) << expected << "\n" << errors;
+  }
+
+  const auto rows = Select(
+      "SELECT ID, M[1, 0] AS A, M[1, 2] AS B, M[2, 0] AS C, M[2, 2] AS D, V[1] AS E, V[2] AS F FROM ARR ORDER BY ID;\n"
+      "SELECT COUNT(*) AS PROCEDURES FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'VORL_PUT_ARRAY';\n");
+  ASSERT_EQ(rows.size(), 3u);
+  const std::vector<std::pair<std::string, std::string>> first = {
+      {"ID", "1"}, {"A", "1"}, {"B", "3"}, {"C", "4"}, {"D", "-6"}, {"E", "ab"}, {"F", "xyz"}};
+  const std::vector<std::pair<std::string, std::string>> second = {
+      {"ID", "2"}, {"A", "<null>"}, {"B", "<null>"}, {"C", "<null>"}, {"D", "<null>"}, {"E", "ab"}, {"F", "xyz"}};
+  EXPECT_EQ(rows[0], first);
+  EXPECT_EQ(rows[1], second);
+  EXPECT_EQ(rows[2].at(0).second, "0");
+}
+
+TEST(FunctionLibraryInstall, WithoutTheUdrModuleRowsStayAndArrayLoadsFailVisibly) {
+  FirebirdRoot root;
+  fs::remove(root.UdrFolder() / "vorl_udf.dll");
+  RecoveredFolder folder(root.WorkFolder() / "recovered");
+  folder.AddScript("ARR.sql", "CREATE TABLE ARR (ID INTEGER, M INTEGER[2]);\nCOMMIT;\n" +
+                                  std::string(kArrayLoaderDeclaration) +
+                                  ArrayRowStatements("INSERT INTO ARR (ID, M) VALUES (7, NULL)", "ARR",
+                                                     {{"M", folder.LoadExpression("ARR", 0, folder.AppendBlob(
+                                                                "ARR", 0, SavedArray(1, 4, 2, Integers({1, 2}))))}}) +
+                                  "COMMIT;\n" + kArrayLoaderRemoval);
+  folder.Write();
+  const RebuildResult rebuild = RebuildFromFolder(folder.Folder(), root);
+  EXPECT_TRUE(rebuild.Completed());
+  const std::string errors = rebuild.UnexpectedErrorOutput();
+  EXPECT_NE(errors.find("UDR module not loaded"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("VORL_PUT_ARRAY"), std::string::npos) << errors;
+  IsqlOptions options;
+  options.database = folder.Database();
+  const ProcessResult row = RunIsqlText(root, "SET LIST ON;\nSELECT ID, M[1] AS M FROM ARR;\n", options);
+  const std::vector<ListRecord> rows = ParseListOutput(row.out);
+  ASSERT_EQ(rows.size(), 1u) << row.out << row.err;
+  EXPECT_EQ(rows[0], (ListRecord{{"ID", "7"}, {"M", "<null>"}}));
 }
 
 TEST(FunctionLibraryInstall, ServerFindsTheLibraryUnderEachUsableName) {

@@ -158,6 +158,62 @@ TEST(UdfInstallation, PrivateRootLinksTheServerAndHoldsTheLibrary) {
   EXPECT_EQ(ReadAll(server + "firebird.conf"), "UdfAccess = None\nRemoteBindAddress = localhost\n");
 }
 
+TEST(UdfInstallation, PluginsConfigurationPointsTheUdrEngineAtTheModuleFolder) {
+  struct Case {
+    const char* name;
+    QByteArray server;
+    QByteArray kept;
+  };
+  const Case cases[] = {
+      {"the packaged configuration",
+       "Plugin = UDR {\n\tModule = $(dir_plugins)/udr_engine\n\tConfig = UDR_config\n}\n"
+       "Config = UDR_config {\n\tpath = $(dir_plugins)/udr\n}\n",
+       "\tModule = $(dir_plugins)/udr_engine\n"},
+      {"a brace on its own line and other plugins kept",
+       "Plugin = Other { Module = x }\nconfig=udr_config\n{\n  PATH = /opt/udr\n  other = 1\n}\n",
+       "Plugin = Other { Module = x }\n"},
+      {"no configuration at all", "", "Config = UDR_config {\n"},
+  };
+  for (const Case& c : cases) {
+    const QByteArray own = PrivatePluginsConfiguration(c.server, "/tmp/root-1/udr");
+    EXPECT_TRUE(own.contains(c.kept)) << c.name << "\n" << own.toStdString();
+    EXPECT_EQ(own.count("path = "), 1) << c.name << "\n" << own.toStdString();
+    EXPECT_TRUE(own.contains("\tpath = /tmp/root-1/udr\n")) << c.name << "\n" << own.toStdString();
+    EXPECT_FALSE(own.contains("$(dir_plugins)/udr\n")) << c.name;
+    EXPECT_FALSE(own.contains("/opt/udr")) << c.name;
+  }
+}
+
+TEST(UdfInstallation, PrivateRootHoldsTheModuleAndCopiesOfTheCharacterSets) {
+  QTemporaryDir places(QDir::tempPath() + "/vorl_exec-install-XXXXXX");
+  const QString server = places.path() + "/server/";
+  const QString program = places.path() + "/program/";
+  const QString etc = places.path() + "/etc/";
+  for (const QString& folder : {server + "bin", server + "plugins", server + "intl", etc, program})
+    QDir().mkpath(folder);
+  WriteFile(server + "firebird.conf", "UdfAccess = None\n");
+  WriteFile(etc + "plugins.conf", "Config = UDR_config {\n\tpath = $(dir_plugins)/udr\n}\n");
+  QFile::link(etc + "plugins.conf", server + "plugins.conf");
+  WriteFile(server + "intl/libfbintl.so", "character sets");
+  WriteFile(etc + "fbintl.conf", "intl configuration");
+  QFile::link(etc + "fbintl.conf", server + "intl/fbintl.conf");
+  WriteFile(program + "libvorl_udf.so", "library bytes");
+
+  UdfInstallation installation;
+  ASSERT_TRUE(installation.Install({server + "bin/", "isql", server}, program));
+  const QString root = installation.PrivateRoot() + "/";
+  // Reached through links the server would not find the character sets.
+  EXPECT_FALSE(QFileInfo(root + "intl").isSymLink());
+  EXPECT_FALSE(QFileInfo(root + "intl/libfbintl.so").isSymLink());
+  EXPECT_FALSE(QFileInfo(root + "intl/fbintl.conf").isSymLink());
+  EXPECT_EQ(ReadAll(root + "intl/libfbintl.so"), "character sets");
+  EXPECT_EQ(ReadAll(root + "intl/fbintl.conf"), "intl configuration");
+  EXPECT_EQ(ReadAll(root + "udr/vorl_udf.dll"), "library bytes");
+  EXPECT_FALSE(QFileInfo(root + "plugins.conf").isSymLink());
+  EXPECT_TRUE(ReadAll(root + "plugins.conf").contains("\tpath = " + root.toLocal8Bit() + "udr\n"));
+  EXPECT_EQ(ReadAll(etc + "plugins.conf"), "Config = UDR_config {\n\tpath = $(dir_plugins)/udr\n}\n");
+}
+
 TEST(UdfInstallation, FailsWithoutTheLibraryOrAPlaceForIt) {
   QTemporaryDir places(QDir::tempPath() + "/vorl_exec-install-XXXXXX");
   const QString program = places.path() + "/program/";
