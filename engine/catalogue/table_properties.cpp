@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "records/bounded_text.h"
+#include "catalogue/derived_format.h"
 #include "catalogue/system_tables.h"
 #include "database/database.h"
 #include "logger/logger.h"
@@ -13,6 +14,20 @@
 namespace {
 
 constexpr uint32_t kComputedSourceField = 5;
+constexpr uint32_t kCurrentFormatField = 6;
+constexpr uint32_t kDimensionsField = 22;
+
+// A relation whose current format is lost from RDB$FORMATS still has its
+// columns: the format is laid out from them. Records of older lost formats
+// stay unreadable.
+void DeriveLostCurrentFormat(int16_t current, TableInfo& table) {
+  if (current <= 0 || table.fields.empty()) return;
+  for (const RecordFormat& format : table.formats)
+    if (format.number == current) return;
+  Log().ErrorFormat("CRdbFORMATS::GetTableFormat (%s): format %d is lost; laid out from the columns", table.name,
+                    current);
+  table.formats.push_back(DeriveRecordFormat(table.fields, static_cast<uint16_t>(current)));
+}
 
 }  // namespace
 
@@ -29,11 +44,17 @@ int32_t CRdbRELATIONS::GetTableProperties(uint16_t relationId, TableInfo& table)
   int16_t systemFlag = 0;
   GetFieldValue(4, &systemFlag, sizeof systemFlag);
   table.systemFlag = static_cast<uint32_t>(systemFlag);
+  int16_t currentFormat = 0;
+  if (IsNullFlagSet(kCurrentFormatField) ||
+      GetFieldValue(kCurrentFormatField, &currentFormat, sizeof currentFormat) != 0) {
+    currentFormat = 0;
+  }
 
   database_->m_RDB$RELATION_FIELDS.GetFieldsInfo(table.name, table);
   if (TheRunState().IsCancelled()) return kCancelled;
   const int32_t formats = database_->m_RDB$FORMATS.GetTableFormat(relationId, table);
   if (TheRunState().IsCancelled()) return kCancelled;
+  DeriveLostCurrentFormat(currentFormat, table);
   database_->m_RDB$PAGES.GetTableBlks(relationId, table);
   if (TheRunState().IsCancelled()) return kCancelled;
   Log().Info("CRdbRELATIONS::GetTableProperties END");
@@ -104,6 +125,10 @@ int32_t CRdbFIELDS::GetDomainInfo(const char* domainName, FieldDescriptor& field
     if (field.characterLength == 0) field.characterLength = field.length;
   }
   if (GetFieldValue(11, &value, sizeof value) == 0) field.subType = value;
+  // An array column's record holds the array's id, whatever its elements are.
+  if (!IsNullFlagSet(kDimensionsField) && GetFieldValue(kDimensionsField, &value, sizeof value) == 0 && value > 0) {
+    field.isArray = 1;
+  }
   SetSqlType(field);
   return 0;
 }
@@ -126,6 +151,7 @@ int32_t CRdbFORMATS::GetTableFormat(uint16_t relationId, TableInfo& table) {
     uint32_t length = 0;
     const auto descriptor = ReadBlob(blobId[0], blobId[1], &length);
     if (descriptor) format.items = ParseFormatDescriptor(descriptor.get(), length);
+    format.length = RecordLength(format.items);
   }
   if (table.formats.empty()) return 0;
   Log().InfoFormat("CRdbFORMATS::GetTableFormat (%s) END", table.name);

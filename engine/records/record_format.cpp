@@ -1,5 +1,7 @@
 #include "records/record_format.h"
 
+#include <algorithm>
+
 #include "records/byte_view.h"
 #include "run/run_state.h"
 
@@ -58,4 +60,13 @@ std::vector<FormatItem> ParseFormatDescriptor(const uint8_t* data, size_t length
     items.push_back(ReadItem(blob, at));
   }
   return items;
+}
+
+uint32_t RecordLength(const std::vector<FormatItem>& items) {
+  uint32_t length = 0;
+  for (const FormatItem& item : items) {
+    if (item.dataType == 0 || item.offset == 0) continue;
+    length = std::max(length, item.offset + item.length);
+  }
+  return length;
 }

@@ -16,9 +16,16 @@ struct FormatItem {
 };
 
 struct RecordFormat {
-  uint16_t number;
+  uint16_t number = 0;
   std::vector<FormatItem> items;  // indexed by field id
+  // What a record of this format decodes to: up to the end of its last
+  // stored value. 0 when no item says.
+  uint32_t length = 0;
 };
+
+// The decoded length of records whose format holds these items; computed
+// columns have items at offset 0 and take no room.
+uint32_t RecordLength(const std::vector<FormatItem>& items);
 
 // Decodes a descriptor blob in the layout of the current database
 // (RunState's OdsVersion): 16-byte items for InterBase ODS 11 and later;

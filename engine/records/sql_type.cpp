@@ -12,19 +12,18 @@ constexpr uint16_t kNullFlagBytes = 4;
 
 bool IsFirebird() { return TheRunState().OdsVersion.type == kFirebirdFlag; }
 
-// Firebird aligns 8-byte values to 8 bytes from the record start from ODS 11.
+uint16_t RoundUp(uint32_t value, uint32_t to) {
+  return static_cast<uint16_t>((value + to - 1) / to * to);
+}
+
+}  // namespace
+
 bool NeedsEightByteAlignment(uint16_t fieldType) {
   const OdsVersion& ods = TheRunState().OdsVersion;
   if (ods.type != kFirebirdFlag || ods.major < 11) return false;
   return fieldType == field_type::kBlob || fieldType == field_type::kDouble ||
          fieldType == field_type::kInt64 || fieldType == field_type::kTimestamp;
 }
-
-uint16_t RoundUp(uint32_t value, uint32_t to) {
-  return static_cast<uint16_t>((value + to - 1) / to * to);
-}
-
-}  // namespace
 
 FieldDescriptor& MakeField(FieldDescriptor& field, const char* name, uint16_t sqlType,
                            uint16_t fieldType, int16_t subType, uint16_t length) {

@@ -67,6 +67,7 @@ void CTable::Close() {
   info_.fields = {};
   info_.pages = {};
   info_.formats = {};
+  unknownFormats_ = {};
   page_ = nullptr;
   endFlag_ = true;
   streamAtEnd_ = true;
@@ -190,8 +191,11 @@ int32_t CTable::MoveFirst(bool decode) {
     }
     if (CurrentHoldsPrimaryRecord()) {
       if (!decode) return 0;
-      if (ReadRecord() == 0) return 0;
-      Log().Error("can`t read record");
+      if (ReadRecord() != 0) {
+        Log().Error("can`t read record");
+      } else if (LayoutFitsRecord()) {
+        return 0;
+      }
     }
   } catch (...) {
     Log().Error("CTable::MoveFirst: unexpected error");
@@ -208,10 +212,36 @@ int32_t CTable::MoveNext(bool decode) {
   for (;;) {
     const int32_t result = StreamNext();
     if (result != 0) return result;
-    if (CurrentHoldsPrimaryRecord()) break;
     if (TheRunState().IsCancelled()) return kCancelled;
+    if (!CurrentHoldsPrimaryRecord()) continue;
+    if (!decode) return 0;
+    const int32_t read = ReadRecord();
+    if (read != 0 || LayoutFitsRecord()) return read;
   }
-  return decode ? ReadRecord() : 0;
+}
+
+// The server decodes every record to exactly its format's length. A record
+// that does not is cut short (a lost piece of its chain) or of a format this
+// table no longer knows; its values would land in the wrong places or come
+// back NULL, so it is passed over rather than made into a row that was never
+// stored.
+bool CTable::LayoutFitsRecord() {
+  if (HasBuiltInLayout()) return true;
+  const uint8_t number = RecordFormatNumber();
+  for (const RecordFormat& format : info_.formats) {
+    if (format.number != number) continue;
+    if (format.length != 0 && decodedLength_ == format.length) return true;
+    Log().ErrorFormat("record %u of %s decodes to %zu bytes, its format %u to %u; passed over",
+                      CurrentRecordNumber(), info_.name, decodedLength_, static_cast<unsigned>(number),
+                      format.length);
+    return false;
+  }
+  if (std::find(unknownFormats_.begin(), unknownFormats_.end(), number) == unknownFormats_.end()) {
+    unknownFormats_.push_back(number);
+    Log().ErrorFormat("records of format %u of %s cannot be read: the format is lost; passed over",
+                      static_cast<unsigned>(number), info_.name);
+  }
+  return false;
 }
 
 int32_t CTable::UnpackRecord(const ByteView& piece, uint8_t* output, size_t room, size_t& produced) {

@@ -116,6 +116,8 @@ class CTable {
   // Built-in tables lay their values out by their definitions; every other
   // table only through the record formats of the catalogue.
   virtual bool HasBuiltInLayout() const { return false; }
+  // Whether the current decoded record has a known format and fills it.
+  bool LayoutFitsRecord();
 
   // Reads the pointer page at page into the pointer-page buffer: 0, -4 on a
   // read error, -1 when it is not a pointer page.
@@ -155,6 +157,8 @@ class CTable {
   bool FieldMatches(uint32_t fieldIndex, const void* key);
 
   std::vector<uint8_t> record_;
+  // Format numbers already reported as lost.
+  std::vector<uint8_t> unknownFormats_;
   size_t recordBufferSize_ = kRecordBufferSize;
   size_t dirtyLength_ = 0;
   size_t decodedLength_ = 0;

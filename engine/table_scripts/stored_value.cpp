@@ -58,8 +58,8 @@ bool SameStorage(const FormatItem& a, const FormatItem& b) {
 }
 
 bool AppendStoredLiteral(const CTable& table, const FormatItem& item, bool hexText, std::string& out) {
-  const size_t size = item.dataType == kVarying ? 2u + item.length : item.length;
-  if (item.offset + static_cast<size_t>(size) > table.DecodedLength()) return false;
+  // A VARCHAR item's length counts its length word.
+  if (item.offset + static_cast<size_t>(item.length) > table.DecodedLength()) return false;
   const uint8_t* at = table.Record() + item.offset;
   const auto appendText = [&](std::string_view text) {
     if (hexText || NeedsHexLiteral(text)) {
@@ -72,7 +72,7 @@ bool AppendStoredLiteral(const CTable& table, const FormatItem& item, bool hexTe
     case kText: appendText({reinterpret_cast<const char*>(at), item.length}); return true;
     case kVarying: {
       const uint16_t length = Read<uint16_t>(at);
-      if (length > item.length) return false;
+      if (length + 2u > item.length) return false;
       appendText({reinterpret_cast<const char*>(at + 2), length});
       return true;
     }

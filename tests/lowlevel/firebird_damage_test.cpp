@@ -223,15 +223,17 @@ TEST_F(FirebirdDamageTest, ZeroedDataPagesCostTheirRowsAndNoOthers) {
   }
 }
 
-TEST_F(FirebirdDamageTest, ATableWhoseRecordFormatsAreLostGivesNoRowsRatherThanGuessedOnes) {
+TEST_F(FirebirdDamageTest, ATableWhoseRecordFormatsAreLostIsReadByTheFormatItsColumnsLayOut) {
   // RDB$FORMATS (relation 8) loses its pointer page, so no user table has a
-  // record format left to place its values by.
+  // stored record format left; the current one is laid out from the columns
+  // and every record that fills it exactly is read.
+  const auto expected = ReadTable(*original_, false);
   const fs::path copy = folder_->path() / "no_formats.fdb";
   const auto damaged = Damage({"--type", "pointer", "--relation", "8", original_->string(), copy.string()});
   ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
   ASSERT_EQ(damaged.out.rfind("damaged 1 of", 0), 0u) << damaged.out;
   for (bool lowLevel : {false, true}) {
-    EXPECT_TRUE(ReadTable(copy, lowLevel).empty()) << (lowLevel ? "low-level" : "normal");
+    EXPECT_EQ(ReadTable(copy, lowLevel), expected) << (lowLevel ? "low-level" : "normal");
   }
 }
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <tuple>
 
+#include "catalogue/derived_format.h"
 #include "catalogue_listing.h"
 #include "reading_test_support.h"
 #ifdef READING_HAS_FIREBIRD
@@ -103,6 +105,42 @@ TEST_P(CorpusTest, UserRelationsColumnsAndRowsMatchFirebird) {
   ASSERT_FALSE(expectedColumns.empty()) << "no stated values and no Firebird for " << GetParam();
   EXPECT_EQ(Sorted(columns), Sorted(expectedColumns));
   EXPECT_EQ(Sorted(rows), Sorted(expectedRows));
+}
+
+// What the reader falls back on when a table's stored format is lost: the
+// format laid out from its columns must place every stored value where the
+// server placed it, and end where its records end.
+TEST_P(CorpusTest, FormatsLaidOutFromTheColumnsAreTheStoredOnes) {
+  auto database = OpenDatabase(File());
+  std::vector<std::pair<int16_t, int16_t>> relations;  // id, current format
+  auto& catalogue = database->m_RDB$RELATIONS;
+  for (catalogue.FirstRow(); !catalogue.AtEnd(); catalogue.NextRow()) {
+    int16_t id = 0;
+    catalogue.GetFieldValue(3, &id, sizeof id);
+    if (catalogue.RDB$SYSTEM_FLAG == 0) relations.emplace_back(id, catalogue.RDB$FORMAT);
+  }
+  size_t compared = 0;
+  for (const auto& [id, current] : relations) {
+    auto table = database->OpenTable(static_cast<uint16_t>(id));
+    if (!table) continue;
+    const TableInfo& info = table->Info();
+    const auto stored = std::find_if(info.formats.begin(), info.formats.end(),
+                                     [current = current](const RecordFormat& f) { return f.number == current; });
+    ASSERT_NE(stored, info.formats.end()) << info.name;
+    const RecordFormat derived = DeriveRecordFormat(info.fields, static_cast<uint16_t>(current));
+    EXPECT_EQ(derived.length, stored->length) << info.name;
+    for (const FieldDescriptor& field : info.fields) {
+      if (field.computed != 0) continue;
+      ASSERT_LT(field.fieldId, derived.items.size());
+      ASSERT_LT(field.fieldId, stored->items.size());
+      const FormatItem& mine = derived.items[field.fieldId];
+      const FormatItem& theirs = stored->items[field.fieldId];
+      EXPECT_EQ(std::tie(mine.dataType, mine.length, mine.offset), std::tie(theirs.dataType, theirs.length, theirs.offset))
+          << info.name << "." << field.name;
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleFiles, CorpusTest, ::testing::ValuesIn(kCorpusFiles),

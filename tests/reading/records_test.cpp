@@ -568,10 +568,23 @@ TEST_F(RecordsTest, RecordsAreReadWithTheFormatOfTheirNumber) {
     prices.push_back(table->GetFieldValue(2, &price, sizeof price) == 0 ? price.value : -1);
   }
   EXPECT_EQ(prices, (std::vector<int64_t>{5, 6, 7}));
-  table->Info().formats.erase(table->Info().formats.begin());
-  table->MoveFirst(true);
-  ScaledValue price{};
-  EXPECT_EQ(table->GetFieldValue(2, &price, sizeof price), -1);
+
+  // A record whose format is lost, or that does not fill its format, has no
+  // known places for its values: it is passed over, not made into a row.
+  const auto idsRead = [&table] {
+    std::vector<int32_t> ids;
+    for (table->MoveFirst(true); !table->AtEnd(); table->MoveNext(true)) {
+      int32_t id = 0;
+      ids.push_back(table->GetFieldValue(0, &id, sizeof id) == 0 ? id : -1);
+    }
+    return ids;
+  };
+  std::vector<RecordFormat>& formats = table->Info().formats;
+  formats.back().length += 1;
+  EXPECT_EQ(idsRead(), (std::vector<int32_t>{1, 3}));
+  formats.back().length -= 1;
+  formats.erase(formats.begin());
+  EXPECT_EQ(idsRead(), (std::vector<int32_t>{2}));
 }
 
 class MultiFileTest : public RecordsTest {
