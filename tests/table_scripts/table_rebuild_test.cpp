@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "database_compare.h"
 #include "firebird_root.h"
 #include "isql.h"
@@ -144,12 +145,12 @@ class TableRebuild : public ::testing::Test {
   }
   // Creates a database under the root's work folder from a script that
   // begins with no CREATE DATABASE of its own.
-  static fs::path MakeDatabase(const std::string& name, const std::string& sql) {
+  static fs::path MakeDatabase(const std::string& name, const std::string& sql, int pageSize = 8192) {
     const fs::path database = root_->WorkFolder() / name;
     fs::remove(database);
     ProcessResult made =
         RunIsqlText(*root_, "create database '" + std::regex_replace(database.string(), std::regex("'"), "''") +
-                                "' page_size 8192;\n" + sql,
+                                "' page_size " + std::to_string(pageSize) + ";\n" + sql,
                     Unhurried());
     EXPECT_TRUE(made.Succeeded()) << made.err;
     EXPECT_EQ(made.err, "");
@@ -279,6 +280,21 @@ TEST_F(TableRebuild, RecordFormatsLongRowsAndBlobsOfEverySize) {
       "end^\n"
       "set term ;^\n"
       "commit;\n");
+  TempDir work("kestrune-tables");
+  const Recovery recovery = RecoverAndRebuild(*root_, original, work.path() / "out");
+  ExpectSameRows(original, recovery);
+}
+
+// Client programs may write stream blobs, which keep no segment lengths; on
+// 4 KB pages 5 MB needs blob pointer pages (level 2), 20 KB a page list.
+TEST_F(TableRebuild, StreamBlobsOfEverySizeComeBackByteForByte) {
+  const fs::path original = MakeDatabase("stream.fdb", "create table streamed (id integer, b blob sub_type 0);\n", 4096);
+  ProcessRequest writer;
+  writer.argv = {KESTRUNE_STREAM_BLOB_WRITER, original.string(), "streamed", "0", "1", "300", "20000", "5000000"};
+  writer.environment = root_->Environment();
+  const ProcessResult written = RunProcess(writer);
+  ASSERT_TRUE(written.Succeeded()) << written.err;
+
   TempDir work("kestrune-tables");
   const Recovery recovery = RecoverAndRebuild(*root_, original, work.path() / "out");
   ExpectSameRows(original, recovery);
