@@ -6,23 +6,7 @@
 
 namespace {
 
-// Data types of format items, as the server writes them.
-enum : uint8_t {
-  kText = 1,
-  kVarying = 3,
-  kShort = 8,
-  kLong = 9,
-  kQuad = 10,
-  kReal = 11,
-  kDouble = 12,
-  kSqlDate = 14,
-  kSqlTime = 15,
-  kTimestamp = 16,
-  kBlob = 17,
-  kArray = 18,
-  kInt64 = 19,
-  kBoolean = 21,
-};
+using namespace item_type;
 
 uint8_t ItemType(const FieldDescriptor& field) {
   if (field.isArray != 0) return kArray;

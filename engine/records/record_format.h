@@ -6,6 +6,26 @@
 #include <cstdint>
 #include <vector>
 
+// Data types of format items, as the server writes them.
+namespace item_type {
+enum : uint8_t {
+  kText = 1,
+  kVarying = 3,
+  kShort = 8,
+  kLong = 9,
+  kQuad = 10,
+  kReal = 11,
+  kDouble = 12,
+  kSqlDate = 14,
+  kSqlTime = 15,
+  kTimestamp = 16,
+  kBlob = 17,
+  kArray = 18,
+  kInt64 = 19,
+  kBoolean = 21,
+};
+}  // namespace item_type
+
 struct FormatItem {
   uint8_t dataType;
   int8_t scale;

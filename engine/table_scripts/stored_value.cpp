@@ -8,20 +8,7 @@
 
 namespace {
 
-// Data types of format items.
-enum : uint8_t {
-  kText = 1,
-  kVarying = 3,
-  kShort = 8,
-  kLong = 9,
-  kReal = 11,
-  kDouble = 12,
-  kSqlDate = 14,
-  kSqlTime = 15,
-  kTimestamp = 16,
-  kInt64 = 19,
-  kBoolean = 21,
-};
+using namespace item_type;
 
 template <typename T>
 T Read(const uint8_t* at) {
