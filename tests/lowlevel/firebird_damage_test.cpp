@@ -13,6 +13,7 @@
 #include "blob_fetch.h"
 #include "child_process.h"
 #include "database_compare.h"
+#include "file_text.h"
 #include "firebird_root.h"
 #include "isql.h"
 #include "rebuild.h"
@@ -24,17 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using kestrune::test::FirebirdRoot;
+using kestrune::test::ReadWhole;
 using kestrune::test::ProcessRequest;
 using kestrune::test::RunIsqlText;
 using kestrune::test::RunProcess;
 using kestrune::test::TempDir;
-
-std::string ReadWhole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // T (relation 128) of 3000 rows with a text blob each, spread over many
 // pages; rows 700..1199 deleted and collected, so the pointer page has holes

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "catalogue_listing.h"
+#include "file_text.h"
 #include "firebird_root.h"
 #include "isql.h"
 #include "rebuild.h"
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kestrune::test::FirebirdRoot;
+using kestrune::test::ReadWhole;
 using kestrune::test::IsqlOptions;
 using kestrune::test::RebuildResult;
 using kestrune::test::RunIsqlText;
@@ -40,13 +42,6 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new EngineE
 const std::set<std::string> kSchemaScripts = {"database.sql", "UDFs.sql",       "Exceptions.sql",  "Generators.sql",
                                               "Domains.sql",  "Indices.sql",    "Views.sql",       "Procedures.sql",
                                               "Constraints.sql", "Roles.sql",   "Grants.sql",      "Triggers.sql"};
-
-std::string ReadWhole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void IgnoreStatus(const char*, void*) {}
 void IgnoreProgress(const char*, int32_t, void*) {}

@@ -16,6 +16,7 @@
 
 #include "child_process.h"
 #include "database_compare.h"
+#include "file_text.h"
 #include "firebird_root.h"
 #include "isql.h"
 #include "rebuild.h"
@@ -37,13 +38,6 @@ class EngineEnvironment : public ::testing::Environment {
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
-
-std::string ReadWhole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 IsqlOptions Connected(const fs::path& database) {
   IsqlOptions options;
