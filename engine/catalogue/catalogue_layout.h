@@ -4,31 +4,22 @@
 // layout for at all (RDB$PACKAGES).
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
-class CDatabase;
-class CSysTable;
+#include "catalogue/catalogue.h"
+#include "records/record_format.h"
 
-struct CatalogueField {
-  std::string name;
-  uint16_t fieldType;
-  int16_t subType;
-  uint16_t length;
-};
+class Logger;
 
 // The relation's fields in field id order. Empty when the catalogue does not
 // describe a layout the record reader can place: field ids missing or twice,
-// a domain missing or of a type without a known width, more fields than one
-// word of null flags covers; also when cancelled.
-std::vector<CatalogueField> CatalogueLayout(CDatabase& database, const char* relationName);
+// a domain missing or of a type without a known width.
+std::vector<LayoutField> CatalogueLayout(const Catalogue& catalogue, std::string_view relationName, Logger& log);
 
-// Adds to a system table the fields the catalogue lists after its built-in
-// ones. The built-in fields keep their places; nothing is added when the
-// catalogue's first fields are not the built-in ones.
-void ExtendBuiltInLayout(CSysTable& table, const std::vector<CatalogueField>& layout);
-
-// The built-in tables whose newer fields the schema passes read; their
-// optional row members are found afterwards. Call once the catalogue is open.
-void ExtendSystemLayouts(CDatabase& database);
+// The built-in layout with the fields the catalogue lists after the
+// built-in ones. The built-in fields keep their places; nothing is added
+// when the catalogue's first fields are not the built-in ones.
+std::vector<LayoutField> ExtendedLayout(const std::vector<LayoutField>& builtIn,
+                                        const std::vector<LayoutField>& catalogue, std::string_view relationName,
+                                        Logger& log);

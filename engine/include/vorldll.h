@@ -32,6 +32,8 @@ enum {
   VORL_OK = 0,
   VORL_CANNOT_OPEN_DATABASE = -3,
   VORL_CANNOT_OPEN_FILE = -4,
+  /* The engine itself failed after the file opened; the log tells where. */
+  VORL_INTERNAL_FAILURE = -5,
   VORL_CANCELLED = -1000
 };
 

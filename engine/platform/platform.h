@@ -30,6 +30,8 @@ std::string SystemErrorText(int code);
 // The places where a log may go when the host's path cannot be used, in the
 // order they are tried.
 std::vector<std::string> LogFallbackRoots();
+// Creates folder when it does not exist yet. True when it exists afterwards.
+bool EnsureFolder(const std::string& folder);
 // Free bytes on the volume that holds path; 0 when unknown.
 uint64_t FreeSpace(const std::string& path);
 

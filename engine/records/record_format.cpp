@@ -2,21 +2,19 @@
 
 #include <algorithm>
 
-#include "records/byte_view.h"
-#include "run/run_state.h"
+#include "records/field_type.h"
 
 namespace {
 
-constexpr uint8_t kFirebirdFlag = 0x80;
 constexpr size_t kItemSize = 12;
 constexpr size_t kWideItemSize = 16;
 
 FormatItem ReadItem(const ByteView& blob, size_t at) {
-  FormatItem item{};
+  FormatItem item;
   item.dataType = blob.U8(at);
   item.scale = static_cast<int8_t>(blob.U8(at + 1));
   item.length = blob.U16(at + 2);
-  item.subType = static_cast<int16_t>(blob.U16(at + 4));
+  item.subType = blob.I16(at + 4);
   item.flags = blob.U16(at + 6);
   item.offset = blob.U32(at + 8);
   return item;
@@ -25,33 +23,40 @@ FormatItem ReadItem(const ByteView& blob, size_t at) {
 // InterBase ODS 11 widens every item to 16 bytes with unused bytes between
 // the members.
 FormatItem ReadWideItem(const ByteView& blob, size_t at) {
-  FormatItem item{};
+  FormatItem item;
   item.dataType = blob.U8(at + 1);
   item.scale = static_cast<int8_t>(blob.U8(at + 2));
   item.length = blob.U16(at + 4);
-  item.subType = static_cast<int16_t>(blob.U16(at + 8));
+  item.subType = blob.I16(at + 8);
   item.flags = blob.U16(at + 10);
   item.offset = blob.U32(at + 12);
   return item;
 }
 
+uint32_t Aligned(uint32_t offset, uint32_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
+
 }  // namespace
 
-std::vector<FormatItem> ParseFormatDescriptor(const uint8_t* data, size_t length) {
+uint32_t NullFlagBytes(size_t fields) { return static_cast<uint32_t>(((fields + 32) & ~size_t{31}) / 8); }
+
+uint32_t RecordLength(const std::vector<FormatItem>& items) {
+  uint32_t length = 0;
+  for (const FormatItem& item : items) {
+    if (item.dataType == item_type::kNone || item.offset == 0) continue;
+    length = std::max(length, item.offset + item.length);
+  }
+  return length;
+}
+
+std::vector<FormatItem> ParseFormatDescriptor(const ByteView& blob, const OdsVersion& ods) {
   std::vector<FormatItem> items;
-  if (data == nullptr) return items;
-  const ByteView blob(data, length);
-  const OdsVersion& ods = TheRunState().OdsVersion;
-  if (ods.type != kFirebirdFlag && ods.major >= 11) {
-    for (size_t at = 0; blob.Contains(at, kWideItemSize); at += kWideItemSize) {
-      if (TheRunState().IsCancelled()) break;
-      items.push_back(ReadWideItem(blob, at));
-    }
+  if (ods.HasWideInterBaseNames()) {
+    for (size_t at = 0; blob.Contains(at, kWideItemSize); at += kWideItemSize) items.push_back(ReadWideItem(blob, at));
     return items;
   }
   size_t at = 0;
-  size_t count = length / kItemSize;
-  if (ods.type == kFirebirdFlag && ods.major >= 12) {
+  size_t count = blob.Size() / kItemSize;
+  if (ods.IsFirebird3OrLater()) {
     if (!blob.Contains(0, 2)) return items;
     count = blob.U16(0);
     at = 2;
@@ -62,11 +67,48 @@ std::vector<FormatItem> ParseFormatDescriptor(const uint8_t* data, size_t length
   return items;
 }
 
-uint32_t RecordLength(const std::vector<FormatItem>& items) {
-  uint32_t length = 0;
-  for (const FormatItem& item : items) {
-    if (item.dataType == 0 || item.offset == 0) continue;
-    length = std::max(length, item.offset + item.length);
+std::vector<FormatItem> LayOutFields(const std::vector<LayoutField>& fields, const OdsVersion& ods) {
+  std::vector<FormatItem> items(fields.size());
+  uint32_t offset = NullFlagBytes(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    FormatItem& item = items[i];
+    item.dataType = ItemTypeOf(fields[i].fieldType);
+    item.length = ItemLength(item.dataType, fields[i].length);
+    item.subType = fields[i].subType;
+    item.scale = fields[i].scale;
+    offset = Aligned(offset, ItemAlignment(item.dataType, ods));
+    item.offset = offset;
+    offset += item.length;
   }
-  return length;
+  return items;
+}
+
+RecordFormat DeriveRecordFormat(const std::vector<FieldDescriptor>& fields, uint16_t number, const OdsVersion& ods) {
+  RecordFormat format;
+  format.number = number;
+  if (fields.empty()) return format;
+  const auto highest = std::max_element(fields.begin(), fields.end(), [](const FieldDescriptor& a, const FieldDescriptor& b) {
+    return a.fieldId < b.fieldId;
+  });
+  format.items.assign(static_cast<size_t>(highest->fieldId) + 1, FormatItem{});
+  std::vector<const FieldDescriptor*> byId(format.items.size(), nullptr);
+  for (const FieldDescriptor& field : fields) {
+    byId[field.fieldId] = &field;
+    FormatItem& item = format.items[field.fieldId];
+    item.dataType = field.isArray ? static_cast<uint8_t>(item_type::kArray) : ItemTypeOf(field.fieldType);
+    item.length = ItemLength(item.dataType, field.length);
+    item.scale = static_cast<int8_t>(field.scale);
+    item.subType = field.subType;
+  }
+  uint32_t offset = NullFlagBytes(format.items.size());
+  for (size_t id = 0; id < format.items.size(); ++id) {
+    FormatItem& item = format.items[id];
+    const FieldDescriptor* field = byId[id];
+    if (field == nullptr || field->computed || item.dataType == item_type::kNone) continue;
+    offset = Aligned(offset, ItemAlignment(item.dataType, ods));
+    item.offset = offset;
+    offset += item.length;
+  }
+  format.length = offset;
+  return format;
 }

@@ -2,6 +2,8 @@
 // objects when the library is loaded.
 #include "vorldll.h"
 
+#include <exception>
+
 #include "logger/logger.h"
 #include "run/engine_lifetime.h"
 #include "run/file_recover.h"
@@ -30,10 +32,12 @@ VORLDLL_API int32_t FileRecover(const char* inputPath, const char* outputFolder,
   // host's process, which must never see an exception.
   try {
     return RunFileRecover(inputPath, outputFolder, password, status, progress, context, logFilePath);
+  } catch (const std::exception& failure) {
+    Log().ErrorFormat("Internal failure: %s", failure.what());
   } catch (...) {
-    Log().Error("Unexpected failure during the recovery run");
-    return VORL_CANNOT_OPEN_DATABASE;
+    Log().Error("Internal failure");
   }
+  return VORL_INTERNAL_FAILURE;
 }
 
 VORLDLL_API int32_t RecoveryResults(const VorlTextList** names, const VorlTextList** values,

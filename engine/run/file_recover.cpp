@@ -5,17 +5,19 @@
 #include <memory>
 #include <string>
 
-#include "database/database.h"
+#include "catalogue/database.h"
 #include "logger/logger.h"
+#include "pages/header_page.h"
+#include "pages/page_layout.h"
 #include "platform/platform.h"
 #include "platform/read_only_file.h"
-#include "run/ods_version_reader.h"
 #include "run/progress_reporter.h"
 #include "run/recovered_folder_name.h"
 #include "run/result_lists.h"
 #include "run/run_settings.h"
 #include "run/run_state.h"
 #include "run/stage_texts.h"
+#include "scripts/recovery_scripts.h"
 
 namespace {
 
@@ -43,6 +45,18 @@ class StatusLines {
  private:
   StatusCallback callback_;
   void* context_;
+};
+
+// The passes report to the host through the progress reporter and the
+// result lists.
+class RunObserver : public ScriptObserver {
+ public:
+  void Progress(int32_t percent) override { TheProgressReporter().Report(percent); }
+  void Advance(int32_t step) override { TheProgressReporter().Advance(step); }
+  void AddResult(const char* name, const std::string& value, const char* rating, const char* description) override {
+    AddResultRow(name, value.c_str(), rating, description);
+  }
+  void RateFile(const char* code) override { SetFirstRowRating(code); }
 };
 
 // The size text rounds down to whole kilobytes.
@@ -74,7 +88,10 @@ int32_t InspectInputFile(const char* inputPath) {
   AddResultRow("File", inputPath, "", "");
   AddResultRow("Size", sizeText.c_str(), "", "");
   AddResultRow("Type", "Interbase Database", "", "");
-  OdsVersion ods = ReadOdsVersion(file);
+  // A short or unreadable header reads as zeros.
+  uint8_t header[layout::kHeaderReadSize] = {};
+  file.ReadAt(0, header, sizeof header);
+  const OdsVersion ods = ReadOdsVersion(ByteView(header, sizeof header));
   TheRunState().OdsVersion = ods;
   Log().InfoFormat("ODS_Version is %d.%d type = %X", ods.major, ods.minor, ods.type);
   return VORL_OK;
@@ -82,11 +99,55 @@ int32_t InspectInputFile(const char* inputPath) {
 
 void PrepareOutputFolders() {
   RunState& run = TheRunState();
-  EnsureFolder(run.RecoveredFolder);
+  platform::EnsureFolder(run.RecoveredFolder);
   if (!run.BlobFolder) {
     std::string blobFolder = run.RecoveredFolder + platform::kPathSeparator + "Blob";
-    if (EnsureFolder(blobFolder)) run.BlobFolder = blobFolder;
+    if (platform::EnsureFolder(blobFolder)) run.BlobFolder = blobFolder;
   }
+}
+
+ScriptOptions OptionsOf(const RunState& run, const char* inputPath) {
+  ScriptOptions options;
+  options.recoveredFolder = run.RecoveredFolder;
+  options.blobFolder = run.BlobFolder;
+  options.tableCommand = run.TableCommand;
+  options.password = run.RunPassword;
+  options.defaultPassword = ChooseRunPassword(nullptr);
+  options.inputPath = inputPath;
+  return options;
+}
+
+// Opens the file chain; false when the file holds no readable database or
+// the run was cancelled while the files opened.
+bool OpenFiles(CDatabase& database, const char* inputPath) {
+  try {
+    if (database.OpenFiles(inputPath)) return true;
+  } catch (const EngineError& error) {
+    Log().ErrorFormat("Opening the database stopped: %s", error.what());
+  }
+  Log().Error("Cannot find any info in a database!");
+  return false;
+}
+
+// Reads the catalogue and writes the scripts: VORL_OK, VORL_CANCELLED, or
+// VORL_INTERNAL_FAILURE when something the engine did not expect escaped
+// every handler.
+int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool lowLevel) {
+  try {
+    database.ReadCatalogue(lowLevel);
+    Log().Info("Database was Opened!");
+    TheProgressReporter().Report(5);
+    RunObserver observer;
+    const int failedPasses = WriteRecoveryScripts(database, options, observer);
+    if (failedPasses > 0) Log().ErrorFormat("%d of the script passes failed; see above", failedPasses);
+    return VORL_OK;
+  } catch (const EngineError& error) {
+    if (error.IsCancel()) return VORL_CANCELLED;
+    Log().ErrorFormat("Internal failure: %s", error.what());
+  } catch (const std::exception& error) {
+    Log().ErrorFormat("Internal failure: %s", error.what());
+  }
+  return VORL_INTERNAL_FAILURE;
 }
 
 }  // namespace
@@ -120,30 +181,21 @@ int32_t RunFileRecover(const char* inputPath, const char* outputFolder, const ch
   if (inspected != VORL_OK) return inspected;
   if (progress != nullptr) progress("", 10, context);
 
-  auto database = std::make_unique<CDatabase>();
+  const ReadContext readContext{run.OdsVersion, CancelFlag(run.CancelFlag), Log()};
+  auto database = std::make_unique<CDatabase>(readContext);
   PrepareOutputFolders();
   lines.Done();
   lines.Pass(2, TheStageTexts().StageText2);
 
-  if (database->Open(inputPath, outputFolder != nullptr ? outputFolder : "") != 0) {
-    Log().Error("Cannot find any info in a database!");
-    database->Close();
-    return VORL_CANNOT_OPEN_DATABASE;
-  }
-  Log().Info("Database was Opened!");
-  reporter.Report(5);
-
-  database->Create();
-  if (run.IsCancelled()) {
-    database->Close();
-    return VORL_CANCELLED;
-  }
+  if (!OpenFiles(*database, inputPath)) return VORL_CANNOT_OPEN_DATABASE;
+  const int32_t recovered = RecoverDatabase(*database, OptionsOf(run, inputPath), run.LowLevelRecovery);
+  if (recovered != VORL_OK) return recovered;
+  if (run.IsCancelled()) return VORL_CANCELLED;
   lines.Done();
   lines.Pass(3, TheStageTexts().StageText3);
   reporter.Report(98);
 
   Log().Info("Cleaning up database...");
-  database->Close();
   database.reset();
   Log().Info("Cleaning done!");
   lines.Done();

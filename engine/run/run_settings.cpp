@@ -1,8 +1,7 @@
 #include "run/run_settings.h"
 
-#include <filesystem>
-
 #include "logger/logger.h"
+#include "platform/platform.h"
 #include "platform/settings_key.h"
 #include "run/run_state.h"
 
@@ -15,12 +14,6 @@ constexpr size_t kPasswordBuffer = 256;
 
 }  // namespace
 
-bool EnsureFolder(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::create_directory(folder, error);
-  return std::filesystem::is_directory(folder, error);
-}
-
 void ApplyUserSettings() {
   RunState& run = TheRunState();
   run.BlobFolder.reset();
@@ -29,7 +22,7 @@ void ApplyUserSettings() {
   auto key = platform::SettingsKey::OpenUserKey();
   if (!key) return;
   if (auto blobPath = key->ReadString("BLOB_PATH", kBlobPathBuffer)) {
-    if (EnsureFolder(*blobPath)) run.BlobFolder = *blobPath;
+    if (platform::EnsureFolder(*blobPath)) run.BlobFolder = *blobPath;
   }
   if (auto command = key->ReadString("CREATE_COMMAND", kCreateCommandBuffer)) {
     run.TableCommand = *command;

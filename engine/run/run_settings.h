@@ -11,5 +11,3 @@ void ApplyUserSettings();
 // administrator password setting when the caller gives none.
 std::string ChooseRunPassword(const char* password);
 
-// Creates folder when it does not exist yet. True when it exists afterwards.
-bool EnsureFolder(const std::string& folder);

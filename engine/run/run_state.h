@@ -1,16 +1,12 @@
-// The process-wide state of one recovery run, read by every stage of the
-// engine. One run at a time per process.
+// The process-wide state of one recovery run: what the host and the settings
+// asked for. The run hands what the lower layers need to them as arguments.
+// One run at a time per process.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
-struct OdsVersion {
-  uint8_t type = 0;    // 0x80 marks a Firebird database
-  uint8_t major = 0;
-  uint16_t minor = 0;
-};
+#include "pages/ods_version.h"
 
 struct RunState {
   // The host's cancel byte, or the engine's own. Only ever read.
@@ -26,6 +22,3 @@ struct RunState {
 };
 
 RunState& TheRunState();
-
-// Result of every engine operation that notices the cancel byte.
-constexpr int32_t kCancelled = -1000;

@@ -32,7 +32,8 @@ const char* const kUsageText =
     "  LogLevel=WORD          all, debug, info (default), error or assert\n"
     "\n"
     "Exit status: 0 recovered; 3 the file holds no readable database; 4 the file\n"
-    "cannot be opened; 130 cancelled; 2 wrong arguments.\n";
+    "cannot be opened; 5 the engine failed (not the file); 130 cancelled; 2 wrong\n"
+    "arguments.\n";
 
 namespace {
 

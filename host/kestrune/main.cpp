@@ -76,6 +76,11 @@ int ExitCodeFor(int32_t result, const CommandLine& line) {
                    "see the log for details\n",
                    line.database.c_str());
       return 3;
+    case VORL_INTERNAL_FAILURE:
+      std::fprintf(stderr,
+                   "kestrune: the recovery stopped on an internal failure of the engine, not on the file; "
+                   "the scripts written so far stay in the recovered folder; see the log for details\n");
+      return 5;
     case VORL_CANCELLED:
       std::fprintf(stderr, "kestrune: cancelled; the scripts written so far stay in the recovered folder\n");
       return 130;

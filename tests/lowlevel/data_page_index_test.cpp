@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "fixture_builder.h"
+#include "logger/logger.h"
+#include "pages/data_page_index.h"
+#include "pages/engine_error.h"
+#include "pages/page_layout.h"
 #include "reading_test_support.h"
-#include "records/data_page_index.h"
-#include "records/page_layout.h"
-#include "records/sql_type.h"
+#include "records/field_type.h"
 
 namespace {
 
@@ -27,13 +31,6 @@ constexpr uint32_t kSequenceOffset = 16;
 constexpr uint32_t kPointerRelationOffset = 26;
 
 const std::vector<Column> kColumns = {{"ID", field_type::kInteger, 4}, {"NAME", field_type::kVarchar, 20}};
-
-// Low-level recovery on for one test.
-class LowLevelSwitch {
- public:
-  explicit LowLevelSwitch(bool on) { TheRunState().LowLevelRecovery = on; }
-  ~LowLevelSwitch() { TheRunState().LowLevelRecovery = false; }
-};
 
 // Data pages carry their position in the relation's page sequence, as the
 // server writes it; the fixture builder leaves it to us.
@@ -75,11 +72,12 @@ Image& ItemsOnThreePages(Catalogue& catalogue) {
 }
 
 std::vector<int32_t> Ids(CTable& table) {
+  const FieldDescriptor& id = table.Info().fields.at(0);
   std::vector<int32_t> ids;
-  for (table.MoveFirst(true); !table.AtEnd(); table.MoveNext(true)) {
-    int32_t id = -1;
-    EXPECT_EQ(table.GetFieldValue(0, &id, sizeof id), 0);
-    ids.push_back(id);
+  for (bool row = table.MoveFirst(); row; row = table.MoveNext()) {
+    const auto value = table.FieldValue(id);
+    EXPECT_TRUE(value && value->kind == Value::Kind::kInteger);
+    ids.push_back(value ? static_cast<int32_t>(value->integer) : -1);
   }
   std::sort(ids.begin(), ids.end());
   return ids;
@@ -97,18 +95,14 @@ std::vector<int32_t> Range(std::initializer_list<int> starts) {
 std::vector<int32_t> ReadItems(const Image& image, bool lowLevel) {
   ScratchFolder folder;
   image.Write(folder / "f.fdb");
-  LowLevelSwitch mode(lowLevel);
-  auto database = OpenDatabase(folder / "f.fdb");
+  auto database = OpenDatabase(folder / "f.fdb", nullptr, lowLevel);
   auto table = database->OpenTable(130);
   return table ? Ids(*table) : std::vector<int32_t>{};
 }
 
 class DataPageIndexTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    TheRunState().OdsVersion = {};
-    CancelByte() = 0;
-  }
+  void TearDown() override { CancelByte() = 0; }
 };
 
 TEST_F(DataPageIndexTest, EntriesFollowTheFirstMeetingAndPagesTheFileOrder) {
@@ -123,8 +117,7 @@ TEST_F(DataPageIndexTest, EntriesFollowTheFirstMeetingAndPagesTheFileOrder) {
   NumberDataPages(image);
   ScratchFolder folder;
   image.Write(folder / "f.fdb");
-  LowLevelSwitch on(true);
-  auto database = OpenDatabase(folder / "f.fdb");
+  auto database = OpenDatabase(folder / "f.fdb", nullptr, true);
 
   const auto& entries = database->DataPages().Entries();
   const auto at = [&](uint32_t relation) {
@@ -136,18 +129,15 @@ TEST_F(DataPageIndexTest, EntriesFollowTheFirstMeetingAndPagesTheFileOrder) {
   ASSERT_EQ(at(140)->pages.size(), 2u);
   EXPECT_LT(at(140)->pages[0].page, at(130)->pages[0].page);
   EXPECT_LT(at(130)->pages[0].page, at(140)->pages[1].page);
-  EXPECT_EQ(database->FindDataPages(130), &*at(130));
-  EXPECT_EQ(database->FindDataPages(999), nullptr);
+  EXPECT_EQ(database->DataPages().Find(130), &*at(130));
+  EXPECT_EQ(database->DataPages().Find(999), nullptr);
   // Every system relation with rows has its data pages in the index too.
-  EXPECT_NE(database->FindDataPages(6), nullptr);
+  EXPECT_NE(database->DataPages().Find(6), nullptr);
 
   auto table = database->OpenTable(140);
   ASSERT_TRUE(table);
   EXPECT_EQ(table->Info().pages.size(), 2u);
   EXPECT_EQ(Ids(*table), (std::vector<int32_t>{140, 140}));
-
-  database->Close();
-  EXPECT_TRUE(database->DataPages().Entries().empty());
 }
 
 TEST_F(DataPageIndexTest, WithoutLowLevelRecoveryThereIsNoScan) {
@@ -205,33 +195,34 @@ TEST_F(DataPageIndexTest, PagesOfARelationTheCatalogueDoesNotKnowMakeNoTable) {
   image.AddSlot(stray, fixture::WholeRecord(fixture::Bytes(12, 0x41)));
   ScratchFolder folder;
   image.Write(folder / "f.fdb");
-  LowLevelSwitch on(true);
-  auto database = OpenDatabase(folder / "f.fdb");
-  ASSERT_NE(database->FindDataPages(150), nullptr);
+  auto database = OpenDatabase(folder / "f.fdb", nullptr, true);
+  ASSERT_NE(database->DataPages().Find(150), nullptr);
   EXPECT_FALSE(database->OpenTable(150));
   EXPECT_TRUE(database->OpenTable(130));
 }
 
-TEST_F(DataPageIndexTest, ACancelledScanKeepsWhatItFound) {
+TEST_F(DataPageIndexTest, ACancelledScanStopsWithTheCancel) {
   Catalogue catalogue(kPageSize, kFirebird12);
   Image& image = ItemsOnThreePages(catalogue);
   ScratchFolder folder;
   image.Write(folder / "f.fdb");
   auto database = OpenDatabase(folder / "f.fdb");
   CancelByte() = 1;
-  EXPECT_EQ(database->BuildDataPageIndex(), kCancelled);
-  EXPECT_TRUE(database->DataPages().Entries().empty());
-  EXPECT_EQ(database->FindDataPages(130), nullptr);
+  try {
+    ScanDataPages(database->Pages(), CancelFlag(&CancelByte()), Log());
+    ADD_FAILURE() << "the scan ran on after the cancel";
+  } catch (const EngineError& error) {
+    EXPECT_TRUE(error.IsCancel()) << error.what();
+  }
 }
 
 // Record numbers come from each page's own sequence, so blob identifiers
 // written along the pointer pages still resolve when the scan meets the
 // pages in another order or with gaps.
-TEST(ScannedPageArrayTest, RecordNumbersFollowThePagesOwnSequence) {
+TEST(ScannedPageListTest, RecordNumbersFollowThePagesOwnSequence) {
   const uint32_t perPage = layout::RecordsPerPage(kPageSize);
   DataPageEntry entry{130, {{900, 2}, {40, 0}, {41, 5}, {77, 5}}};
-  std::vector<PageListEntry> pages;
-  ASSERT_EQ(BuildScannedPageArray(entry, kPageSize, pages), 0);
+  std::vector<PageListEntry> pages = BuildScannedPageList(entry, kPageSize);
   ASSERT_EQ(pages.size(), 4u);
   EXPECT_EQ(pages[0].page, 40u);
   EXPECT_EQ(pages[0].firstRecord, 0u);
@@ -243,12 +234,14 @@ TEST(ScannedPageArrayTest, RecordNumbersFollowThePagesOwnSequence) {
 
   // A sequence too large for 32-bit record numbers still gets read, last.
   entry.pages.push_back({12, 0xFFFFFFF0u});
-  ASSERT_EQ(BuildScannedPageArray(entry, kPageSize, pages), 0);
+  pages = BuildScannedPageList(entry, kPageSize);
+  ASSERT_EQ(pages.size(), 5u);
   EXPECT_EQ(pages.back().page, 12u);
   EXPECT_GE(pages.back().firstRecord, pages[3].firstRecord);
 
   // Page sizes without a record stride number by file order.
-  ASSERT_EQ(BuildScannedPageArray(entry, 3072, pages), 0);
+  pages = BuildScannedPageList(entry, 3072);
+  ASSERT_EQ(pages.size(), 5u);
   EXPECT_EQ(pages[0].page, 900u);
 }
 

@@ -18,7 +18,6 @@
 #include "isql.h"
 #include "rebuild.h"
 #include "reading_test_support.h"
-#include "run/run_state.h"
 #include "temp_dir.h"
 
 namespace {
@@ -72,31 +71,26 @@ struct Row {
 // The rows of relation 128 as the engine reads them; empty when the table
 // does not open.
 std::map<int32_t, Row> ReadTable(const fs::path& file, bool lowLevel) {
-  TheRunState().LowLevelRecovery = lowLevel;
   std::map<int32_t, Row> rows;
-  {
-    auto database = reading_test::OpenDatabase(file);
-    auto table = database->OpenTable(128);
-    if (table) {
-      for (table->MoveFirst(true); !table->AtEnd(); table->MoveNext(true)) {
-        int32_t id = -1;
-        char name[256] = {};
-        EXPECT_EQ(table->GetFieldValue(0, &id, sizeof id), 0);
-        table->GetFieldValue(1, name, sizeof name);
-        Row row{name, {}};
-        uint32_t blobId[2] = {};
-        if (table->GetFieldValue(2, blobId, sizeof blobId) == 0 && !table->IsNullFlagSet(2)) {
-          uint32_t length = 0;
-          auto blob = table->ReadBlob(blobId[0], blobId[1], &length);
-          if (blob) row.note.assign(reinterpret_cast<const char*>(blob.get()), length);
-        }
-        EXPECT_TRUE(rows.emplace(id, row).second) << "row " << id << " twice";
+  auto database = reading_test::OpenDatabase(file, nullptr, lowLevel);
+  if (auto table = database->OpenTable(128)) {
+    const FieldDescriptor& id = table->Info().fields.at(0);
+    const FieldDescriptor& name = table->Info().fields.at(1);
+    const FieldDescriptor& note = table->Info().fields.at(2);
+    for (bool more = table->MoveFirst(); more; more = table->MoveNext()) {
+      const auto idValue = table->FieldValue(id);
+      EXPECT_TRUE(idValue && !table->IsNull(id));
+      const auto nameValue = table->FieldValue(name);
+      Row row{nameValue && !table->IsNull(name) ? std::string(nameValue->text) : std::string(), {}};
+      const auto noteValue = table->FieldValue(note);
+      if (noteValue && noteValue->kind == Value::Kind::kBlob && !table->IsNull(note)) {
+        row.note = table->ReadBlob(noteValue->blob).value_or("");
       }
+      const int32_t key = idValue ? static_cast<int32_t>(idValue->integer) : -1;
+      EXPECT_TRUE(rows.emplace(key, row).second) << "row " << key << " twice";
     }
-    EXPECT_EQ(database->OpenTable(129), nullptr) << "the dropped table came back";
   }
-  TheRunState().LowLevelRecovery = false;
-  TheRunState().OdsVersion = {};
+  EXPECT_EQ(database->OpenTable(129), nullptr) << "the dropped table came back";
   return rows;
 }
 

@@ -1,4 +1,4 @@
-// Every sample file: all system tables open, the built-in layouts fit the
+// Every sample file: all system tables are read, the built-in layouts fit the
 // file's own catalogue, and the user relations, their columns, types and row
 // counts are those Firebird reports (or, for files Firebird 3 cannot open,
 // those stated in expected/).
@@ -6,14 +6,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <tuple>
 
-#include "catalogue/derived_format.h"
+#include "catalogue/system_relation.h"
 #include "catalogue_listing.h"
-#include "reading_test_support.h"
-#ifdef READING_HAS_FIREBIRD
 #include "firebird_listing.h"
-#endif
+#include "reading_test_support.h"
+#include "records/record_format.h"
 
 namespace {
 
@@ -37,29 +37,49 @@ class CorpusTest : public ::testing::TestWithParam<const char*> {
   ScratchFolder folder_;
 };
 
-TEST_P(CorpusTest, OpensEverySystemTableInRelationIdOrder) {
+// The system relations whose rows were read, in the order the log names
+// them in its lines "<relation>: <n> rows".
+std::vector<std::string> RelationsRead(const std::string& log) {
+  std::vector<std::string> names;
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line)) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    const size_t colon = line.rfind(": ");
+    if (colon == std::string::npos || !line.ends_with(" rows")) continue;
+    const size_t name = line.rfind("RDB$", colon);
+    if (name != std::string::npos) names.push_back(line.substr(name, colon - name));
+  }
+  return names;
+}
+
+// RDB$PAGES is read first, since it locates every other relation.
+TEST_P(CorpusTest, ReadsEverySystemRelation) {
   LogCapture log(folder_ / "log.txt");
-  int32_t result = -1;
-  auto database = OpenDatabase(File(), &result);
-  ASSERT_EQ(result, 0);
+  bool opened = false;
+  auto database = OpenDatabase(File(), &opened);
+  ASSERT_TRUE(opened);
   const std::string text = log.Text();
   EXPECT_EQ(text.find("Can`t read system table"), std::string::npos);
-  size_t at = text.find("Opening system tables");
-  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(text.find("cannot be read whole"), std::string::npos);
+  const size_t opening = text.find("Opening system tables");
+  const size_t done = text.find("OpenAllSystemTables() done!");
+  ASSERT_NE(opening, std::string::npos);
+  ASSERT_NE(done, std::string::npos);
+  const std::vector<std::string> read = RelationsRead(text.substr(opening, done - opening));
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read.front(), "RDB$PAGES");
   for (uint16_t id = 0; id < 32; ++id) {
-    CSysTable& table = *database->SystemTable(id);
-    EXPECT_TRUE(table.IsOpen()) << table.Name();
-    at = text.find(std::string("CSysTable::Open: in [") + table.Name() + "]", at);
-    EXPECT_NE(at, std::string::npos) << table.Name() << " opened out of order";
+    const std::string name = BuiltInRelationOf(id, database->Context().ods)->name;
+    EXPECT_EQ(std::count(read.begin(), read.end(), name), 1) << name;
   }
-  EXPECT_NE(text.find("OpenAllSystemTables() done!"), std::string::npos);
-  for (CSysTable* table : {static_cast<CSysTable*>(&database->m_RDB$PAGES), static_cast<CSysTable*>(&database->m_RDB$RELATIONS),
-                           static_cast<CSysTable*>(&database->m_RDB$RELATION_FIELDS), static_cast<CSysTable*>(&database->m_RDB$FIELDS),
-                           static_cast<CSysTable*>(&database->m_RDB$FORMATS), static_cast<CSysTable*>(&database->m_RDB$TYPES)}) {
-    EXPECT_EQ(table->MoveFirst(true), 0) << table->Name();
-  }
-  database->Close();
-  database->Close();
+  const Catalogue& catalogue = database->catalogue();
+  EXPECT_FALSE(catalogue.m_RDB$PAGES.empty());
+  EXPECT_FALSE(catalogue.m_RDB$RELATIONS.empty());
+  EXPECT_FALSE(catalogue.m_RDB$RELATION_FIELDS.empty());
+  EXPECT_FALSE(catalogue.m_RDB$FIELDS.empty());
+  EXPECT_FALSE(catalogue.m_RDB$FORMATS.empty());
+  EXPECT_FALSE(catalogue.m_RDB$TYPES.empty());
 }
 
 TEST_P(CorpusTest, BuiltInLayoutsFitTheFilesOwnCatalogue) {
@@ -89,7 +109,6 @@ TEST_P(CorpusTest, UserRelationsColumnsAndRowsMatchFirebird) {
   ASSERT_FALSE(columns.empty());
   std::vector<std::string> expectedRows;
   std::vector<std::string> expectedColumns = StatedListing(GetParam(), &expectedRows);
-#ifdef READING_HAS_FIREBIRD
   if (expectedColumns.empty()) {
     // Firebird 3 opens this one: ask it, on a copy, since it may write.
     const auto copy = folder_ / GetParam();
@@ -101,8 +120,7 @@ TEST_P(CorpusTest, UserRelationsColumnsAndRowsMatchFirebird) {
     for (const std::string& row : rows) names.push_back(row.substr(0, row.rfind(' ')));
     expectedRows = reading_test::FirebirdRowCounts(root, copy, names);
   }
-#endif
-  ASSERT_FALSE(expectedColumns.empty()) << "no stated values and no Firebird for " << GetParam();
+  ASSERT_FALSE(expectedColumns.empty()) << "neither expected/ nor Firebird lists the columns of " << GetParam();
   EXPECT_EQ(Sorted(columns), Sorted(expectedColumns));
   EXPECT_EQ(Sorted(rows), Sorted(expectedRows));
 }
@@ -112,25 +130,21 @@ TEST_P(CorpusTest, UserRelationsColumnsAndRowsMatchFirebird) {
 // server placed it, and end where its records end.
 TEST_P(CorpusTest, FormatsLaidOutFromTheColumnsAreTheStoredOnes) {
   auto database = OpenDatabase(File());
-  std::vector<std::pair<int16_t, int16_t>> relations;  // id, current format
-  auto& catalogue = database->m_RDB$RELATIONS;
-  for (catalogue.FirstRow(); !catalogue.AtEnd(); catalogue.NextRow()) {
-    int16_t id = 0;
-    catalogue.GetFieldValue(3, &id, sizeof id);
-    if (catalogue.RDB$SYSTEM_FLAG == 0) relations.emplace_back(id, catalogue.RDB$FORMAT);
-  }
   size_t compared = 0;
-  for (const auto& [id, current] : relations) {
-    auto table = database->OpenTable(static_cast<uint16_t>(id));
+  for (const CRdbRELATIONS& relation : database->catalogue().m_RDB$RELATIONS) {
+    if (relation.RDB$SYSTEM_FLAG != 0) continue;
+    auto table = database->OpenTable(static_cast<uint16_t>(relation.RDB$RELATION_ID));
     if (!table) continue;
     const TableInfo& info = table->Info();
+    const int16_t current = relation.RDB$FORMAT;
     const auto stored = std::find_if(info.formats.begin(), info.formats.end(),
-                                     [current = current](const RecordFormat& f) { return f.number == current; });
+                                     [current](const RecordFormat& f) { return f.number == current; });
     ASSERT_NE(stored, info.formats.end()) << info.name;
-    const RecordFormat derived = DeriveRecordFormat(info.fields, static_cast<uint16_t>(current));
+    const RecordFormat derived =
+        DeriveRecordFormat(info.fields, static_cast<uint16_t>(current), database->Context().ods);
     EXPECT_EQ(derived.length, stored->length) << info.name;
     for (const FieldDescriptor& field : info.fields) {
-      if (field.computed != 0) continue;
+      if (field.computed) continue;
       ASSERT_LT(field.fieldId, derived.items.size());
       ASSERT_LT(field.fieldId, stored->items.size());
       const FormatItem& mine = derived.items[field.fieldId];

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <random>
 
-#include "catalogue/system_tables.h"
+#include "catalogue/database.h"
+#include "catalogue/system_relation.h"
 #include "fixture_builder.h"
+#include "logger/logger.h"
+#include "pages/page_layout.h"
 #include "reading_test_support.h"
 
 namespace {
@@ -29,33 +32,35 @@ void WriteFile(const std::filesystem::path& file, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Reads every row of every system table and of every user table.
-size_t ReadEverything(CDatabase& database) {
-  size_t rows = 0;
-  for (uint16_t id = 0; id < 32; ++id) {
-    CSysTable& table = *database.SystemTable(id);
-    for (table.FirstRow(); !table.AtEnd(); table.NextRow()) ++rows;
-  }
-  auto& relations = database.m_RDB$RELATIONS;
-  std::vector<int16_t> ids;
-  for (relations.MoveFirst(true); !relations.AtEnd(); relations.MoveNext(true)) {
-    int16_t id = 0;
-    if (relations.GetFieldValue(3, &id, sizeof id) == 0) ids.push_back(id);
-  }
-  for (int16_t id : ids) {
-    auto table = database.OpenTable(static_cast<uint16_t>(id));
+template <typename... Relations>
+size_t TotalRows(const Relations&... relations) {
+  return (relations.size() + ...);
+}
+
+// The rows of every system relation that the open could read whole.
+size_t SystemRows(const Catalogue& c) {
+  return TotalRows(c.m_RDB$PAGES, c.m_RDB$DATABASE, c.m_RDB$FIELDS, c.m_RDB$INDEX_SEGMENTS, c.m_RDB$INDICES,
+                   c.m_RDB$RELATION_FIELDS, c.m_RDB$RELATIONS, c.m_RDB$VIEW_RELATIONS, c.m_RDB$FORMATS,
+                   c.m_RDB$SECURITY_CLASSES, c.m_RDB$FILES, c.m_RDB$TYPES, c.m_RDB$TRIGGERS, c.m_RDB$DEPENDENCIES,
+                   c.m_RDB$FUNCTIONS, c.m_RDB$FUNCTION_ARGUMENTS, c.m_RDB$FILTERS, c.m_RDB$TRIGGER_MESSAGES,
+                   c.m_RDB$USER_PRIVILEGES, c.m_RDB$TRANSACTIONS, c.m_RDB$GENERATORS, c.m_RDB$FIELD_DIMENSIONS,
+                   c.m_RDB$RELATION_CONSTRAINTS, c.m_RDB$REF_CONSTRAINTS, c.m_RDB$CHECK_CONSTRAINTS,
+                   c.m_RDB$LOG_FILES, c.m_RDB$PROCEDURES, c.m_RDB$PROCEDURE_PARAMETERS, c.m_RDB$CHARACTER_SETS,
+                   c.m_RDB$COLLATIONS, c.m_RDB$EXCEPTIONS, c.m_RDB$ROLES, c.m_RDB$PACKAGES);
+}
+
+// Reads every row of every user table, every value and every blob; the
+// system tables' rows were read when the database opened. Answers the rows.
+size_t ReadEverything(const CDatabase& database) {
+  size_t rows = SystemRows(database.catalogue());
+  for (const CRdbRELATIONS& relation : database.catalogue().m_RDB$RELATIONS) {
+    auto table = database.OpenTable(static_cast<uint16_t>(relation.RDB$RELATION_ID));
     if (!table) continue;
-    for (table->MoveFirst(true); !table->AtEnd(); table->MoveNext(true)) {
+    for (bool more = table->MoveFirst(); more; more = table->MoveNext()) {
       ++rows;
-      for (uint32_t field = 0; field < table->Info().fields.size(); ++field) {
-        uint8_t value[70000];
-        if (table->GetFieldValue(field, value, sizeof value) != 0) continue;
-        if (table->Info().fields[field].sqlType == SQL_BLOB) {
-          uint32_t blobId[2];
-          std::memcpy(blobId, value, sizeof blobId);
-          uint32_t length = 0;
-          table->ReadBlob(blobId[0], blobId[1], &length);
-        }
+      for (const FieldDescriptor& field : table->Info().fields) {
+        const auto value = table->FieldValue(field);
+        if (value && value->kind == Value::Kind::kBlob) table->ReadBlob(value->blob);
       }
     }
   }
@@ -84,25 +89,25 @@ TEST_F(DamageTest, UnusablePageSizesFailTheOpen) {
     Bytes bytes = original_;
     SetPageSize(bytes, size);
     LogCapture log(folder_ / "log.txt");
-    int32_t result = 0;
-    OpenDatabase(Write(bytes), &result);
-    EXPECT_EQ(result, -3) << size;
+    bool opened = true;
+    OpenDatabase(Write(bytes), &opened);
+    EXPECT_FALSE(opened) << size;
     EXPECT_TRUE(log.Contains("Page size not valid: " + std::to_string(size))) << size;
   }
   // Any multiple of 1024 passes the check, whatever the pages then hold.
   Bytes bytes = original_;
   SetPageSize(bytes, 3072);
-  int32_t result = -1;
-  auto database = OpenDatabase(Write(bytes), &result);
-  EXPECT_EQ(result, 0);
+  bool opened = false;
+  auto database = OpenDatabase(Write(bytes), &opened);
+  EXPECT_TRUE(opened);
   ReadEverything(*database);
 }
 
 TEST_F(DamageTest, MissingFileFailsWithItsLine) {
   LogCapture log(folder_ / "log.txt");
-  int32_t result = 0;
-  OpenDatabase(folder_ / "missing.fdb", &result);
-  EXPECT_EQ(result, -4);
+  bool opened = true;
+  OpenDatabase(folder_ / "missing.fdb", &opened);
+  EXPECT_FALSE(opened);
   EXPECT_TRUE(log.Contains("can`t open file " + (folder_ / "missing.fdb").string()));
 }
 
@@ -110,25 +115,28 @@ TEST_F(DamageTest, TruncatedCopiesOpenWithWhatIsLeft) {
   for (size_t size : {size_t{10}, size_t{100}, size_t{kPageSize * 4}, size_t{kPageSize * 20}, original_.size() / 2,
                       original_.size() - 1000}) {
     Bytes bytes(original_.begin(), original_.begin() + static_cast<long>(size));
-    int32_t result = 0;
-    auto database = OpenDatabase(Write(bytes), &result);
-    EXPECT_EQ(result, size < 18 ? -3 : 0) << size;
+    bool opened = false;
+    auto database = OpenDatabase(Write(bytes), &opened);
+    // Too short to hold a page size.
+    EXPECT_EQ(opened, size >= 18) << size;
     ReadEverything(*database);
   }
 }
 
 TEST_F(DamageTest, UnreadableCatalogueTablesAreReportedAndPassedOver) {
   // Zero the pointer page of RDB$RELATIONS: that table has no rows, all
-  // others still open.
+  // others are still read.
   Bytes bytes = original_;
-  std::fill(bytes.begin() + 16 * kPageSize, bytes.begin() + 17 * kPageSize, 0);
+  const uint32_t pointerPage = RdbRelations().firstPointerPage;
+  std::fill(bytes.begin() + pointerPage * kPageSize, bytes.begin() + (pointerPage + 1) * kPageSize, 0);
   LogCapture log(folder_ / "log.txt");
-  int32_t result = -1;
-  auto database = OpenDatabase(Write(bytes), &result);
-  EXPECT_EQ(result, 0);
-  EXPECT_TRUE(database->m_RDB$RELATIONS.MoveFirst(true) != 0 || database->m_RDB$RELATIONS.AtEnd());
-  EXPECT_EQ(database->m_RDB$ROLES.MoveFirst(true), 0);
-  EXPECT_TRUE(log.Contains("CSysTable::Open: in [RDB$ROLES]"));
+  bool opened = false;
+  auto database = OpenDatabase(Write(bytes), &opened);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(database->catalogue().m_RDB$RELATIONS.empty());
+  EXPECT_FALSE(database->catalogue().m_RDB$ROLES.empty());
+  EXPECT_TRUE(log.Contains("RDB$ROLES: "));
+  EXPECT_TRUE(log.Contains("OpenAllSystemTables() done!"));
   EXPECT_FALSE(database->OpenTable(128));
   EXPECT_TRUE(log.Contains("Error opening table 128"));
 }
@@ -144,9 +152,9 @@ TEST_F(DamageTest, ZeroedAndRandomPagesEndCleanly) {
         bytes[page * kPageSize + i] = round % 2 == 0 ? 0 : static_cast<uint8_t>(random());
       }
     }
-    int32_t result = -1;
-    auto database = OpenDatabase(Write(bytes), &result);
-    EXPECT_EQ(result, 0);
+    bool opened = false;
+    auto database = OpenDatabase(Write(bytes), &opened);
+    EXPECT_TRUE(opened);
     ReadEverything(*database);
   }
 }
@@ -163,32 +171,47 @@ TEST_F(DamageTest, RandomBytesInsidePagesEndCleanly) {
 
 TEST_F(DamageTest, PointerPageNamingItselfEndsTheChain) {
   Bytes bytes = original_;
-  bytes[3 * kPageSize + 20] = 3;
-  bytes[3 * kPageSize + 21] = 0;
-  bytes[3 * kPageSize + 22] = 0;
-  bytes[3 * kPageSize + 23] = 0;
-  int32_t result = -1;
-  auto database = OpenDatabase(Write(bytes), &result);
-  EXPECT_EQ(result, 0);
+  const uint32_t pointerPage = RdbPages().firstPointerPage;
+  const size_t next = pointerPage * kPageSize + layout::kPointerNextOffset;
+  bytes[next] = static_cast<uint8_t>(pointerPage);
+  bytes[next + 1] = 0;
+  bytes[next + 2] = 0;
+  bytes[next + 3] = 0;
+  bool opened = false;
+  auto database = OpenDatabase(Write(bytes), &opened);
+  EXPECT_TRUE(opened);
   EXPECT_GT(ReadEverything(*database), 1000u);
 }
 
-TEST_F(DamageTest, CancelledOpenReturnsAtOnce) {
-  reading_test::CancelByte() = 1;
-  int32_t result = 0;
-  auto database = OpenDatabase(CorpusDir() / "fb25_test_ods11_2.fdb", &result);
-  reading_test::CancelByte() = 0;
-  EXPECT_EQ(result, kCancelled);
+// Cancelling ends the open at once, wherever it stands: while the files open
+// and while the catalogue is read.
+TEST_F(DamageTest, CancelledOpenEndsAtOnce) {
+  const auto file = CorpusDir() / "fb25_test_ods11_2.fdb";
+  const auto cancelled = [](const auto& step) {
+    reading_test::CancelByte() = 1;
+    bool stopped = false;
+    try {
+      step();
+    } catch (const EngineError& error) {
+      stopped = error.IsCancel();
+    }
+    reading_test::CancelByte() = 0;
+    return stopped;
+  };
+  EXPECT_TRUE(cancelled([&] { OpenDatabase(file); }));
+  CDatabase database(ReadContext{reading_test::OdsOf(file), CancelFlag(&reading_test::CancelByte()), Log()});
+  ASSERT_TRUE(database.OpenFiles(file.string()));
+  EXPECT_TRUE(cancelled([&] { database.ReadCatalogue(false); }));
 }
 
 TEST_F(DamageTest, NothingIsWrittenToTheInput) {
   const auto file = Write(original_);
   std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-  int32_t result = -1;
-  auto database = OpenDatabase(file, &result);
-  ASSERT_EQ(result, 0);
+  bool opened = false;
+  auto database = OpenDatabase(file, &opened);
+  ASSERT_TRUE(opened);
   ReadEverything(*database);
-  database->Close();
+  database.reset();
   EXPECT_EQ(ReadFile(file), original_);
 }
 

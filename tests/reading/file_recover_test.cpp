@@ -1,5 +1,8 @@
-// A whole run on a sample file: the database opens, every system table opens
-// in relation id order with its lines, and everything is closed again.
+// A whole run on a sample file: the database opens, the system relations are
+// read with their lines, and everything is closed again. RDB$PAGES locates
+// the others; RDB$FILES maps a chain of files before anything past the first
+// file is read; RDB$FIELDS and RDB$RELATION_FIELDS lay out the fields of
+// newer versions, and RDB$PACKAGES entirely.
 #include <gtest/gtest.h>
 
 #include "reading_test_support.h"
@@ -20,24 +23,17 @@ TEST(FileRecoverTest, OpensAndClosesTheCatalogueOfASampleFile) {
   LogCapture capture(log);
   const int32_t result = RunFileRecover((CorpusDir() / "fb30_test_ods12_1.fdb").c_str(), folder.path().c_str(), "",
                                         IgnoreStatus, IgnoreProgress, nullptr, log.c_str());
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, VORL_OK);
   const std::string text = capture.Text();
   const char* const inOrder[] = {"ODS_Version is 12.0 type = 80",
                                  "Opening system tables",
-                                 "CSysTable::Open: in [RDB$PAGES]",
-                                 "pages size is",
-                                 "m_RDB$PAGES was opened",
-                                 "CSysTable::Open: in [RDB$DATABASE]",
-                                 "m_RDB$FIELDS was opened",
-                                 "m_RDB$INDICES was opened",
-                                 "RDB$RELATION_FIELDS header block",
-                                 "Total number of rows in RDB$RELATION_FIELDS:",
-                                 "m_RDB$RELATION_FIELDS was opened",
-                                 "m_RDB$FILES was opened",
-                                 "m_RDB$FUNCTIONS was opened",
-                                 "m_RDB$GENERATORS was opened",
-                                 "m_RDB$PROCEDURE_PARAMETERS was opened",
-                                 "CSysTable::Open: in [RDB$ROLES]",
+                                 "RDB$PAGES: ",
+                                 "RDB$FILES: ",
+                                 "RDB$FIELDS: ",
+                                 "RDB$RELATION_FIELDS: ",
+                                 "RDB$RELATIONS: ",
+                                 "RDB$ROLES: ",
+                                 "RDB$PACKAGES: ",
                                  "OpenAllSystemTables() done!",
                                  "Database was Opened!",
                                  "Cleaning up database...",
@@ -48,6 +44,8 @@ TEST(FileRecoverTest, OpensAndClosesTheCatalogueOfASampleFile) {
     ASSERT_NE(at, std::string::npos) << line;
   }
   EXPECT_EQ(text.find("Can`t read system table"), std::string::npos);
+  EXPECT_EQ(text.find("cannot be read whole"), std::string::npos);
+  EXPECT_EQ(text.find("Internal failure"), std::string::npos);
 }
 
 }  // namespace

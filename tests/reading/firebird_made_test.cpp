@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <stdexcept>
 
 #include "catalogue_listing.h"
 #include "firebird_listing.h"
@@ -23,6 +23,15 @@ std::vector<std::string> Names(const std::vector<std::string>& rowCounts) {
   std::vector<std::string> names;
   for (const std::string& row : rowCounts) names.push_back(row.substr(0, row.rfind(' ')));
   return names;
+}
+
+// The value of the named column in the table's current row; nothing when
+// the row's format does not hold the column.
+std::optional<Value> ColumnValue(const CTable& table, const std::string& column) {
+  for (const FieldDescriptor& field : table.Info().fields) {
+    if (field.name == column) return table.FieldValue(field);
+  }
+  throw std::invalid_argument("no column " + column + " in " + table.Name());
 }
 
 void ExpectSameAsFirebird(const kestrune::test::FirebirdRoot& root, const std::filesystem::path& file) {
@@ -83,12 +92,12 @@ TEST(FirebirdMadeTest, TwoFileDatabaseWithLongRowsAndBigBlobs) {
   const auto made = kestrune::test::RunIsqlText(root, script);
   ASSERT_TRUE(made.Succeeded()) << made.err;
 
-  int32_t result = -1;
-  auto database = OpenDatabase(first, &result);
-  ASSERT_EQ(result, 0);
-  ASSERT_EQ(database->Files().size(), 2u);
-  EXPECT_EQ(database->Files()[1].firstPage, 300u);
-  EXPECT_TRUE(database->IsMultiFileMapped());
+  bool opened = false;
+  auto database = OpenDatabase(first, &opened);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(database->Pages().Files().size(), 2u);
+  EXPECT_EQ(database->Pages().Files()[1].firstPage, 300u);
+  EXPECT_TRUE(database->Pages().IsMultiFileMapped());
   ExpectSameAsFirebird(root, first);
 
   database = OpenDatabase(first);
@@ -96,23 +105,22 @@ TEST(FirebirdMadeTest, TwoFileDatabaseWithLongRowsAndBigBlobs) {
   ASSERT_TRUE(big);
   const std::string chunk = Chunk();
   std::vector<size_t> blobLengths;
-  std::vector<char> text(2 * 30000 + 1);
-  for (big->MoveFirst(true); !big->AtEnd(); big->MoveNext(true)) {
-    int32_t id = 0;
-    big->GetFieldValue(0, &id, sizeof id);
-    uint32_t blobId[2] = {};
-    ASSERT_EQ(big->GetFieldValue(1, blobId, sizeof blobId), 0);
-    uint32_t length = 0;
-    auto blob = big->ReadBlob(blobId[0], blobId[1], &length);
-    ASSERT_TRUE(blob) << "row " << id;
-    blobLengths.push_back(length);
-    for (size_t at = 0; at < length; at += chunk.size()) {
-      ASSERT_EQ(std::memcmp(blob.get() + at, chunk.data(), chunk.size()), 0) << "row " << id << " at " << at;
+  for (bool more = big->MoveFirst(); more; more = big->MoveNext()) {
+    const auto id = ColumnValue(*big, "ID");
+    ASSERT_TRUE(id);
+    const auto blobId = ColumnValue(*big, "B");
+    ASSERT_TRUE(blobId) << "row " << id->integer;
+    const auto blob = big->ReadBlob(blobId->blob);
+    ASSERT_TRUE(blob) << "row " << id->integer;
+    blobLengths.push_back(blob->size());
+    for (size_t at = 0; at < blob->size(); at += chunk.size()) {
+      ASSERT_EQ(blob->compare(at, chunk.size(), chunk), 0) << "row " << id->integer << " at " << at;
     }
-    if (id == 1) {
+    if (id->integer == 1) {
       // The row is longer than a page: its pieces are spread over pages.
-      ASSERT_EQ(big->GetFieldValue(2, text.data(), text.size()), 0);
-      EXPECT_EQ(std::string(text.data()), chunk);
+      const auto text = ColumnValue(*big, "S");
+      ASSERT_TRUE(text);
+      EXPECT_EQ(text->text, chunk);
     }
   }
   EXPECT_EQ(blobLengths, (std::vector<size_t>{30000, 30000 * 64, 30000 * 256}));
@@ -140,15 +148,14 @@ TEST(FirebirdMadeTest, BlobsOfRowsPastTheFirstPointerPageAreFound) {
   ASSERT_TRUE(table);
   EXPECT_GT(table->Info().pages.size(), 900u);
   size_t rows = 0;
-  for (table->MoveFirst(true); !table->AtEnd(); table->MoveNext(true)) {
-    int32_t id = 0;
-    table->GetFieldValue(0, &id, sizeof id);
-    uint32_t blobId[2] = {};
-    ASSERT_EQ(table->GetFieldValue(2, blobId, sizeof blobId), 0);
-    uint32_t length = 0;
-    auto blob = table->ReadBlob(blobId[0], blobId[1], &length);
-    ASSERT_TRUE(blob) << "row " << id;
-    ASSERT_EQ(std::string(reinterpret_cast<char*>(blob.get()), length), "blob " + std::to_string(id));
+  for (bool more = table->MoveFirst(); more; more = table->MoveNext()) {
+    const auto id = ColumnValue(*table, "ID");
+    ASSERT_TRUE(id);
+    const auto blobId = ColumnValue(*table, "B");
+    ASSERT_TRUE(blobId) << "row " << id->integer;
+    const auto blob = table->ReadBlob(blobId->blob);
+    ASSERT_TRUE(blob) << "row " << id->integer;
+    ASSERT_EQ(*blob, "blob " + std::to_string(id->integer));
     ++rows;
   }
   EXPECT_EQ(rows, 4000u);

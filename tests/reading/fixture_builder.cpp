@@ -5,15 +5,14 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "catalogue/system_tables.h"
-#include "records/page_layout.h"
-#include "records/sql_type.h"
+#include "catalogue/system_relation.h"
+#include "pages/page_layout.h"
+#include "records/field_type.h"
 
 namespace fixture {
 
 namespace {
 
-constexpr uint8_t kFirebirdFlag = 0x80;
 constexpr uint32_t kFirstFreePage = 68;
 
 void Put(Bytes& bytes, size_t at, uint64_t value, size_t width) {
@@ -27,9 +26,13 @@ uint32_t Get(const uint8_t* at, size_t width) {
   return value;
 }
 
-uint32_t RoundUp(uint32_t value, uint32_t to) { return (value + to - 1) / to * to; }
-
-bool IsFirebirdOds11(const OdsVersion& ods) { return ods.type == kFirebirdFlag && ods.major >= 11; }
+std::vector<LayoutField> LayoutOf(const std::vector<Column>& columns) {
+  std::vector<LayoutField> layout;
+  for (const Column& column : columns) {
+    layout.push_back({column.name, column.fieldType, column.subType, column.length, static_cast<int8_t>(column.scale)});
+  }
+  return layout;
+}
 
 }  // namespace
 
@@ -167,8 +170,8 @@ void Image::WriteHeader(const OdsVersion& ods, const std::vector<std::pair<uint8
   Put16(0, 16, static_cast<uint16_t>(pageSize_));
   page[18] = ods.major;
   page[19] = ods.type;
-  Put16(0, ods.major >= 12 ? 64 : 62, ods.minor);
-  uint32_t at = ods.major >= 12 ? 132 : 96;
+  Put16(0, layout::HeaderOdsMinorOffset(ods), ods.minor);
+  uint32_t at = layout::HeaderEntriesOffset(ods);
   for (const auto& [type, data] : entries) {
     page[at] = type;
     page[at + 1] = static_cast<uint8_t>(data.size());
@@ -243,52 +246,54 @@ void Image::Write(const std::filesystem::path& path) const {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-Bytes RecordImage(const std::vector<FieldDescriptor>& layout, const Row& row, size_t base) {
-  size_t end = base;
-  for (const FieldDescriptor& field : layout) {
-    end = std::max<size_t>(end, base + field.offset + FieldByteSize(field) +
-                                    (field.fieldType == field_type::kVarchar ? 2 : 0));
-  }
+Bytes RecordImage(const std::vector<LayoutField>& layout, const Row& row, const OdsVersion& ods) {
+  const std::vector<FormatItem> items = LayOutFields(layout, ods);
+  size_t end = NullFlagBytes(layout.size());
+  for (const FormatItem& item : items) end = std::max<size_t>(end, item.offset + item.length);
   Bytes record(end, 0);
   for (size_t i = 0; i < layout.size(); ++i) {
-    const FieldDescriptor& field = layout[i];
-    const size_t at = base + field.offset;
-    const auto found = row.find(field.name);
+    const FormatItem& item = items[i];
+    const size_t at = item.offset;
+    const auto found = row.find(layout[i].name);
     if (found == row.end()) {
       record[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
       continue;
     }
     const Value& value = found->second;
-    switch (field.fieldType) {
-      case field_type::kChar: {
-        std::fill(record.begin() + static_cast<long>(at), record.begin() + static_cast<long>(at + field.length), ' ');
-        std::copy_n(value.text.begin(), std::min<size_t>(value.text.size(), field.length), record.begin() + static_cast<long>(at));
+    switch (item.dataType) {
+      case item_type::kText: {
+        std::fill(record.begin() + static_cast<long>(at), record.begin() + static_cast<long>(at + item.length), ' ');
+        std::copy_n(value.text.begin(), std::min<size_t>(value.text.size(), item.length), record.begin() + static_cast<long>(at));
         break;
       }
-      case field_type::kVarchar: {
-        const size_t length = std::min<size_t>(value.text.size(), field.length);
+      case item_type::kVarying: {
+        const size_t length = std::min<size_t>(value.text.size(), item.length - 2u);
         Put(record, at, length, 2);
         std::copy_n(value.text.begin(), length, record.begin() + static_cast<long>(at + 2));
         break;
       }
-      case field_type::kBlob:
+      case item_type::kBlob:
         Put(record, at, value.relationId, 4);
         Put(record, at + 4, value.recordNumber, 4);
         break;
-      case field_type::kDouble: {
+      case item_type::kDouble: {
         const double number = static_cast<double>(value.integer);
         std::memcpy(&record[at], &number, 8);
         break;
       }
       default:
-        Put(record, at, static_cast<uint64_t>(value.integer), FieldByteSize(field));
+        Put(record, at, static_cast<uint64_t>(value.integer), item.length);
     }
   }
   return record;
 }
 
+std::vector<LayoutField> SystemLayout(uint16_t relationId, const OdsVersion& ods) {
+  const auto relation = BuiltInRelationOf(relationId, ods);
+  return relation ? relation->layout : std::vector<LayoutField>{};
+}
+
 Catalogue::Catalogue(uint32_t pageSize, const OdsVersion& ods) : pageSize_(pageSize), ods_(ods), image_(pageSize) {
-  TheRunState().OdsVersion = ods;
   image_.WriteHeader(ods);
   image_.Page(kFirstFreePage - 1);
   for (uint16_t id = 0; id < 32; ++id) RelationOf(id);
@@ -303,16 +308,6 @@ Catalogue::Relation& Catalogue::RelationOf(uint16_t relationId) {
   else if (relationId < 32) relation.pointerPage = 2u * relationId + 4;
   else relation.pointerPage = image_.NewPage();
   return relation;
-}
-
-std::vector<FieldDescriptor> Catalogue::SystemLayout(uint16_t relationId) const {
-  const std::vector<BuiltInField> fields = SystemTableFields(relationId);
-  std::vector<FieldDescriptor> layout(fields.size());
-  for (size_t i = 0; i < fields.size(); ++i) {
-    MakeField(layout[i], fields[i].name, 0, fields[i].fieldType, fields[i].subType, fields[i].length);
-  }
-  ComputeFieldOffsets(layout.data(), static_cast<uint16_t>(layout.size()));
-  return layout;
 }
 
 uint32_t Catalogue::AddSlotContents(uint16_t relationId, const Bytes& contents) {
@@ -344,54 +339,38 @@ Place Catalogue::PlaceOf(uint16_t relationId, uint32_t recordNumber) const {
 }
 
 uint32_t Catalogue::AddRow(uint16_t relationId, const Row& row) {
-  return AddSlotContents(relationId, WholeRecord(RecordImage(SystemLayout(relationId), row, 4)));
+  return AddSlotContents(relationId, WholeRecord(RecordImage(SystemLayout(relationId, ods_), row, ods_)));
 }
 
 uint32_t Catalogue::AddTextBlob(uint16_t relationId, const std::string& text) {
   return AddSlotContents(relationId, SegmentedBlob({Text(text)}));
 }
 
-std::pair<std::vector<FieldDescriptor>, size_t> Catalogue::UserLayout(const std::vector<Column>& columns) const {
-  std::vector<FieldDescriptor> layout(columns.size());
-  const size_t nullBytes = ((columns.size() + 32) & ~size_t{31}) / 8;
-  uint32_t offset = static_cast<uint32_t>(nullBytes);
-  for (size_t i = 0; i < columns.size(); ++i) {
-    FieldDescriptor& field = layout[i];
-    MakeField(field, columns[i].name.c_str(), 0, columns[i].fieldType, columns[i].subType, columns[i].length);
-    field.scale = columns[i].scale;
-    field.fieldId = static_cast<uint16_t>(i);
-    const uint16_t size = FieldByteSize(field);
-    if (field.fieldType == field_type::kSmallint || field.fieldType == field_type::kVarchar) offset = RoundUp(offset, 2);
-    else if (field.fieldType != field_type::kChar) offset = RoundUp(offset, 4);
-    if (size == 8 && IsFirebirdOds11(ods_)) offset = RoundUp(offset, 8);
-    field.offset = static_cast<uint16_t>(offset);
-    offset += size + (field.fieldType == field_type::kVarchar ? 2 : 0);
-  }
-  return {layout, nullBytes};
-}
-
-Bytes Catalogue::FormatDescriptor(const std::vector<FieldDescriptor>& layout, size_t) const {
+// Items as the server writes them: data type, scale, length, sub type,
+// flags and offset.
+Bytes Catalogue::FormatDescriptor(const std::vector<LayoutField>& layout) const {
   Bytes blob;
-  const bool wide = ods_.type != kFirebirdFlag && ods_.major >= 11;
-  const bool counted = ods_.type == kFirebirdFlag && ods_.major >= 12;
+  const bool wide = ods_.HasWideInterBaseNames();
+  const bool counted = ods_.IsFirebird3OrLater();
   if (counted) Put(blob, 0, layout.size(), 2);
-  for (const FieldDescriptor& field : layout) {
+  const std::vector<FormatItem> items = LayOutFields(layout, ods_);
+  for (const FormatItem& item : items) {
     const size_t at = blob.size();
-    const uint16_t length = static_cast<uint16_t>(FieldByteSize(field) + (field.fieldType == field_type::kVarchar ? 2 : 0));
+    const auto scale = static_cast<uint8_t>(item.scale);
     if (wide) {
       blob.resize(at + 16, 0);
-      blob[at + 1] = static_cast<uint8_t>(field.fieldType);
-      blob[at + 2] = static_cast<uint8_t>(field.scale);
-      Put(blob, at + 4, length, 2);
-      Put(blob, at + 8, static_cast<uint16_t>(field.subType), 2);
-      Put(blob, at + 12, field.offset, 4);
+      blob[at + 1] = item.dataType;
+      blob[at + 2] = scale;
+      Put(blob, at + 4, item.length, 2);
+      Put(blob, at + 8, static_cast<uint16_t>(item.subType), 2);
+      Put(blob, at + 12, item.offset, 4);
     } else {
       blob.resize(at + 12, 0);
-      blob[at] = static_cast<uint8_t>(field.fieldType);
-      blob[at + 1] = static_cast<uint8_t>(field.scale);
-      Put(blob, at + 2, length, 2);
-      Put(blob, at + 4, static_cast<uint16_t>(field.subType), 2);
-      Put(blob, at + 8, field.offset, 4);
+      blob[at] = item.dataType;
+      blob[at + 1] = scale;
+      Put(blob, at + 2, item.length, 2);
+      Put(blob, at + 4, static_cast<uint16_t>(item.subType), 2);
+      Put(blob, at + 8, item.offset, 4);
     }
   }
   // Firebird 3 ends the item array with the fields' default values.
@@ -400,11 +379,10 @@ Bytes Catalogue::FormatDescriptor(const std::vector<FieldDescriptor>& layout, si
 }
 
 void Catalogue::AddFormat(uint16_t relationId, uint16_t formatNumber, const std::vector<Column>& columns) {
-  auto [layout, nullBytes] = UserLayout(columns);
-  const Bytes descriptor = FormatDescriptor(layout, nullBytes);
-  const uint32_t blob = AddSlotContents(8, SegmentedBlob({descriptor}));
+  const std::vector<LayoutField> layout = LayoutOf(columns);
+  const uint32_t blob = AddSlotContents(8, SegmentedBlob({FormatDescriptor(layout)}));
   AddRow(8, {{"RDB$RELATION_ID", relationId}, {"RDB$FORMAT", formatNumber}, {"RDB$DESCRIPTOR", Value::Blob(8, blob)}});
-  formats_[{relationId, formatNumber}] = {layout, nullBytes};
+  formats_[{relationId, formatNumber}] = layout;
 }
 
 void Catalogue::AddUserRelation(uint16_t relationId, const std::string& name, const std::vector<Column>& columns,
@@ -426,8 +404,7 @@ void Catalogue::AddUserRelation(uint16_t relationId, const std::string& name, co
 }
 
 uint32_t Catalogue::AddUserRow(uint16_t relationId, const Row& row, uint16_t formatNumber) {
-  const UserFormat& format = formats_.at({relationId, formatNumber});
-  return AddSlotContents(relationId, WholeRecord(RecordImage(format.layout, row, 0), 0x00,
+  return AddSlotContents(relationId, WholeRecord(RecordImage(formats_.at({relationId, formatNumber}), row, ods_), 0x00,
                                                  static_cast<uint8_t>(formatNumber)));
 }
 

@@ -1,8 +1,7 @@
 // Lays out small database files page by page for the reading tests: header
 // pages, pointer and data pages, packed records, fragment chains, blobs of
 // every level and a whole catalogue of the 32 system relations with user
-// relations on top. Layouts follow the version in RunState's OdsVersion,
-// which a test sets before it builds.
+// relations on top, all in the layouts of one on-disk version.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/field_descriptor.h"
-#include "records/page_layout.h"
-#include "run/run_state.h"
+#include "pages/ods_version.h"
+#include "pages/page_layout.h"
+#include "records/record_format.h"
 
 namespace fixture {
 
@@ -99,8 +98,11 @@ struct Value {
 };
 using Row = std::map<std::string, Value>;
 
-// A decoded record image for a layout; fields not in the row are null.
-Bytes RecordImage(const std::vector<FieldDescriptor>& layout, const Row& row, size_t nullBytes = 4);
+// A decoded record image for fields laid out as the server lays them out;
+// fields not in the row are null.
+Bytes RecordImage(const std::vector<LayoutField>& layout, const Row& row, const OdsVersion& ods);
+// The built-in layout of system relation relationId in that version.
+std::vector<LayoutField> SystemLayout(uint16_t relationId, const OdsVersion& ods);
 
 // A user column: name and type.
 struct Column {
@@ -148,20 +150,14 @@ class Catalogue {
     std::vector<uint32_t> dataPages;
     bool newPage = false;
   };
-  struct UserFormat {
-    std::vector<FieldDescriptor> layout;
-    size_t nullBytes;
-  };
   Relation& RelationOf(uint16_t relationId);
-  std::vector<FieldDescriptor> SystemLayout(uint16_t relationId) const;
-  std::pair<std::vector<FieldDescriptor>, size_t> UserLayout(const std::vector<Column>& columns) const;
-  Bytes FormatDescriptor(const std::vector<FieldDescriptor>& layout, size_t nullBytes) const;
+  Bytes FormatDescriptor(const std::vector<LayoutField>& layout) const;
 
   uint32_t pageSize_;
   OdsVersion ods_;
   Image image_;
   std::map<uint16_t, Relation> relations_;
-  std::map<std::pair<uint16_t, uint16_t>, UserFormat> formats_;
+  std::map<std::pair<uint16_t, uint16_t>, std::vector<LayoutField>> formats_;
   bool built_ = false;
 };
 

@@ -2,16 +2,15 @@
 // layouts by version, SQL types, header entries, page lists and formats.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <stdexcept>
 
-#include "catalogue/system_tables.h"
-#include "database/header_page.h"
+#include "catalogue/system_relation.h"
 #include "fixture_builder.h"
-#include "reading_test_support.h"
-#include "records/page_list.h"
+#include "pages/header_page.h"
+#include "pages/page_list.h"
+#include "records/field_type.h"
 #include "records/record_format.h"
-#include "records/sql_type.h"
-#include "records/table.h"
+#include "records/record_unpack.h"
 
 namespace {
 
@@ -23,22 +22,17 @@ constexpr OdsVersion kFirebird11{0x80, 11, 1};
 constexpr OdsVersion kFirebird112{0x80, 11, 2};
 constexpr OdsVersion kFirebird12{0x80, 12, 0};
 
-class LayoutTest : public ::testing::Test {
- protected:
-  void TearDown() override { TheRunState().OdsVersion = {}; }
-};
+ByteView ViewOf(const Bytes& bytes) { return ByteView(bytes.data(), bytes.size()); }
 
-Bytes Unpack(const Bytes& packed, size_t room, int32_t* result = nullptr) {
+Bytes Unpack(const Bytes& packed, size_t room) {
   Bytes output(room + 1, 0xEE);
-  size_t produced = 0;
-  const int32_t status = CTable::UnpackRecord(ByteView(packed.data(), packed.size()), output.data(), room, produced);
-  if (result != nullptr) *result = status;
+  const size_t produced = UnpackRecord(ViewOf(packed), output.data(), room);
   EXPECT_EQ(output[room], 0xEE) << "wrote past the room it was given";
   output.resize(produced);
   return output;
 }
 
-TEST_F(LayoutTest, UnpacksLiteralAndRunGroups) {
+TEST(LayoutTest, UnpacksLiteralAndRunGroups) {
   struct Case {
     Bytes packed;
     size_t room;
@@ -59,111 +53,122 @@ TEST_F(LayoutTest, UnpacksLiteralAndRunGroups) {
   for (const Case& c : cases) EXPECT_EQ(Unpack(c.packed, c.room), c.expected);
 }
 
-TEST_F(LayoutTest, PackedRecordsOfTheFixtureUnpackToTheirData) {
+TEST(LayoutTest, PackedRecordsOfTheFixtureUnpackToTheirData) {
   Bytes data(70000, 0);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i % 7 == 0 ? 'a' : (i / 300) % 3);
   EXPECT_EQ(Unpack(fixture::Pack(data), data.size()), data);
 }
 
-TEST_F(LayoutTest, BuiltInOffsetsFollowAlignmentRules) {
-  TheRunState().OdsVersion = kInterBase10;
-  FieldDescriptor fields[4];
-  MakeField(fields[0], "A", SQL_SMALLINT, field_type::kSmallint, 0, 2);
-  MakeField(fields[1], "B", SQL_INTEGER, field_type::kInteger, 0, 4);
-  MakeField(fields[2], "C", SQL_CHAR, field_type::kChar, 0, 31);
-  MakeField(fields[3], "D", SQL_SMALLINT, field_type::kSmallint, 0, 2);
-  ComputeFieldOffsets(fields, 4);
-  EXPECT_EQ(fields[0].offset, 0);
-  EXPECT_EQ(fields[1].offset, 4);
-  EXPECT_EQ(fields[2].offset, 8);
-  EXPECT_EQ(fields[3].offset, 40);
+// Offsets count from the start of the decoded record: four fields, or three,
+// leave one 32-bit word of null flags before the first value.
+TEST(LayoutTest, BuiltInOffsetsFollowAlignmentRules) {
+  const auto items = LayOutFields({{"A", field_type::kSmallint},
+                                   {"B", field_type::kInteger},
+                                   {"C", field_type::kChar, 0, 31},
+                                   {"D", field_type::kSmallint}},
+                                  kInterBase10);
+  ASSERT_EQ(items.size(), 4u);
+  const uint8_t types[] = {item_type::kShort, item_type::kLong, item_type::kText, item_type::kShort};
+  const uint16_t lengths[] = {2, 4, 31, 2};
+  const uint32_t offsets[] = {4, 8, 12, 44};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(items[i].dataType, types[i]) << i;
+    EXPECT_EQ(items[i].length, lengths[i]) << i;
+    EXPECT_EQ(items[i].offset, offsets[i]) << i;
+  }
 
-  MakeField(fields[0], "V", SQL_VARCHAR, field_type::kVarchar, 0, 10);
-  MakeField(fields[1], "I", SQL_INTEGER, field_type::kInteger, 0, 4);
-  ComputeFieldOffsets(fields, 2);
-  EXPECT_EQ(fields[1].offset, 12);
+  const auto varying = LayOutFields({{"V", field_type::kVarchar, 0, 10}, {"I", field_type::kInteger}}, kInterBase10);
+  EXPECT_EQ(varying[0].dataType, item_type::kVarying);
+  EXPECT_EQ(varying[0].length, 12) << "the length word is part of the item";
+  EXPECT_EQ(varying[1].offset, 16u);
+  EXPECT_EQ(NullFlagBytes(31), 4u);
+  EXPECT_EQ(NullFlagBytes(32), 8u) << "room for one more field than there are";
 }
 
-TEST_F(LayoutTest, EightByteValuesAreAlignedFromTheRecordStartInFirebirdOds11) {
+TEST(LayoutTest, EightByteValuesAreAlignedFromTheRecordStartInFirebirdOds11) {
   struct Case {
     OdsVersion ods;
     uint16_t fieldType;
-    uint16_t expected;
+    uint32_t expected;
   };
   const Case cases[] = {
-      {kInterBase10, field_type::kBlob, 8},      {kFirebird11, field_type::kBlob, 12},
-      {kInterBase11, field_type::kBlob, 8},      {kFirebird11, field_type::kDouble, 12},
-      {kFirebird11, field_type::kTimestamp, 12}, {kFirebird11, field_type::kInt64, 12},
-      {{0x80, 10, 0}, field_type::kDouble, 8},
+      {kInterBase10, field_type::kBlob, 12},     {kFirebird11, field_type::kBlob, 16},
+      {kInterBase11, field_type::kBlob, 12},     {kFirebird11, field_type::kDouble, 16},
+      {kFirebird11, field_type::kTimestamp, 16}, {kFirebird11, field_type::kInt64, 16},
+      {{0x80, 10, 0}, field_type::kDouble, 12},
   };
   for (const Case& c : cases) {
-    TheRunState().OdsVersion = c.ods;
-    FieldDescriptor fields[3];
-    MakeField(fields[0], "H", SQL_INTEGER, field_type::kInteger, 0, 4);
-    MakeField(fields[1], "I", SQL_INTEGER, field_type::kInteger, 0, 4);
-    MakeField(fields[2], "X", 0, c.fieldType, 0, 8);
-    ComputeFieldOffsets(fields, 3);
-    EXPECT_EQ(fields[2].offset, c.expected) << "type " << c.fieldType << " ods " << int(c.ods.major);
+    const auto items =
+        LayOutFields({{"H", field_type::kInteger}, {"I", field_type::kInteger}, {"X", c.fieldType}}, c.ods);
+    EXPECT_EQ(items[2].offset, c.expected) << "type " << c.fieldType << " ods " << int(c.ods.major);
+    EXPECT_EQ(items[2].length, 8) << "type " << c.fieldType;
   }
 }
 
-const FieldDescriptor& FieldNamed(const CSysTable& table, const char* name) {
-  for (const FieldDescriptor& field : table.Info().fields) {
-    if (std::strcmp(field.name, name) == 0) return field;
+struct PlacedField {
+  uint16_t declaredLength;
+  uint32_t offset;
+};
+
+// A field of a system relation's built-in layout in one version, with the
+// place its value has in a decoded record.
+template <typename Row>
+PlacedField BuiltInField(const SystemRelation<Row>& relation, const OdsVersion& ods, const std::string& name) {
+  const std::vector<LayoutField> fields = BuiltInLayout(relation, ods);
+  const std::vector<FormatItem> items = LayOutFields(fields, ods);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].name == name) return {fields[i].length, items[i].offset};
   }
-  throw std::runtime_error(std::string("no field ") + name);
+  throw std::runtime_error("no field " + name);
 }
 
-TEST_F(LayoutTest, SystemFieldWidthsFollowTheVersion) {
+TEST(LayoutTest, SystemFieldWidthsFollowTheVersion) {
   struct Case {
     OdsVersion ods;
-    uint16_t nameOffsets[3];
+    uint32_t nameOffsets[3];
     uint16_t editStringLength;
     uint16_t externalFileLength;
     uint16_t messageLength;
   };
   const Case cases[] = {
-      {kInterBase10, {0, 31, 62}, 125, 253, 78},  {kInterBase11, {0, 67, 134}, 125, 253, 78},
-      {kFirebird11, {0, 31, 62}, 125, 253, 1021}, {kFirebird112, {0, 31, 62}, 127, 255, 1023},
-      {kFirebird12, {0, 31, 62}, 127, 255, 1023},
+      {kInterBase10, {4, 35, 66}, 125, 253, 78},  {kInterBase11, {4, 71, 138}, 125, 253, 78},
+      {kFirebird11, {4, 35, 66}, 125, 253, 1021}, {kFirebird112, {4, 35, 66}, 127, 255, 1023},
+      {kFirebird12, {4, 35, 66}, 127, 255, 1023},
   };
   for (const Case& c : cases) {
-    TheRunState().OdsVersion = c.ods;
-    CRdbRELATION_FIELDS relationFields;
-    const auto& fields = relationFields.Info().fields;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(fields[i].offset, c.nameOffsets[i]);
-    EXPECT_EQ(FieldNamed(relationFields, "RDB$EDIT_STRING").length, c.editStringLength);
-    CRdbRELATIONS relations;
-    EXPECT_EQ(FieldNamed(relations, "RDB$EXTERNAL_FILE").length, c.externalFileLength);
-    CRdbEXCEPTIONS exceptions;
-    EXPECT_EQ(FieldNamed(exceptions, "RDB$MESSAGE").length, c.messageLength);
+    const auto items = LayOutFields(BuiltInLayout(RdbRelationFields(), c.ods), c.ods);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(items[i].offset, c.nameOffsets[i]) << int(c.ods.major) << " " << i;
+    EXPECT_EQ(BuiltInField(RdbRelationFields(), c.ods, "RDB$EDIT_STRING").declaredLength, c.editStringLength);
+    EXPECT_EQ(BuiltInField(RdbRelations(), c.ods, "RDB$EXTERNAL_FILE").declaredLength, c.externalFileLength);
+    EXPECT_EQ(BuiltInField(RdbExceptions(), c.ods, "RDB$MESSAGE").declaredLength, c.messageLength);
   }
-  TheRunState().OdsVersion = kInterBase10;
-  CRdbRELATION_FIELDS ods10;
-  EXPECT_EQ(FieldNamed(ods10, "RDB$EDIT_STRING").offset, 156);
+  EXPECT_EQ(BuiltInField(RdbRelationFields(), kInterBase10, "RDB$EDIT_STRING").offset, 160u);
+  EXPECT_EQ(MetadataNameLength(kInterBase11), 67);
+  EXPECT_EQ(MetadataNameLength(kFirebird12), 31);
 }
 
-TEST_F(LayoutTest, FieldsAfterTheWidenedOnesMoveByTwoBytes) {
-  TheRunState().OdsVersion = kFirebird11;
-  CRdbFIELDS before;
-  TheRunState().OdsVersion = kFirebird112;
-  CRdbFIELDS after;
+TEST(LayoutTest, FieldsAfterTheWidenedOnesMoveByTwoBytes) {
   for (const char* name : {"RDB$DIMENSIONS", "RDB$NULL_FLAG", "RDB$CHARACTER_LENGTH", "RDB$COLLATION_ID",
                            "RDB$CHARACTER_SET_ID", "RDB$FIELD_PRECISION"}) {
-    EXPECT_EQ(FieldNamed(after, name).offset, FieldNamed(before, name).offset + 2) << name;
+    EXPECT_EQ(BuiltInField(RdbFields(), kFirebird112, name).offset,
+              BuiltInField(RdbFields(), kFirebird11, name).offset + 2)
+        << name;
   }
 }
 
-TEST_F(LayoutTest, FirstPointerPagesAreBuiltIn) {
-  TheRunState().OdsVersion = kFirebird11;
-  CDatabase database;
-  EXPECT_EQ(database.SystemTable(0)->Info().firstPointerPage, 3u);
-  EXPECT_EQ(database.SystemTable(1)->Info().firstPointerPage, 6u);
-  for (uint16_t id = 2; id < 32; ++id) EXPECT_EQ(database.SystemTable(id)->Info().firstPointerPage, 2u * id + 4);
-  EXPECT_EQ(database.SystemTable(32), nullptr);
+TEST(LayoutTest, FirstPointerPagesAreBuiltIn) {
+  EXPECT_EQ(BuiltInRelationOf(0, kFirebird11)->firstPointerPage, 3u);
+  EXPECT_EQ(BuiltInRelationOf(1, kFirebird11)->firstPointerPage, 6u);
+  for (uint16_t id = 2; id < 32; ++id) {
+    const auto relation = BuiltInRelationOf(id, kFirebird11);
+    ASSERT_TRUE(relation) << id;
+    EXPECT_EQ(relation->relationId, id);
+    EXPECT_EQ(relation->firstPointerPage, 2u * id + 4) << relation->name;
+  }
+  EXPECT_FALSE(BuiltInRelationOf(32, kFirebird11));
 }
 
-TEST_F(LayoutTest, SqlTypesFromFieldTypes) {
+TEST(LayoutTest, SqlTypesFromFieldTypes) {
   struct Case {
     uint8_t odsType;
     uint16_t fieldType;
@@ -179,11 +184,8 @@ TEST_F(LayoutTest, SqlTypesFromFieldTypes) {
       {0x80, 261, 1, SQL_BLOB},    {0x80, 17, 0, SQL_BOOLEAN},  {0x80, 40, 0, SQL_UNKNOWN},
   };
   for (const Case& c : cases) {
-    TheRunState().OdsVersion = {c.odsType, 11, 0};
-    FieldDescriptor field;
-    MakeField(field, "F", 0, c.fieldType, c.subType, 4);
-    SetSqlType(field);
-    EXPECT_EQ(field.sqlType, c.expected) << c.fieldType << "/" << c.subType;
+    EXPECT_EQ(SqlTypeOf(c.fieldType, c.subType, OdsVersion{c.odsType, 11, 0}), c.expected)
+        << c.fieldType << "/" << c.subType;
   }
   EXPECT_STREQ(SqlTypeName(SQL_DOUBLE), "DOUBLE PRECISION");
   EXPECT_STREQ(SqlTypeName(99), "UNKNOWN");
@@ -195,7 +197,7 @@ Bytes HeaderWith(const OdsVersion& ods, const std::vector<std::pair<uint8_t, Byt
   return image.bytes();
 }
 
-TEST_F(LayoutTest, NextFileIsTheFileEntryWhereverItStands) {
+TEST(LayoutTest, NextFileIsTheFileEntryWhereverItStands) {
   const Bytes sweep = {0x20, 0x4e, 0, 0};
   const Bytes name = fixture::Text("/data/second.fdb");
   const Bytes last = {0x2b, 0x01, 0, 0};
@@ -216,33 +218,49 @@ TEST_F(LayoutTest, NextFileIsTheFileEntryWhereverItStands) {
   };
   for (const Case& c : cases) {
     const Bytes header = HeaderWith(c.ods, c.entries);
-    EXPECT_EQ(NextFileName(header.data(), header.size(), c.ods.major), c.next);
-    EXPECT_EQ(LastPageOfFile(header.data(), header.size(), c.ods.major), c.lastPage);
+    EXPECT_EQ(NextFileName(ViewOf(header), c.ods), c.next);
+    EXPECT_EQ(LastPageOfFile(ViewOf(header), c.ods), c.lastPage);
   }
   // An entry that claims more bytes than the page has ends the list.
   Bytes broken = HeaderWith(kFirebird11, {});
   broken.resize(100);
   broken[96] = 3;
   broken[97] = 200;
-  EXPECT_EQ(NextFileName(broken.data(), broken.size(), 11), std::nullopt);
+  EXPECT_EQ(NextFileName(ViewOf(broken), kFirebird11), std::nullopt);
+}
+
+TEST(LayoutTest, HeaderVersionAndPageSize) {
+  // Firebird 3 moved the minor version.
+  for (const OdsVersion ods : {OdsVersion{0x80, 11, 2}, OdsVersion{0x80, 12, 2}, OdsVersion{0x00, 11, 1}}) {
+    const Bytes header = HeaderWith(ods, {});
+    const OdsVersion read = ReadOdsVersion(ViewOf(header));
+    EXPECT_EQ(read.type, ods.type);
+    EXPECT_EQ(read.major, ods.major);
+    EXPECT_EQ(read.minor, ods.minor) << int(ods.major);
+    EXPECT_EQ(ReadPageSize(ViewOf(header)), 1024);
+  }
+  // A header too short to hold the version reads as zeros.
+  const Bytes stub(10, 0xFF);
+  const OdsVersion none = ReadOdsVersion(ViewOf(stub));
+  EXPECT_EQ(none.major, 0);
+  EXPECT_EQ(none.type, 0);
+  EXPECT_EQ(ReadPageSize(ViewOf(stub)), 0);
 }
 
 std::vector<PageListEntry> ListOf(const std::vector<Bytes>& pointerPages, uint32_t pageSize) {
   PageListBuilder builder;
-  for (const Bytes& page : pointerPages) builder.AppendPointerPage(ByteView(page.data(), page.size()));
-  std::vector<PageListEntry> list;
-  builder.BuildPageArray(pageSize, list);
-  return list;
+  for (const Bytes& page : pointerPages) builder.AppendPointerPage(ViewOf(page));
+  return builder.Build(pageSize);
 }
 
 Bytes PointerPage(uint32_t pageSize, const std::vector<uint32_t>& entries, int count = -1) {
   fixture::Image image(pageSize);
   image.PointerPage(0, 6, entries);
-  if (count >= 0) image.Put16(0, 24, static_cast<uint16_t>(count));
+  if (count >= 0) image.Put16(0, layout::kPointerCountOffset, static_cast<uint16_t>(count));
   return image.bytes();
 }
 
-TEST_F(LayoutTest, PointerPageHolesKeepThePositionsOfLaterPages) {
+TEST(LayoutTest, PointerPageHolesKeepThePositionsOfLaterPages) {
   const auto list = ListOf({PointerPage(4096, {71, 161, 171, 0, 279, 284})}, 4096);
   ASSERT_EQ(list.size(), 5u);
   const uint32_t pages[] = {71, 161, 171, 279, 284};
@@ -253,7 +271,7 @@ TEST_F(LayoutTest, PointerPageHolesKeepThePositionsOfLaterPages) {
   }
 }
 
-TEST_F(LayoutTest, PointerPagesListOnlyTheEntriesInUse) {
+TEST(LayoutTest, PointerPagesListOnlyTheEntriesInUse) {
   // Bytes after the entries in use are no page list, even without a 0.
   Bytes page = PointerPage(1024, {700, 701, 702}, 2);
   EXPECT_EQ(ListOf({page}, 1024).size(), 2u);
@@ -266,36 +284,33 @@ TEST_F(LayoutTest, PointerPagesListOnlyTheEntriesInUse) {
   EXPECT_EQ(list[1].firstRecord, 2u * 118);
 }
 
-TEST_F(LayoutTest, FormatDescriptorsByVersion) {
+TEST(LayoutTest, FormatDescriptorsByVersion) {
   Bytes items(48, 0);
   for (int i = 0; i < 4; ++i) items[12 * i + 8] = static_cast<uint8_t>(10 * (i + 1));
-  TheRunState().OdsVersion = kFirebird11;
-  const auto twelve = ParseFormatDescriptor(items.data(), items.size());
+  const auto twelve = ParseFormatDescriptor(ViewOf(items), kFirebird11);
   ASSERT_EQ(twelve.size(), 4u);
   EXPECT_EQ(twelve[3].offset, 40u);
 
-  TheRunState().OdsVersion = kInterBase11;
   Bytes wide(48, 0);
   wide[1] = 8;
   wide[4] = 4;
   wide[12] = 44;
-  const auto sixteen = ParseFormatDescriptor(wide.data(), wide.size());
+  const auto sixteen = ParseFormatDescriptor(ViewOf(wide), kInterBase11);
   ASSERT_EQ(sixteen.size(), 3u);
   EXPECT_EQ(sixteen[0].dataType, 8);
   EXPECT_EQ(sixteen[0].length, 4);
   EXPECT_EQ(sixteen[0].offset, 44u);
 
   // Firebird 3 counts its items and follows them with default values.
-  TheRunState().OdsVersion = kFirebird12;
   Bytes counted = {2, 0};
   counted.insert(counted.end(), items.begin(), items.begin() + 24);
   counted.insert(counted.end(), 30, 0x77);
-  const auto firebird3 = ParseFormatDescriptor(counted.data(), counted.size());
+  const auto firebird3 = ParseFormatDescriptor(ViewOf(counted), kFirebird12);
   ASSERT_EQ(firebird3.size(), 2u);
   EXPECT_EQ(firebird3[1].offset, 20u);
   // A count larger than the blob yields the items that are there.
   counted[0] = 200;
-  EXPECT_EQ(ParseFormatDescriptor(counted.data(), 2 + 24).size(), 2u);
+  EXPECT_EQ(ParseFormatDescriptor(ByteView(counted.data(), 2 + 24), kFirebird12).size(), 2u);
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "logger/logger.h"
+#include "pages/header_page.h"
+#include "pages/page_layout.h"
 #include "platform/read_only_file.h"
 #include "run/engine_lifetime.h"
-#include "run/ods_version_reader.h"
-#include "run/run_state.h"
 
 namespace reading_test {
 
@@ -27,10 +27,7 @@ std::string ReadWhole(const std::filesystem::path& file) {
 // The engine's process objects live as long as the test program.
 class EngineEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    EngineLoad();
-    TheRunState().CancelFlag = &CancelByte();
-  }
+  void SetUp() override { EngineLoad(); }
   void TearDown() override { EngineUnload(); }
 };
 
@@ -64,13 +61,17 @@ LogCapture::LogCapture(const std::filesystem::path& file) : file_(file) {
 
 std::string LogCapture::Text() const { return ReadWhole(file_).substr(start_); }
 
-std::unique_ptr<CDatabase> OpenDatabase(const std::filesystem::path& file, int32_t* result) {
-  platform::ReadOnlyFile header;
-  TheRunState().OdsVersion = {};
-  if (header.Open(file.string())) TheRunState().OdsVersion = ReadOdsVersion(header);
-  auto database = std::make_unique<CDatabase>();
-  const int32_t opened = database->Open(file.c_str(), file.parent_path().c_str());
-  if (result != nullptr) *result = opened;
+OdsVersion OdsOf(const std::filesystem::path& file) {
+  uint8_t header[layout::kHeaderReadSize] = {};
+  platform::ReadOnlyFile reader;
+  if (reader.Open(file.string())) reader.ReadAt(0, header, sizeof header);
+  return ReadOdsVersion(ByteView(header, sizeof header));
+}
+
+std::unique_ptr<CDatabase> OpenDatabase(const std::filesystem::path& file, bool* opened, bool lowLevel) {
+  auto database = std::make_unique<CDatabase>(ReadContext{OdsOf(file), CancelFlag(&CancelByte()), Log()});
+  const bool open = database->Open(file.string(), lowLevel);
+  if (opened != nullptr) *opened = open;
   return database;
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "database/database.h"
+#include "catalogue/database.h"
 
 namespace reading_test {
 
@@ -37,9 +37,14 @@ class LogCapture {
   size_t start_ = 0;
 };
 
-// Sets the run's version from the file's header, as the run does, makes the
-// database object and opens it; result receives Open's answer.
-std::unique_ptr<CDatabase> OpenDatabase(const std::filesystem::path& file, int32_t* result = nullptr);
+// The version the file's header records.
+OdsVersion OdsOf(const std::filesystem::path& file);
+
+// The database opened the way a run opens it, with the version of its
+// header and the tests' cancel byte; opened receives whether the file could
+// be read as a database at all.
+std::unique_ptr<CDatabase> OpenDatabase(const std::filesystem::path& file, bool* opened = nullptr,
+                                        bool lowLevel = false);
 
 // The cancel byte the tests own; clear unless a test sets it.
 unsigned char& CancelByte();

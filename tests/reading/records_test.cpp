@@ -3,14 +3,17 @@
 // formats, InterBase ODS 11 names and multi-file databases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
-#include "catalogue/system_tables.h"
+#include "catalogue/system_relation.h"
 #include "fixture_builder.h"
+#include "pages/page_layout.h"
 #include "reading_test_support.h"
-#include "records/page_layout.h"
-#include "records/sql_type.h"
+#include "records/blob_reader.h"
+#include "records/field_type.h"
+#include "records/record_stream.h"
 
 namespace {
 
@@ -18,7 +21,6 @@ using fixture::Bytes;
 using fixture::Catalogue;
 using fixture::Column;
 using fixture::Row;
-using fixture::Value;
 using reading_test::LogCapture;
 using reading_test::OpenDatabase;
 using reading_test::ScratchFolder;
@@ -29,31 +31,49 @@ constexpr OdsVersion kInterBase11{0x00, 11, 0};
 constexpr uint16_t kRoles = 31;
 constexpr uint16_t kRelations = 6;
 
-std::vector<std::string> TextColumn(CTable& table, uint32_t field) {
-  std::vector<std::string> values;
-  for (table.MoveFirst(true); !table.AtEnd(); table.MoveNext(true)) {
-    char text[512] = {};
-    values.push_back(table.GetFieldValue(field, text, sizeof text) == 0 ? text : "<error>");
+std::vector<std::string> RoleNames(const CDatabase& database) {
+  std::vector<std::string> names;
+  for (const CRdbROLES& role : database.catalogue().m_RDB$ROLES) names.push_back(role.RDB$ROLE_NAME);
+  return names;
+}
+
+std::vector<std::string> RelationNames(const CDatabase& database) {
+  std::vector<std::string> names;
+  for (const CRdbRELATIONS& relation : database.catalogue().m_RDB$RELATIONS) names.push_back(relation.RDB$RELATION_NAME);
+  return names;
+}
+
+// The data pages of a system relation as the catalogue reader finds them.
+std::vector<PageListEntry> SystemPages(const CDatabase& database, uint16_t relationId) {
+  const BuiltInRelation relation = *BuiltInRelationOf(relationId, database.Context().ods);
+  return database.SystemRelationPages(relation.name, relationId, relation.firstPointerPage).value_or(
+      std::vector<PageListEntry>{});
+}
+
+// Every primary record of a system relation, decoded.
+std::vector<Bytes> DecodedRecords(const CDatabase& database, uint16_t relationId) {
+  const std::vector<PageListEntry> pages = SystemPages(database, relationId);
+  RecordStream stream(database.Pages(), pages, database.Context());
+  std::vector<Bytes> records;
+  while (stream.Next()) {
+    const ByteView bytes = stream.Record().bytes;
+    records.emplace_back(bytes.Data(), bytes.Data() + bytes.Size());
   }
-  return values;
+  return records;
 }
 
 Row Role(const std::string& name, const std::string& owner = "SYSDBA") {
   return {{"RDB$ROLE_NAME", name}, {"RDB$OWNER_NAME", owner}};
 }
 
-std::vector<FieldDescriptor> RolesLayout() {
-  CRdbROLES roles;
-  return roles.Info().fields;
-}
+std::vector<LayoutField> RolesLayout() { return fixture::SystemLayout(kRoles, kFirebird112); }
 
 class RecordsTest : public ::testing::Test {
  protected:
-  std::unique_ptr<CDatabase> Open(Catalogue& catalogue, int32_t* result = nullptr) {
+  std::unique_ptr<CDatabase> Open(Catalogue& catalogue, bool* opened = nullptr) {
     catalogue.Build().Write(folder_ / "fixture.fdb");
-    return OpenDatabase(folder_ / "fixture.fdb", result);
+    return OpenDatabase(folder_ / "fixture.fdb", opened);
   }
-  void TearDown() override { TheRunState().OdsVersion = {}; }
 
   ScratchFolder folder_;
 };
@@ -61,48 +81,62 @@ class RecordsTest : public ::testing::Test {
 TEST_F(RecordsTest, OpensEverySystemTableOfAMinimalCatalogue) {
   Catalogue catalogue(4096, kFirebird112);
   catalogue.AddRow(kRoles, Role("READER"));
-  int32_t result = -1;
-  auto database = Open(catalogue, &result);
-  ASSERT_EQ(result, 0);
+  LogCapture log(folder_ / "log.txt");
+  bool opened = false;
+  auto database = Open(catalogue, &opened);
+  ASSERT_TRUE(opened);
   for (uint16_t id = 0; id < 32; ++id) {
-    EXPECT_TRUE(database->SystemTable(id)->IsOpen()) << id;
-    EXPECT_TRUE(database->HasRelationId(id)) << id;
+    const BuiltInRelation relation = *BuiltInRelationOf(id, kFirebird112);
+    EXPECT_TRUE(database->SystemRelationPages(relation.name, id, relation.firstPointerPage)) << relation.name;
+    EXPECT_FALSE(database->catalogue().Pages(static_cast<int16_t>(id)).empty()) << relation.name;
   }
-  EXPECT_EQ(TextColumn(database->m_RDB$ROLES, 0), std::vector<std::string>{"READER"});
-  auto& roles = database->m_RDB$ROLES;
-  ASSERT_EQ(roles.FirstRow(), 0);
-  EXPECT_STREQ(roles.RDB$OWNER_NAME, "SYSDBA");
+  ASSERT_EQ(RoleNames(*database), std::vector<std::string>{"READER"});
+  EXPECT_EQ(database->catalogue().m_RDB$ROLES[0].RDB$OWNER_NAME, "SYSDBA");
+  EXPECT_FALSE(log.Contains("cannot be read whole"));
 }
 
 TEST_F(RecordsTest, OnlyPrimaryRecordsAreReturned) {
   Catalogue catalogue(4096, kFirebird112);
   const auto layout = RolesLayout();
   const uint32_t empty = catalogue.AddRow(kRoles, Role("EMPTY"));
-  catalogue.AddSlotContents(kRoles, fixture::WholeRecord(fixture::RecordImage(layout, Role("DELETED"), 4), 0x01));
-  catalogue.AddSlotContents(kRoles, fixture::WholeRecord(fixture::RecordImage(layout, Role("BACKVERSION"), 4), 0x02));
-  catalogue.AddSlotContents(kRoles, fixture::WholeRecord(fixture::RecordImage(layout, Role("DELTA"), 4), 0x20));
+  catalogue.AddSlotContents(kRoles, fixture::WholeRecord(fixture::RecordImage(layout, Role("DELETED"), kFirebird112), 0x01));
+  catalogue.AddSlotContents(kRoles, fixture::WholeRecord(fixture::RecordImage(layout, Role("BACKVERSION"), kFirebird112), 0x02));
+  catalogue.AddSlotContents(kRoles, fixture::WholeRecord(fixture::RecordImage(layout, Role("DELTA"), kFirebird112), 0x20));
   catalogue.AddSlotContents(kRoles, fixture::SegmentedBlob({fixture::Text("blob")}));
   catalogue.AddRow(kRoles, Role("PLAIN"));
   const auto place = catalogue.PlaceOf(kRoles, empty);
   catalogue.image().SetSlot(place.page, place.slot, 0, 0);
   auto database = Open(catalogue);
-  EXPECT_EQ(TextColumn(database->m_RDB$ROLES, 0), (std::vector<std::string>{"DELTA", "PLAIN"}));
+  EXPECT_EQ(RoleNames(*database), (std::vector<std::string>{"DELTA", "PLAIN"}));
 }
 
-TEST_F(RecordsTest, TextValuesDoubleApostrophesAndLoseTrailingSpaces) {
+// The catalogue keeps texts as stored, less the padding of a CHAR; quoting
+// them for a script is the scripts' business.
+TEST_F(RecordsTest, TextValuesAreTheStoredBytesWithoutTrailingSpaces) {
+  struct Case {
+    std::string stored;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"O'NEIL", "O'NEIL"},
+      {"RDB$  ", "RDB$"},
+      {"  LEAD", "  LEAD"},
+      // The server's texts end at a zero byte.
+      {std::string("AB\0CD", 5), "AB"},
+  };
   Catalogue catalogue(4096, kFirebird112);
-  catalogue.AddRow(kRoles, Role("O'NEIL", "RDB$  "));
+  for (const Case& c : cases) catalogue.AddRow(kRoles, Role(c.stored, c.stored));
+  // A NULL leaves its member empty.
+  catalogue.AddRow(kRoles, {{"RDB$ROLE_NAME", "NO_OWNER"}});
   auto database = Open(catalogue);
-  auto& roles = database->m_RDB$ROLES;
-  ASSERT_EQ(roles.FirstRow(), 0);
-  EXPECT_STREQ(roles.RDB$ROLE_NAME, "O''NEIL");
-  EXPECT_STREQ(roles.RDB$OWNER_NAME, "RDB$");
-  char small[4];
-  EXPECT_EQ(roles.GetFieldValue(0, small, sizeof small), -1);
-  EXPECT_EQ(roles.GetFieldValue(2, small, sizeof small), -2);
-  roles.MoveNext(true);
-  EXPECT_TRUE(roles.AtEnd());
-  EXPECT_EQ(roles.GetFieldValue(0, small, sizeof small), -1);
+  const auto& roles = database->catalogue().m_RDB$ROLES;
+  ASSERT_EQ(roles.size(), std::size(cases) + 1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(roles[i].RDB$ROLE_NAME, cases[i].expected) << i;
+    EXPECT_EQ(roles[i].RDB$OWNER_NAME, cases[i].expected) << i;
+  }
+  EXPECT_EQ(roles.back().RDB$ROLE_NAME, "NO_OWNER");
+  EXPECT_EQ(roles.back().RDB$OWNER_NAME, "");
 }
 
 // A RDB$ROLES row split into pieces: the head in the relation's page, the
@@ -114,7 +148,7 @@ struct Chain {
 
 Chain SplitRole(size_t parts) {
   Chain chain;
-  chain.decoded = fixture::RecordImage(RolesLayout(), Role("FRAGMENTED", "OWNER"), 4);
+  chain.decoded = fixture::RecordImage(RolesLayout(), Role("FRAGMENTED", "OWNER"), kFirebird112);
   const size_t size = chain.decoded.size() / parts;
   for (size_t i = 0; i < parts; ++i) {
     const size_t end = i + 1 == parts ? chain.decoded.size() : (i + 1) * size;
@@ -136,10 +170,6 @@ void LayChain(Catalogue& catalogue, const std::vector<uint8_t>& flags, const Cha
   }
 }
 
-Bytes DecodedRecord(CTable& table) {
-  return Bytes(table.Record(), table.Record() + table.DecodedLength());
-}
-
 TEST_F(RecordsTest, FragmentChainsOfTwoAndThreePieces) {
   struct Case {
     std::vector<uint8_t> flags;
@@ -152,11 +182,11 @@ TEST_F(RecordsTest, FragmentChainsOfTwoAndThreePieces) {
     LayChain(catalogue, c.flags, chain);
     catalogue.Build().Write(folder / "f.fdb");
     auto database = OpenDatabase(folder / "f.fdb");
-    auto& roles = database->m_RDB$ROLES;
-    ASSERT_EQ(roles.MoveFirst(true), 0);
-    EXPECT_EQ(DecodedRecord(roles), chain.decoded) << int(c.flags[0]) << " pieces " << c.flags.size();
-    roles.MoveNext(true);
-    EXPECT_TRUE(roles.AtEnd()) << "continuation pieces are no records";
+    // Continuation pieces are no records of their own.
+    EXPECT_EQ(DecodedRecords(*database, kRoles), std::vector<Bytes>{chain.decoded})
+        << int(c.flags[0]) << " pieces " << c.flags.size();
+    ASSERT_EQ(RoleNames(*database), std::vector<std::string>{"FRAGMENTED"});
+    EXPECT_EQ(database->catalogue().m_RDB$ROLES[0].RDB$OWNER_NAME, "OWNER");
   }
 }
 
@@ -170,16 +200,21 @@ TEST_F(RecordsTest, FragmentChainsThatLoopEnd) {
   // Rewrite the middle piece's next page and slot to point at itself.
   Bytes piece = fixture::FragmentPiece(0x0C, fixture::Pack(chain.parts[1]), place.page, place.slot);
   uint8_t* page = catalogue.image().Page(place.page);
-  const uint16_t offset = static_cast<uint16_t>(page[24 + 4 * place.slot] | (page[25 + 4 * place.slot] << 8));
+  const size_t slotAt = layout::kDataSlotsOffset + layout::kSlotSize * place.slot;
+  const uint16_t offset = static_cast<uint16_t>(page[slotAt] | (page[slotAt + 1] << 8));
   std::memcpy(page + offset, piece.data(), piece.size());
   catalogue.StartNewDataPage(kRoles);
-  catalogue.AddSlotContents(kRoles, fixture::FragmentPiece(0x08, fixture::Pack(chain.parts[0]), place.page, place.slot));
+  const uint32_t head = catalogue.AddSlotContents(
+      kRoles, fixture::FragmentPiece(0x08, fixture::Pack(chain.parts[0]), place.page, place.slot));
+  LogCapture log(folder_ / "log.txt");
   auto database = Open(catalogue);
-  auto& roles = database->m_RDB$ROLES;
-  ASSERT_EQ(roles.MoveFirst(true), 0);
   Bytes expected = chain.parts[0];
   expected.insert(expected.end(), chain.parts[1].begin(), chain.parts[1].end());
-  EXPECT_EQ(DecodedRecord(roles), expected);
+  EXPECT_EQ(DecodedRecords(*database, kRoles), std::vector<Bytes>{expected});
+  // The record ends before the owner's name: no row, rather than one with a
+  // value it never held.
+  EXPECT_TRUE(database->catalogue().m_RDB$ROLES.empty());
+  EXPECT_TRUE(log.Contains("record " + std::to_string(head) + " of RDB$ROLES cannot be read whole; passed over"));
 }
 
 TEST_F(RecordsTest, RecordsLongerThanAPageSpanSeveralPieces) {
@@ -197,22 +232,16 @@ TEST_F(RecordsTest, RecordsLongerThanAPageSpanSeveralPieces) {
     next = catalogue.PlaceOf(kRoles, record);
   }
   auto database = Open(catalogue);
-  auto& roles = database->m_RDB$ROLES;
-  ASSERT_EQ(roles.MoveFirst(true), 0);
-  EXPECT_EQ(DecodedRecord(roles), data);
+  EXPECT_EQ(DecodedRecords(*database, kRoles), std::vector<Bytes>{data});
 }
 
 class BlobTest : public RecordsTest {
  protected:
-  // Reads the blob of record number from RDB$RELATIONS, positioned on its first row.
-  std::string ReadBlobText(CDatabase& database, uint32_t record) {
-    auto& relations = database.m_RDB$RELATIONS;
-    relations.MoveFirst(true);
-    uint32_t length = 0;
-    auto blob = relations.ReadBlob(kRelations, record, &length);
-    if (!blob) return "<none>";
-    EXPECT_EQ(blob[length], 0);
-    return std::string(reinterpret_cast<const char*>(blob.get()), length);
+  // Reads a blob of RDB$RELATIONS as a reader standing on its first data page.
+  std::string ReadBlobText(const CDatabase& database, uint32_t record) {
+    const std::vector<PageListEntry> pages = SystemPages(database, kRelations);
+    BlobReader blobs(database.Pages(), pages, database.Context());
+    return blobs.Read(BlobId{kRelations, record}, 0).value_or("<none>");
   }
 };
 
@@ -371,13 +400,10 @@ TEST_F(RecordsTest, EveryPageSizeReadsItsRowsAndRecordNumbers) {
     EXPECT_EQ(blob, layout::RecordsPerPage(pageSize) + 1);
     catalogue.Build().Write(folder / "f.fdb");
     auto database = OpenDatabase(folder / "f.fdb");
-    EXPECT_EQ(TextColumn(database->m_RDB$ROLES, 0), names) << pageSize;
-    auto& relations = database->m_RDB$RELATIONS;
-    relations.MoveFirst(true);
-    uint32_t length = 0;
-    auto text = relations.ReadBlob(kRelations, blob, &length);
-    ASSERT_TRUE(text) << pageSize;
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(text.get()), length), "far");
+    EXPECT_EQ(RoleNames(*database), names) << pageSize;
+    const std::vector<PageListEntry> pages = SystemPages(*database, kRelations);
+    BlobReader blobs(database->Pages(), pages, database->Context());
+    EXPECT_EQ(blobs.Read(BlobId{kRelations, blob}, 0), "far") << pageSize;
   }
 }
 
@@ -391,16 +417,14 @@ TEST_F(RecordsTest, PointerPageHolesInASystemTableLoseNoRows) {
   const uint32_t blob = catalogue.AddTextBlob(kRelations, "after the hole");
   fixture::Image& image = catalogue.Build();
   // Free the second data page: its entry becomes 0 inside the count.
-  image.Put32(16, 32 + 4, 0);
+  const uint32_t pointerPage = BuiltInRelationOf(kRelations, kFirebird112)->firstPointerPage;
+  image.Put32(pointerPage, layout::kPointerEntriesOffset + 4, 0);
   image.Write(folder_ / "holes.fdb");
   auto database = OpenDatabase(folder_ / "holes.fdb");
-  EXPECT_EQ(TextColumn(database->m_RDB$RELATIONS, 8), (std::vector<std::string>{"FIRST", "AFTER_HOLE"}));
-  auto& relations = database->m_RDB$RELATIONS;
-  relations.MoveFirst(true);
-  uint32_t length = 0;
-  auto text = relations.ReadBlob(kRelations, blob, &length);
-  ASSERT_TRUE(text);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(text.get()), length), "after the hole");
+  EXPECT_EQ(RelationNames(*database), (std::vector<std::string>{"FIRST", "AFTER_HOLE"}));
+  const std::vector<PageListEntry> pages = SystemPages(*database, kRelations);
+  BlobReader blobs(database->Pages(), pages, database->Context());
+  EXPECT_EQ(blobs.Read(BlobId{kRelations, blob}, 0), "after the hole");
 }
 
 TEST_F(RecordsTest, PagesOfRdbPagesFollowTheWholeNextPointerPageNumber) {
@@ -430,35 +454,49 @@ TEST_F(RecordsTest, PagesOfRdbPagesFollowTheWholeNextPointerPageNumber) {
     out.write(reinterpret_cast<const char*>(far.bytes().data()), pageSize);
   }
   auto database = OpenDatabase(folder_ / "far.fdb");
-  EXPECT_EQ(database->m_RDB$PAGES.Info().pages.size(), entries.size());
-  EXPECT_EQ(TextColumn(database->m_RDB$ROLES, 0), std::vector<std::string>{"NEAR"});
+  EXPECT_EQ(SystemPages(*database, 0).size(), entries.size());
+  EXPECT_EQ(RoleNames(*database), std::vector<std::string>{"NEAR"});
 }
 
-TEST_F(RecordsTest, FindRecordComparesCharKeysWithoutTrailingSpaces) {
+// Lookups by name find the rows whose CHAR keys the server padded; where a
+// key is stored twice, the first row in stored order answers.
+TEST_F(RecordsTest, LookupsFindRowsByTheirTextWithoutThePadding) {
   Catalogue catalogue(4096, kFirebird112);
   catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "RDB$ROLES"}, {"RDB$RELATION_ID", 31}});
   catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "RDB$PAGES"}, {"RDB$RELATION_ID", 0}});
+  catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "RDB$PAGES"}, {"RDB$RELATION_ID", 7}});
+  catalogue.AddUserRelation(140, "ITEMS", {{"ID", field_type::kInteger, 4}, {"NAME", field_type::kVarchar, 20}});
   auto database = Open(catalogue);
-  auto& relations = database->m_RDB$RELATIONS;
-  ASSERT_EQ(relations.FindRecord(8, "RDB$PAGES   ", true), 0);
-  int16_t id = -1;
-  relations.GetFieldValue(3, &id, sizeof id);
-  EXPECT_EQ(id, 0);
-  const int16_t key = 31;
-  ASSERT_EQ(relations.FindRecord(3, &key, true), 0);
-  EXPECT_EQ(relations.FindRecord(8, "NOWHERE", true), -1);
+  const auto& rows = database->catalogue();
+  ASSERT_NE(rows.Relation("RDB$PAGES"), nullptr);
+  EXPECT_EQ(rows.Relation("RDB$PAGES")->RDB$RELATION_ID, 0);
+  ASSERT_NE(rows.Relation(int16_t{31}), nullptr);
+  EXPECT_EQ(rows.Relation(int16_t{31})->RDB$RELATION_NAME, "RDB$ROLES");
+  EXPECT_EQ(rows.Relation("NOWHERE"), nullptr);
+  EXPECT_EQ(rows.Relation(int16_t{99}), nullptr);
+  ASSERT_NE(rows.Domain("RDB$140_1"), nullptr);
+  EXPECT_EQ(rows.Domain("RDB$140_1")->RDB$FIELD_TYPE, field_type::kVarchar);
+  EXPECT_EQ(rows.Domain("RDB$140_2"), nullptr);
+  const auto columns = rows.RelationFields("ITEMS");
+  ASSERT_EQ(columns.size(), 2u);
+  EXPECT_EQ(columns[1]->RDB$FIELD_NAME, "NAME");
+  EXPECT_TRUE(rows.RelationFields("NOWHERE").empty());
 }
 
 TEST_F(RecordsTest, TableWithoutPagesHasNoRecords) {
+  const std::vector<Column> columns = {{"ID", field_type::kInteger, 4}};
   Catalogue catalogue(4096, kFirebird112);
-  ScratchFolder folder;
-  LogCapture log(folder / "log.txt");
+  catalogue.AddUserRelation(140, "EMPTY", columns);
+  LogCapture log(folder_ / "log.txt");
   auto database = Open(catalogue);
-  auto& filters = database->m_RDB$FILTERS;
-  EXPECT_EQ(filters.MoveFirst(true), 1);
-  EXPECT_TRUE(filters.AtEnd());
-  EXPECT_TRUE(log.Contains("CTable::MoveFirst: data stream was not opened (RDB$FILTERS)"));
-  EXPECT_TRUE(log.Contains("DataStream wasn't opened!"));
+  EXPECT_TRUE(database->catalogue().m_RDB$FILTERS.empty());
+  EXPECT_TRUE(log.Contains("RDB$FILTERS has no data pages"));
+  auto table = database->OpenTable(140);
+  ASSERT_TRUE(table);
+  EXPECT_FALSE(table->MoveFirst());
+  EXPECT_TRUE(table->AtEnd());
+  EXPECT_FALSE(table->MoveNext());
+  EXPECT_TRUE(log.Contains("CTable::MoveFirst: data stream was not opened (EMPTY)"));
 }
 
 const std::vector<Column> kItemColumns = {
@@ -469,25 +507,34 @@ const std::vector<Column> kItemColumns = {
 };
 
 struct ItemRow {
-  int32_t id;
+  int64_t id = 0;
   std::string name;
-  ScaledValue price;
+  int64_t price = 0;
+  int8_t priceScale = 0;
   std::string note;
 };
 
+// The value of a field that every row of the test holds.
+Value StoredValue(const CTable& table, size_t field) {
+  const auto value = table.FieldValue(table.Info().fields[field]);
+  EXPECT_TRUE(value) << table.Info().fields[field].name;
+  return value.value_or(Value{});
+}
+
 std::vector<ItemRow> ReadItems(CTable& table) {
   std::vector<ItemRow> rows;
-  for (table.MoveFirst(true); !table.AtEnd(); table.MoveNext(true)) {
-    ItemRow row{};
-    char text[64] = {};
-    EXPECT_EQ(table.GetFieldValue(0, &row.id, sizeof row.id), 0);
-    if (table.GetFieldValue(1, text, sizeof text) == 0) row.name = text;
-    EXPECT_EQ(table.GetFieldValue(2, &row.price, sizeof row.price), 0);
-    uint32_t blobId[2] = {};
-    if (table.Info().fields.size() > 3 && table.GetFieldValue(3, blobId, sizeof blobId) == 0 && !table.IsNullFlagSet(3)) {
-      uint32_t length = 0;
-      auto blob = table.ReadBlob(blobId[0], blobId[1], &length);
-      if (blob) row.note.assign(reinterpret_cast<char*>(blob.get()), length);
+  const std::vector<FieldDescriptor>& fields = table.Info().fields;
+  for (bool more = table.MoveFirst(); more; more = table.MoveNext()) {
+    ItemRow row;
+    row.id = StoredValue(table, 0).integer;
+    row.name = StoredValue(table, 1).text;
+    const Value price = StoredValue(table, 2);
+    row.price = price.integer;
+    row.priceScale = price.scale;
+    if (!table.IsNull(fields[3])) {
+      const Value note = StoredValue(table, 3);
+      EXPECT_EQ(note.kind, Value::Kind::kBlob);
+      row.note = table.ReadBlob(note.blob).value_or("<lost>");
     }
     rows.push_back(row);
   }
@@ -496,18 +543,20 @@ std::vector<ItemRow> ReadItems(CTable& table) {
 
 void AddItems(Catalogue& catalogue, uint16_t relationId, uint16_t format) {
   const uint32_t note = catalogue.AddTextBlob(relationId, "first note");
-  catalogue.AddUserRow(relationId, {{"ID", 1}, {"NAME", "Apple's"}, {"PRICE", -150}, {"NOTE", Value::Blob(relationId, note)}}, format);
+  catalogue.AddUserRow(relationId, {{"ID", 1}, {"NAME", "Apple's"}, {"PRICE", -150}, {"NOTE", fixture::Value::Blob(relationId, note)}}, format);
   catalogue.AddUserRow(relationId, {{"ID", 2}, {"NAME", "Pear"}, {"PRICE", 299}}, format);
 }
 
 void ExpectItems(const std::vector<ItemRow>& rows) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].id, 1);
-  EXPECT_EQ(rows[0].name, "Apple''s");
-  EXPECT_EQ(rows[0].price.value, -150);
-  EXPECT_EQ(rows[0].price.scale, -2);
+  EXPECT_EQ(rows[0].name, "Apple's");
+  EXPECT_EQ(rows[0].price, -150);
+  EXPECT_EQ(rows[0].priceScale, -2);
   EXPECT_EQ(rows[0].note, "first note");
+  EXPECT_EQ(rows[1].id, 2);
   EXPECT_EQ(rows[1].name, "Pear");
+  EXPECT_EQ(rows[1].price, 299);
   EXPECT_EQ(rows[1].note, "");
 }
 
@@ -521,11 +570,17 @@ TEST_F(RecordsTest, UserTablesOpenWithColumnsFormatsAndPagesInEveryDescriptorLay
     auto database = OpenDatabase(folder / "f.fdb");
     auto table = database->OpenTable(140);
     ASSERT_TRUE(table) << int(ods.major);
-    EXPECT_STREQ(table->Name(), "ITEMS");
+    EXPECT_EQ(table->Name(), "ITEMS");
     ASSERT_EQ(table->Info().fields.size(), 4u);
     EXPECT_EQ(table->Info().fields[2].sqlType, SQL_NUMERIC);
     EXPECT_EQ(table->Info().fields[3].sqlType, SQL_BLOB);
     ExpectItems(ReadItems(*table));
+    // A field id past the row's format has no value.
+    ASSERT_TRUE(table->MoveFirst());
+    FieldDescriptor beyond = table->Info().fields[0];
+    beyond.fieldId = 4;
+    EXPECT_EQ(table->RecordItem(4), nullptr);
+    EXPECT_FALSE(table->FieldValue(beyond));
     EXPECT_FALSE(database->OpenTable(141));
   }
 }
@@ -539,11 +594,26 @@ TEST_F(RecordsTest, InterBaseOds11NamesAreSixtySevenBytes) {
   auto table = database->OpenTable(150);
   ASSERT_TRUE(table);
   EXPECT_EQ(table->Name(), longName);
-  EXPECT_STREQ(table->Info().fields[0].name, "A_COLUMN_WITH_A_NAME_LONGER_THAN_THIRTY_ONE_BYTES");
-  ASSERT_EQ(table->MoveFirst(true), 0);
-  int32_t value = 0;
-  EXPECT_EQ(table->GetFieldValue(0, &value, sizeof value), 0);
-  EXPECT_EQ(value, 42);
+  EXPECT_EQ(table->Info().fields[0].name, "A_COLUMN_WITH_A_NAME_LONGER_THAN_THIRTY_ONE_BYTES");
+  ASSERT_TRUE(table->MoveFirst());
+  EXPECT_EQ(StoredValue(*table, 0).integer, 42);
+}
+
+// One integer column of every row of the table described by info.
+std::vector<int64_t> IntegerColumn(const CDatabase& database, TableInfo info, size_t field) {
+  CTable table(database.Pages(), std::move(info), database.Context());
+  std::vector<int64_t> values;
+  for (bool more = table.MoveFirst(); more; more = table.MoveNext()) {
+    const auto value = table.FieldValue(table.Info().fields[field]);
+    values.push_back(value ? value->integer : -1);
+  }
+  return values;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 TEST_F(RecordsTest, RecordsAreReadWithTheFormatOfTheirNumber) {
@@ -557,48 +627,48 @@ TEST_F(RecordsTest, RecordsAreReadWithTheFormatOfTheirNumber) {
   catalogue.AddUserRelation(160, "ITEMS", older, 2);
   catalogue.AddFormat(160, 3, newer);
   catalogue.AddUserRow(160, {{"ID", 1}, {"NAME", "two"}, {"PRICE", 5}}, 2);
-  catalogue.AddUserRow(160, {{"ID", 2}, {"NAME", "three"}, {"PRICE", 6}}, 3);
+  const uint32_t second = catalogue.AddUserRow(160, {{"ID", 2}, {"NAME", "three"}, {"PRICE", 6}}, 3);
   catalogue.AddUserRow(160, {{"ID", 3}, {"NAME", "gone"}, {"PRICE", 7}}, 2);
+  LogCapture log(folder_ / "log.txt");
   auto database = Open(catalogue);
   auto table = database->OpenTable(160);
   ASSERT_TRUE(table);
   std::vector<int64_t> prices;
-  for (table->MoveFirst(true); !table->AtEnd(); table->MoveNext(true)) {
-    ScaledValue price{};
-    prices.push_back(table->GetFieldValue(2, &price, sizeof price) == 0 ? price.value : -1);
-  }
+  for (bool more = table->MoveFirst(); more; more = table->MoveNext()) prices.push_back(StoredValue(*table, 2).integer);
   EXPECT_EQ(prices, (std::vector<int64_t>{5, 6, 7}));
 
   // A record whose format is lost, or that does not fill its format, has no
   // known places for its values: it is passed over, not made into a row.
-  const auto idsRead = [&table] {
-    std::vector<int32_t> ids;
-    for (table->MoveFirst(true); !table->AtEnd(); table->MoveNext(true)) {
-      int32_t id = 0;
-      ids.push_back(table->GetFieldValue(0, &id, sizeof id) == 0 ? id : -1);
-    }
-    return ids;
-  };
-  std::vector<RecordFormat>& formats = table->Info().formats;
-  formats.back().length += 1;
-  EXPECT_EQ(idsRead(), (std::vector<int32_t>{1, 3}));
-  formats.back().length -= 1;
-  formats.erase(formats.begin());
-  EXPECT_EQ(idsRead(), (std::vector<int32_t>{2}));
+  const std::optional<TableInfo> described = database->DescribeTable(160);
+  ASSERT_TRUE(described);
+  ASSERT_EQ(described->formats.size(), 2u);
+  ASSERT_EQ(described->formats.back().number, 3);
+  TableInfo longer = *described;
+  longer.formats.back().length += 1;
+  EXPECT_EQ(IntegerColumn(*database, longer, 0), (std::vector<int64_t>{1, 3}));
+  EXPECT_TRUE(log.Contains("record " + std::to_string(second) + " of ITEMS decodes to " +
+                           std::to_string(described->formats.back().length) + " bytes, its format 3 to " +
+                           std::to_string(longer.formats.back().length) + "; passed over"));
+  TableInfo lost = *described;
+  lost.formats.erase(lost.formats.begin());
+  EXPECT_EQ(IntegerColumn(*database, lost, 0), (std::vector<int64_t>{2}));
+  EXPECT_EQ(Occurrences(log.Text(), "records of format 2 of ITEMS cannot be read: the format is lost; passed over"), 1u)
+      << "said once per format, not once per record";
 }
 
 class MultiFileTest : public RecordsTest {
  protected:
   // Splits a built catalogue at page split into a primary and a continuation file.
-  void WriteChain(fixture::Image& image, uint32_t split, const std::string& second, bool headerKnowsLastPage) {
-    const OdsVersion ods = TheRunState().OdsVersion;
+  void WriteChain(fixture::Image& image, const OdsVersion& ods, uint32_t split, const std::string& second,
+                  bool headerKnowsLastPage) {
     const uint32_t pageSize = image.PageSize();
     fixture::Image primary(pageSize);
     primary.bytes().assign(image.bytes().begin(), image.bytes().begin() + static_cast<long>(split) * pageSize);
-    std::vector<std::pair<uint8_t, Bytes>> entries = {{ods.major >= 12 ? 7 : 6, Bytes(4, 1)},
-                                                      {ods.major >= 12 ? 2 : 3, fixture::Text(second)}};
-    Bytes last = fixture::PageNumbers({split - 1});
-    if (headerKnowsLastPage) entries.push_back({ods.major >= 12 ? 3 : 4, last});
+    // An entry of another kind stands before the ones that chain the files.
+    const uint8_t otherEntry = ods.IsFirebird3OrLater() ? 7 : 6;
+    std::vector<std::pair<uint8_t, Bytes>> entries = {{otherEntry, Bytes(4, 1)},
+                                                      {layout::HeaderFileEntry(ods), fixture::Text(second)}};
+    if (headerKnowsLastPage) entries.push_back({layout::HeaderLastPageEntry(ods), fixture::PageNumbers({split - 1})});
     primary.WriteHeader(ods, entries);
     primary.Write(folder_ / "primary.fdb");
     fixture::Image continuation(pageSize);
@@ -612,7 +682,6 @@ class MultiFileTest : public RecordsTest {
 TEST_F(MultiFileTest, UserTableOnTheSecondFileIsReadThroughTheChain) {
   for (const OdsVersion ods : {kFirebird112, kFirebird12}) {
     for (bool headerKnowsLastPage : {true, false}) {
-      ScratchFolder folder;
       const std::string second = (folder_ / "second.fdb").string();
       Catalogue catalogue(4096, ods);
       catalogue.AddUserRelation(140, "ITEMS", kItemColumns);
@@ -623,13 +692,14 @@ TEST_F(MultiFileTest, UserTableOnTheSecondFileIsReadThroughTheChain) {
       while (catalogue.image().PageCount() < split) catalogue.image().NewPage();
       AddItems(catalogue, 140, 1);
       fixture::Image& image = catalogue.Build();
-      WriteChain(image, split, second, headerKnowsLastPage);
-      int32_t result = -1;
-      auto database = OpenDatabase(folder_ / "primary.fdb", &result);
-      ASSERT_EQ(result, 0);
-      ASSERT_EQ(database->Files().size(), 2u);
-      EXPECT_TRUE(database->IsMultiFileMapped());
-      EXPECT_EQ(database->Files()[1].firstPage, split);
+      WriteChain(image, ods, split, second, headerKnowsLastPage);
+      bool opened = false;
+      auto database = OpenDatabase(folder_ / "primary.fdb", &opened);
+      ASSERT_TRUE(opened);
+      const PageReader& pages = database->Pages();
+      ASSERT_EQ(pages.Files().size(), 2u);
+      EXPECT_TRUE(pages.IsMultiFileMapped());
+      EXPECT_EQ(pages.Files()[1].firstPage, split);
       auto table = database->OpenTable(140);
       ASSERT_TRUE(table);
       ExpectItems(ReadItems(*table));
@@ -644,16 +714,18 @@ TEST_F(MultiFileTest, MissingContinuationEndsTheChainSilently) {
   catalogue.AddRow(10, {{"RDB$FILE_NAME", "/nowhere/second.fdb"}, {"RDB$FILE_START", static_cast<int64_t>(split)}});
   fixture::Image& image = catalogue.Build();
   while (image.PageCount() < split + 2) image.NewPage();
-  WriteChain(image, split, (folder_ / "gone.fdb").string(), true);
+  WriteChain(image, kFirebird112, split, (folder_ / "gone.fdb").string(), true);
   std::filesystem::remove(folder_ / "gone.fdb");
-  int32_t result = -1;
+  bool opened = false;
   LogCapture log(folder_ / "log.txt");
-  auto database = OpenDatabase(folder_ / "primary.fdb", &result);
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(database->Files().size(), 1u);
+  auto database = OpenDatabase(folder_ / "primary.fdb", &opened);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(database->Pages().Files().size(), 1u);
+  EXPECT_EQ(RoleNames(*database), std::vector<std::string>{"R"});
   uint8_t page[4096];
   uint32_t read = 7;
-  EXPECT_EQ(database->ReadPages(page, split, 1, &read), kPageOutsideDatabase);
+  EXPECT_EQ(database->Pages().ReadPages(page, split, 1, &read), PageRead::kOutsideDatabase);
+  EXPECT_EQ(read, 0u);
   EXPECT_TRUE(log.Contains("page number " + std::to_string(split) + " is out of db"));
 }
 
@@ -663,10 +735,10 @@ TEST_F(RecordsTest, ShortReadsReportTheWholePagesRead) {
   const uint32_t pages = static_cast<uint32_t>(std::filesystem::file_size(folder_ / "fixture.fdb") / 4096);
   std::vector<uint8_t> buffer(100 * 4096, 0xAA);
   uint32_t read = 0;
-  EXPECT_EQ(database->ReadPages(buffer.data(), pages - 10, 100, &read), 0);
+  EXPECT_EQ(database->Pages().ReadPages(buffer.data(), pages - 10, 100, &read), PageRead::kOk);
   EXPECT_EQ(read, 10u);
   EXPECT_EQ(buffer[10 * 4096], 0) << "what the file does not hold reads as zeros";
-  EXPECT_EQ(database->ReadPages(buffer.data(), pages + 5, 1, &read), 0);
+  EXPECT_EQ(database->Pages().ReadPages(buffer.data(), pages + 5, 1, &read), PageRead::kOk);
   EXPECT_EQ(read, 0u);
 }
 

@@ -16,7 +16,6 @@
 #include "rebuild.h"
 #include "run/engine_lifetime.h"
 #include "run/file_recover.h"
-#include "run/run_state.h"
 #include "temp_dir.h"
 
 namespace {

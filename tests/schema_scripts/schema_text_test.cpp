@@ -3,19 +3,19 @@
 // the new names of constraints.
 #include <gtest/gtest.h>
 
-#include "catalogue/exact_numeric_type.h"
-#include "catalogue/field_type_name.h"
-#include "schema_scripts/constraint_names.h"
-#include "schema_scripts/pass_rating.h"
-#include "schema_scripts/sql_name.h"
-#include "schema_scripts/statement_terminator.h"
-#include "schema_scripts/trigger_type_text.h"
+#include "scripts/constraint_names.h"
+#include "scripts/exact_numeric_type.h"
+#include "scripts/field_type_name.h"
+#include "scripts/pass_rating.h"
+#include "scripts/sql_name.h"
+#include "scripts/statement_terminator.h"
+#include "scripts/trigger_type_text.h"
 
 namespace {
 
 TEST(SqlNameTest, QuotesWhatTheServerWouldNotReadBackUnchanged) {
   const struct {
-    const char* catalogueText;
+    const char* storedName;
     const char* written;
   } cases[] = {
       {"CUSTOMER", "CUSTOMER"},
@@ -26,11 +26,12 @@ TEST(SqlNameTest, QuotesWhatTheServerWouldNotReadBackUnchanged) {
       {"USER", "\"USER\""},
       {"1ST", "\"1ST\""},
       {"SAY \"HI\"", "\"SAY \"\"HI\"\"\""},
-      // Names come from GetFieldValue with apostrophes doubled.
-      {"IT''S", "\"IT'S\""},
+      // An apostrophe is a character of the name like any other.
+      {"IT'S", "\"IT'S\""},
+      {"''", "\"''\""},
       {"X\"; DROP TABLE T; --", "\"X\"\"; DROP TABLE T; --\""},
   };
-  for (const auto& c : cases) EXPECT_EQ(SqlName(c.catalogueText), c.written) << c.catalogueText;
+  for (const auto& c : cases) EXPECT_EQ(SqlName(c.storedName), c.written) << c.storedName;
 }
 
 TEST(TriggerTypeTextTest, NamesEveryMomentAndEventCombination) {
@@ -104,8 +105,9 @@ TEST(ConstraintNamesTest, NewNamesStayUniqueAndWithinTheLimit) {
   EXPECT_EQ(names.Rename(name29 + "_B"), name29 + "_3");
   EXPECT_EQ(names.Rename(name29 + "X"), name29 + "_4");
   EXPECT_EQ(names.Rename("PK_T"), "PK_T_2");
-  // Apostrophes come doubled and count once; a character is never cut in two.
-  EXPECT_EQ(names.Rename("IT''S"), "IT''S_1");
+  // An apostrophe counts as the one byte it is; a character is never cut in two.
+  EXPECT_EQ(names.Rename("IT'S"), "IT'S_1");
+  EXPECT_EQ(names.Rename("O'" + name29.substr(1)), "O'" + name29.substr(1, 27) + "_1");
   const std::string umlauts = "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
                               "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4";
   EXPECT_EQ(names.Rename(umlauts), umlauts.substr(0, 28) + "_1");

@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "table_scripts/sql_text.h"
-#include "table_scripts/table_file_name.h"
+#include "scripts/sql_text.h"
+#include "scripts/table_file_name.h"
 
 namespace {
 
@@ -42,8 +42,12 @@ TEST(TableFileStem, DifferentTablesNeverShareAStem) {
 }
 
 TEST(SqlText, NamesAndTextsAreQuotedSoNothingEndsTheStatement) {
-  EXPECT_EQ(StoredName("O''Brien"), "O'Brien");
-  EXPECT_EQ(StoredName("''''"), "''");
+  // Names come from the catalogue as stored: an apostrophe is one character
+  // of the name and stays single inside an identifier, doubled inside a
+  // literal.
+  EXPECT_EQ(QuoteIdentifier("O'Brien"), "\"O'Brien\"");
+  EXPECT_EQ(QuoteIdentifier("''"), "\"''\"");
+  EXPECT_EQ(StringLiteral("O'Brien"), "'O''Brien'");
   EXPECT_EQ(QuoteIdentifier("it's \"x\""), "\"it's \"\"x\"\"\"");
   std::string literal;
   AppendStringLiteral(literal, "a'); drop table t; --");

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "table_scripts/value_text.h"
+#include "scripts/value_text.h"
 
 namespace fs = std::filesystem;
 
@@ -32,8 +32,8 @@ struct ServerScript {
   // Runs the script through isql; returns what it printed, errors included.
   std::string Run() {
     std::ofstream(folder / "script.sql") << sql.str();
-    std::string command = "isql-fb -user SYSDBA -q -i '" + (folder / "script.sql").string() + "' > '" +
-                          (folder / "out.txt").string() + "' 2>&1";
+    std::string command = "'" TABLES_ISQL_PROGRAM "' -user SYSDBA -q -i '" + (folder / "script.sql").string() +
+                          "' > '" + (folder / "out.txt").string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(folder / "out.txt");
     std::ostringstream out;

@@ -1,4 +1,4 @@
-#include "table_scripts/value_text.h"
+#include "scripts/value_text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,36 +3,13 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "scripts/loader_functions.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const char* const kPassword = "masterkey";
-
-const char* const kDeclarations =
-    "\n"
-    "DECLARE EXTERNAL FUNCTION HEX2BLOB \n"
-    "  CSTRING(32767), \n"
-    "  BLOB \n"
-    "  RETURNS PARAMETER 2 \n"
-    "  ENTRY_POINT 'udf_hex2blob' MODULE_NAME 'vorl_udf.dll'; \n"
-    "DECLARE EXTERNAL FUNCTION BLOB_APPEND_HEX \n"
-    "  BLOB, \n"
-    "  CSTRING(32767), \n"
-    "  BLOB \n"
-    "  RETURNS PARAMETER 3 \n"
-    "  ENTRY_POINT 'udf_blob_append_hex' MODULE_NAME 'vorl_udf.dll'; \n"
-    "DECLARE EXTERNAL FUNCTION FILE2BLOB \n"
-    "  CSTRING(512), \n"
-    "  BLOB \n"
-    "  RETURNS PARAMETER 2 \n"
-    "  ENTRY_POINT 'udf_file2blob' MODULE_NAME 'vorl_udf.dll';\n"
-    "DECLARE EXTERNAL FUNCTION DATAFILE2BLOB \n"
-    "  CSTRING(512), \n"
-    "  CSTRING(12),\n"
-    "  BLOB \n"
-    "  RETURNS PARAMETER 3 \n"
-    "  ENTRY_POINT 'udf_datafile2blob' MODULE_NAME 'vorl_udf.dll';\n";
 
 const char* const kUsageBlock =
     "@goto exit\n"
@@ -96,7 +73,7 @@ void RecoveredFolder::Write() const {
   runScript += "%1isql.exe -i database.sql\n";
   WriteFile(folder_ / "database.sql",
             ConnectLine() + "DROP DATABASE;\nCREATE DATABASE '" + targetName_ +
-                "' USER 'SYSDBA' PASSWORD '" + kPassword + "';\nCOMMIT;\n" + kDeclarations);
+                "' USER 'SYSDBA' PASSWORD '" + kPassword + "';\nCOMMIT;\n" + kLoaderFunctionDeclarations);
   for (const auto& [name, statements] : scripts_) {
     WriteFile(folder_ / name, ConnectLine() + statements);
     runScript += "%1isql.exe -i " + name + "\n";

@@ -8,9 +8,10 @@
 #include <vector>
 
 // Writes a small recovered folder by hand, in the layout the recovery engine
-// produces: database.sql with the creation header and the server function
-// declarations, further scripts that open with the connect line, blob data
-// files under Blob/<table>/, and runme.bat listing the scripts.
+// produces: database.sql with the creation header and the engine's own
+// server function declarations, further scripts that open with the connect
+// line, blob data files under Blob/<table>/, and runme.bat listing the
+// scripts.
 class RecoveredFolder {
  public:
   explicit RecoveredFolder(std::filesystem::path folder,

@@ -16,7 +16,7 @@
 #include "isql_list_output.h"
 #include "rebuild.h"
 #include "recovered_folder.h"
-#include "table_scripts/array_rows.h"
+#include "scripts/array_rows.h"
 #include "temp_dir.h"
 
 namespace {

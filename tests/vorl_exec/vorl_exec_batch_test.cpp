@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include "TestFolder.h"
+#include "scripts/loader_functions.h"
 
 namespace {
 
@@ -201,11 +202,9 @@ TEST(Batch, ShippedFunctionLibraryLoadsTheBlobs) {
   }
   WriteFile(dataFile, records);
 
-  const QByteArray declarations =
-      "\nDECLARE EXTERNAL FUNCTION DATAFILE2BLOB \n  CSTRING(512), \n  CSTRING(12),\n  BLOB \n"
-      "  RETURNS PARAMETER 3 \n  ENTRY_POINT 'udf_datafile2blob' MODULE_NAME 'vorl_udf.dll';\n";
   folder.Write("runme.bat", RunScript({"database.sql", "DOCS.sql"}));
-  folder.Write("database.sql", kDatabaseScript + declarations);
+  // database.sql declares the functions as a recovery writes them.
+  folder.Write("database.sql", kDatabaseScript + kLoaderFunctionDeclarations);
   const QByteArray value = "DATAFILE2BLOB('" + dataFile.toLocal8Bit() + "', '%1')";
   folder.Write("DOCS.sql", kConnect + "CREATE TABLE DOCS (ID INTEGER, BODY BLOB SUB_TYPE 1 SEGMENT SIZE 80);\nCOMMIT;\n"
                            "INSERT INTO DOCS (ID, BODY) VALUES (1, " + QByteArray(value).replace("%1", "0") + ");\n"

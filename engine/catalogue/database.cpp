@@ -1,0 +1,170 @@
+// Opening the damaged database and decoding its catalogue. RDB$PAGES is found
+// from its fixed first pointer page and the chain of pointer pages after it;
+// every other system relation through the RDB$PAGES rows of its relation id.
+#include "catalogue/database.h"
+
+#include <unordered_set>
+
+#include "catalogue/catalogue_layout.h"
+#include "catalogue/relation_reader.h"
+#include "logger/logger.h"
+#include "pages/page_layout.h"
+
+namespace {
+
+constexpr int16_t kPointerPageRow = 4;
+
+}  // namespace
+
+CDatabase::CDatabase(const ReadContext& context) : context_(context), pages_(context.log) {}
+
+bool CDatabase::OpenFiles(const std::string& path) { return pages_.Open(path, context_.ods, context_.cancel); }
+
+bool CDatabase::Open(const std::string& path, bool lowLevel) {
+  if (!OpenFiles(path)) return false;
+  ReadCatalogue(lowLevel);
+  return true;
+}
+
+std::vector<PageListEntry> CDatabase::PagesOfRdbPages() const {
+  // The chain of next pointer pages may be turned into a loop by damage.
+  PageListBuilder list;
+  std::vector<uint8_t> page(pages_.PageSize());
+  const ByteView view(page.data(), page.size());
+  std::unordered_set<uint32_t> seen;
+  for (uint32_t number = RdbPages().firstPointerPage; seen.insert(number).second;) {
+    context_.cancel.ThrowIfSet();
+    if (!pages_.ReadPage(number, page.data()) || view.U8(layout::kPageTypeOffset) != layout::kPointerPageType) break;
+    list.AppendPointerPage(view);
+    number = view.U32(layout::kPointerNextOffset);
+    if (number == 0) break;
+  }
+  return list.Build(pages_.PageSize());
+}
+
+std::optional<std::vector<PageListEntry>> CDatabase::SystemRelationPages(const char* name, uint16_t relationId,
+                                                                         uint32_t firstPointerPage) const {
+  // The relation is read only where its first pointer page is one.
+  const PageCheck first = pages_.CheckPageType(firstPointerPage, layout::kPointerPageType);
+  if (first == PageCheck::kReadFailed) context_.log.ErrorFormat("Can`t read system table %s!", name);
+  if (first == PageCheck::kOtherType) {
+    context_.log.ErrorFormat("%s: page %u is not its pointer page; its rows are lost", name, firstPointerPage);
+  }
+  if (first != PageCheck::kOfType) return std::nullopt;
+  if (relationId == RdbPages().relationId) return PagesOfRdbPages();
+
+  const std::vector<const CRdbPAGES*> rows = catalogue_.Pages(static_cast<int16_t>(relationId));
+  if (rows.empty()) {
+    context_.log.ErrorFormat("Table %s was not founded in RDB$PAGES", name);
+    return std::nullopt;
+  }
+  PageListBuilder list;
+  std::vector<uint8_t> page(pages_.PageSize());
+  for (const CRdbPAGES* row : rows) {
+    context_.cancel.ThrowIfSet();
+    if (row->RDB$PAGE_TYPE != kPointerPageRow) continue;
+    if (pages_.ReadPage(static_cast<uint32_t>(row->RDB$PAGE_NUMBER), page.data())) {
+      list.AppendPointerPage(ByteView(page.data(), page.size()));
+    }
+  }
+  std::vector<PageListEntry> entries = list.Build(pages_.PageSize());
+  if (entries.empty()) context_.log.ErrorFormat("%s has no data pages", name);
+  return entries;
+}
+
+template <typename Row>
+std::vector<Row> CDatabase::ReadRelation(const SystemRelation<Row>& relation, const std::vector<LayoutField>& layout,
+                                         uint32_t firstPointerPage) const {
+  const auto pages = SystemRelationPages(relation.name, relation.relationId, firstPointerPage);
+  if (!pages) return {};
+  std::vector<Row> rows = RelationReader<Row>(relation, layout, pages_, context_).Read(*pages);
+  context_.log.InfoFormat("%s: %zu rows", relation.name, rows.size());
+  return rows;
+}
+
+// The relation in its built-in layout, extended by the fields of newer
+// versions where the file's own catalogue lays them out.
+template <typename Row>
+std::vector<Row> CDatabase::ReadBuiltIn(const SystemRelation<Row>& relation) const {
+  std::vector<LayoutField> layout = BuiltInLayout(relation, context_.ods);
+  if (HasCatalogueFields(relation)) {
+    layout = ExtendedLayout(layout, CatalogueLayout(catalogue_, relation.name, context_.log), relation.name,
+                            context_.log);
+  }
+  return ReadRelation(relation, layout, relation.firstPointerPage);
+}
+
+std::vector<CRdbPACKAGES> CDatabase::ReadPackages() const {
+  const SystemRelation<CRdbPACKAGES>& packages = RdbPackages();
+  const CRdbRELATIONS* relation = catalogue_.Relation(std::string_view(packages.name));
+  if (relation == nullptr || relation->RDB$RELATION_ID < 0) return {};
+  const std::vector<LayoutField> layout = CatalogueLayout(catalogue_, packages.name, context_.log);
+  if (layout.empty()) return {};
+  // A relation that never stored a row may have no pointer page.
+  uint32_t firstPointerPage = 0;
+  for (const CRdbPAGES* row : catalogue_.Pages(relation->RDB$RELATION_ID)) {
+    if (row->RDB$PAGE_TYPE != kPointerPageRow) continue;
+    firstPointerPage = static_cast<uint32_t>(row->RDB$PAGE_NUMBER);
+    break;
+  }
+  if (firstPointerPage == 0) return {};
+  SystemRelation<CRdbPACKAGES> located = packages;
+  located.relationId = static_cast<uint16_t>(relation->RDB$RELATION_ID);
+  return ReadRelation(located, layout, firstPointerPage);
+}
+
+void CDatabase::MapFiles() {
+  std::vector<FileRange> ranges;
+  for (const CRdbFILES& row : catalogue_.m_RDB$FILES) {
+    ranges.push_back({row.RDB$FILE_NAME, static_cast<uint32_t>(row.RDB$FILE_START),
+                      static_cast<uint32_t>(row.RDB$FILE_LENGTH)});
+  }
+  pages_.MapFiles(ranges);
+}
+
+void CDatabase::ReadCatalogue(bool lowLevel) {
+  lowLevel_ = lowLevel;
+  context_.log.Info("Opening system tables");
+  Catalogue& c = catalogue_;
+  c.m_RDB$PAGES = ReadBuiltIn(RdbPages());
+  c.Index();
+  // The chain of files is mapped before any page past the first file is read.
+  c.m_RDB$FILES = ReadBuiltIn(RdbFiles());
+  MapFiles();
+  // The layouts of newer versions' fields come from these two.
+  c.m_RDB$FIELDS = ReadBuiltIn(RdbFields());
+  c.m_RDB$RELATION_FIELDS = ReadBuiltIn(RdbRelationFields());
+  c.Index();
+  c.m_RDB$DATABASE = ReadBuiltIn(RdbDatabase());
+  c.m_RDB$INDEX_SEGMENTS = ReadBuiltIn(RdbIndexSegments());
+  c.m_RDB$INDICES = ReadBuiltIn(RdbIndices());
+  c.m_RDB$RELATIONS = ReadBuiltIn(RdbRelations());
+  c.m_RDB$VIEW_RELATIONS = ReadBuiltIn(RdbViewRelations());
+  c.m_RDB$FORMATS = ReadBuiltIn(RdbFormats());
+  c.m_RDB$SECURITY_CLASSES = ReadBuiltIn(RdbSecurityClasses());
+  c.m_RDB$TYPES = ReadBuiltIn(RdbTypes());
+  c.m_RDB$TRIGGERS = ReadBuiltIn(RdbTriggers());
+  c.m_RDB$DEPENDENCIES = ReadBuiltIn(RdbDependencies());
+  c.m_RDB$FUNCTIONS = ReadBuiltIn(RdbFunctions());
+  c.m_RDB$FUNCTION_ARGUMENTS = ReadBuiltIn(RdbFunctionArguments());
+  c.m_RDB$FILTERS = ReadBuiltIn(RdbFilters());
+  c.m_RDB$TRIGGER_MESSAGES = ReadBuiltIn(RdbTriggerMessages());
+  c.m_RDB$USER_PRIVILEGES = ReadBuiltIn(RdbUserPrivileges());
+  c.m_RDB$TRANSACTIONS = ReadBuiltIn(RdbTransactions());
+  c.m_RDB$GENERATORS = ReadBuiltIn(RdbGenerators());
+  c.m_RDB$FIELD_DIMENSIONS = ReadBuiltIn(RdbFieldDimensions());
+  c.m_RDB$RELATION_CONSTRAINTS = ReadBuiltIn(RdbRelationConstraints());
+  c.m_RDB$REF_CONSTRAINTS = ReadBuiltIn(RdbRefConstraints());
+  c.m_RDB$CHECK_CONSTRAINTS = ReadBuiltIn(RdbCheckConstraints());
+  c.m_RDB$LOG_FILES = ReadBuiltIn(RdbLogFiles());
+  c.m_RDB$PROCEDURES = ReadBuiltIn(RdbProcedures());
+  c.m_RDB$PROCEDURE_PARAMETERS = ReadBuiltIn(RdbProcedureParameters());
+  c.m_RDB$CHARACTER_SETS = ReadBuiltIn(RdbCharacterSets());
+  c.m_RDB$COLLATIONS = ReadBuiltIn(RdbCollations());
+  c.m_RDB$EXCEPTIONS = ReadBuiltIn(RdbExceptions());
+  c.m_RDB$ROLES = ReadBuiltIn(RdbRoles());
+  c.Index();
+  c.m_RDB$PACKAGES = ReadPackages();
+  context_.log.Info("OpenAllSystemTables() done!");
+  if (lowLevel) dataPages_ = ScanDataPages(pages_, context_.cancel, context_.log);
+}

@@ -1,0 +1,74 @@
+// The damaged database during a run: its pages, its catalogue decoded once,
+// and its user tables opened one at a time from what the catalogue says of
+// them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/system_relation.h"
+#include "pages/data_page_index.h"
+#include "pages/page_reader.h"
+#include "pages/read_context.h"
+#include "records/table.h"
+
+class CDatabase {
+ public:
+  explicit CDatabase(const ReadContext& context);
+  CDatabase(const CDatabase&) = delete;
+  CDatabase& operator=(const CDatabase&) = delete;
+
+  // Opens the chain of files and reads the page size; false, logged, when
+  // the file cannot be read as a database. Throws when cancelled.
+  bool OpenFiles(const std::string& path);
+  // Decodes the catalogue, maps the files of a chain by RDB$FILES and, for
+  // low-level recovery, finds every data page of the file. Throws when
+  // cancelled.
+  void ReadCatalogue(bool lowLevel);
+  // Both steps.
+  bool Open(const std::string& path, bool lowLevel);
+
+  const Catalogue& catalogue() const { return catalogue_; }
+  const PageReader& Pages() const { return pages_; }
+  const DataPageIndex& DataPages() const { return dataPages_; }
+  bool IsLowLevel() const { return lowLevel_; }
+  const ReadContext& Context() const { return context_; }
+
+  // What the catalogue says of a user relation: name, columns with their
+  // domains' types, record formats and data pages. Nothing when
+  // RDB$RELATIONS has no row of that id.
+  std::optional<TableInfo> DescribeTable(uint16_t relationId) const;
+  // The user table ready to read; null, logged, when it cannot be opened.
+  // The table reads through this database and must not outlive it.
+  std::unique_ptr<CTable> OpenTable(uint16_t relationId) const;
+
+  // The data pages of a system relation through RDB$PAGES; nothing when its
+  // first pointer page is not one, or RDB$PAGES does not list it.
+  std::optional<std::vector<PageListEntry>> SystemRelationPages(const char* name, uint16_t relationId,
+                                                                uint32_t firstPointerPage) const;
+
+ private:
+  template <typename Row>
+  std::vector<Row> ReadRelation(const SystemRelation<Row>& relation, const std::vector<LayoutField>& layout,
+                                uint32_t firstPointerPage) const;
+  template <typename Row>
+  std::vector<Row> ReadBuiltIn(const SystemRelation<Row>& relation) const;
+  std::vector<PageListEntry> PagesOfRdbPages() const;
+  std::vector<CRdbPACKAGES> ReadPackages() const;
+  void MapFiles();
+
+  std::vector<FieldDescriptor> Columns(const std::string& relationName) const;
+  void DescribeDomain(FieldDescriptor& field) const;
+  std::vector<RecordFormat> Formats(uint16_t relationId) const;
+  void ListPages(uint16_t relationId, TableInfo& table) const;
+
+  ReadContext context_;
+  PageReader pages_;
+  Catalogue catalogue_;
+  DataPageIndex dataPages_;
+  bool lowLevel_ = false;
+};

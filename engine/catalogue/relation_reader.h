@@ -1,0 +1,107 @@
+// Decodes every row of a system relation into its row struct, through the
+// relation's field table. A row is kept only when every field it reads
+// decodes: a record cut short must never lend a row the values of the row
+// before it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "catalogue/system_relation.h"
+#include "logger/logger.h"
+#include "pages/page_list.h"
+#include "pages/read_context.h"
+#include "records/blob_reader.h"
+#include "records/record_stream.h"
+#include "records/value.h"
+
+class PageReader;
+
+// A text as the catalogue means it: without the padding of a CHAR, and
+// ending at a zero byte.
+std::string CatalogueText(std::string_view stored);
+
+template <typename Row>
+class RelationReader {
+ public:
+  RelationReader(const SystemRelation<Row>& relation, const std::vector<LayoutField>& layout,
+                 const PageReader& reader, const ReadContext& context)
+      : relation_(relation), reader_(reader), context_(context), items_(LayOutFields(layout, context.ods)) {
+    for (const SystemField<Row>& field : relation.fields) {
+      if (std::holds_alternative<std::monostate>(field.member)) continue;
+      for (size_t i = 0; i < layout.size(); ++i) {
+        if (layout[i].name == field.name) bindings_.push_back({field.name, i, field.member});
+      }
+    }
+  }
+
+  std::vector<Row> Read(const std::vector<PageListEntry>& pages) {
+    std::vector<Row> rows;
+    RecordStream stream(reader_, pages, context_);
+    BlobReader blobs(reader_, pages, context_);
+    while (stream.Next()) {
+      Row row{};
+      if (Decode(stream, blobs, row)) {
+        rows.push_back(std::move(row));
+      } else {
+        context_.log.ErrorFormat("record %u of %s cannot be read whole; passed over",
+                                 stream.Record().recordNumber, relation_.name);
+      }
+    }
+    return rows;
+  }
+
+ private:
+  struct Binding {
+    const char* name;
+    size_t index;
+    MemberOf<Row> member;
+  };
+
+  bool Decode(const RecordStream& stream, BlobReader& blobs, Row& row) {
+    const RecordView& record = stream.Record();
+    for (const Binding& binding : bindings_) {
+      if (record.IsNull(static_cast<uint32_t>(binding.index))) continue;
+      const auto value = DecodeValue(record.bytes, items_[binding.index]);
+      if (!value) return false;
+      std::visit([&](auto member) { Assign(row, member, *value, stream, blobs, binding.name); }, binding.member);
+    }
+    return true;
+  }
+
+  static void Assign(Row&, std::monostate, const Value&, const RecordStream&, BlobReader&, const char*) {}
+
+  static void Assign(Row& row, std::string Row::*member, const Value& value, const RecordStream&, BlobReader&,
+                     const char*) {
+    if (value.kind == Value::Kind::kText) row.*member = CatalogueText(value.text);
+  }
+
+  template <typename Integer>
+  static void Assign(Row& row, Integer Row::*member, const Value& value, const RecordStream&, BlobReader&,
+                     const char*) {
+    if (value.kind == Value::Kind::kInteger) row.*member = static_cast<Integer>(value.integer);
+  }
+
+  void Assign(Row& row, BlobField Row::*member, const Value& value, const RecordStream& stream, BlobReader& blobs,
+              const char* name) {
+    if (value.kind != Value::Kind::kBlob) return;
+    BlobField& field = row.*member;
+    field.isNull = false;
+    auto bytes = blobs.Read(value.blob, stream.Entry());
+    if (bytes) {
+      field.bytes = std::move(*bytes);
+    } else if (value.blob.recordNumber != 0) {
+      // Record number 0 is also the id of an empty blob, for which nothing is stored.
+      context_.log.ErrorFormat("lost blob, value left NULL (table = %s, rec_numb = %u, column = %s)",
+                               relation_.name, stream.Record().recordNumber, name);
+    }
+  }
+
+  const SystemRelation<Row>& relation_;
+  const PageReader& reader_;
+  const ReadContext& context_;
+  std::vector<FormatItem> items_;
+  std::vector<Binding> bindings_;
+};

@@ -1,0 +1,304 @@
+// The rows of the catalogue's system relations as the engine keeps them once
+// decoded: one struct per relation, one member per field the engine reads.
+// Texts are the stored bytes without their trailing spaces, up to a first
+// zero byte; a NULL value leaves its member empty or zero. Which field of the
+// record fills which member is said once, in system_relations.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A blob field of a row, read with the row.
+struct BlobField {
+  bool isNull = true;
+  std::string bytes;  // empty also when the blob cannot be read
+
+  // The blob as a source text: up to its first zero byte, as the server reads it.
+  std::string_view Text() const {
+    const std::string_view all = bytes;
+    return all.substr(0, all.find('\0'));
+  }
+};
+
+struct CRdbPAGES {
+  int32_t RDB$PAGE_NUMBER = 0;
+  int16_t RDB$RELATION_ID = 0;
+  int32_t RDB$PAGE_SEQUENCE = 0;
+  int16_t RDB$PAGE_TYPE = 0;
+};
+
+struct CRdbDATABASE {
+  std::string RDB$SECURITY_CLASS;
+  std::string RDB$CHARACTER_SET_NAME;
+};
+
+struct CRdbFIELDS {
+  std::string RDB$FIELD_NAME;
+  BlobField RDB$VALIDATION_SOURCE;
+  BlobField RDB$COMPUTED_SOURCE;
+  BlobField RDB$DEFAULT_SOURCE;
+  int16_t RDB$FIELD_LENGTH = 0;
+  int16_t RDB$FIELD_SCALE = 0;
+  int16_t RDB$FIELD_TYPE = 0;
+  int16_t RDB$FIELD_SUB_TYPE = 0;
+  int32_t RDB$SYSTEM_FLAG = 0;
+  int16_t RDB$SEGMENT_LENGTH = 0;
+  int16_t RDB$DIMENSIONS = 0;
+  int16_t RDB$NULL_FLAG = 0;
+  int16_t RDB$CHARACTER_LENGTH = 0;
+  int16_t RDB$COLLATION_ID = 0;
+  int16_t RDB$CHARACTER_SET_ID = 0;
+  int16_t RDB$FIELD_PRECISION = 0;
+};
+
+struct CRdbINDEX_SEGMENTS {
+  std::string RDB$INDEX_NAME;
+  std::string RDB$FIELD_NAME;
+  int16_t RDB$FIELD_POSITION = 0;
+};
+
+struct CRdbINDICES {
+  std::string RDB$INDEX_NAME;
+  std::string RDB$RELATION_NAME;
+  int16_t RDB$UNIQUE_FLAG = 0;
+  int16_t RDB$SEGMENT_COUNT = 0;
+  int16_t RDB$INDEX_INACTIVE = 0;
+  int16_t RDB$INDEX_TYPE = 0;
+  std::string RDB$FOREIGN_KEY;
+  int16_t RDB$SYSTEM_FLAG = 0;
+  BlobField RDB$EXPRESSION_SOURCE;
+};
+
+struct CRdbRELATION_FIELDS {
+  std::string RDB$FIELD_NAME;
+  std::string RDB$RELATION_NAME;
+  std::string RDB$FIELD_SOURCE;
+  int16_t RDB$FIELD_POSITION = 0;
+  int16_t RDB$FIELD_ID = 0;
+  int16_t RDB$VIEW_CONTEXT = 0;
+  int16_t RDB$SYSTEM_FLAG = 0;
+  int16_t RDB$NULL_FLAG = 0;
+  BlobField RDB$DEFAULT_SOURCE;
+  int16_t RDB$COLLATION_ID = 0;
+};
+
+struct CRdbRELATIONS {
+  BlobField RDB$VIEW_SOURCE;
+  int16_t RDB$RELATION_ID = 0;
+  int16_t RDB$SYSTEM_FLAG = 0;
+  int16_t RDB$FORMAT = 0;
+  int16_t RDB$FIELD_ID = 0;
+  std::string RDB$RELATION_NAME;
+  std::string RDB$OWNER_NAME;
+  int16_t RDB$FLAGS = 0;
+};
+
+struct CRdbVIEW_RELATIONS {
+  std::string RDB$VIEW_NAME;
+  std::string RDB$RELATION_NAME;
+  int16_t RDB$VIEW_CONTEXT = 0;
+};
+
+struct CRdbFORMATS {
+  int16_t RDB$RELATION_ID = 0;
+  int16_t RDB$FORMAT = 0;
+  BlobField RDB$DESCRIPTOR;
+};
+
+struct CRdbSECURITY_CLASSES {
+  std::string RDB$SECURITY_CLASS;
+};
+
+struct CRdbFILES {
+  std::string RDB$FILE_NAME;
+  int16_t RDB$FILE_SEQUENCE = 0;
+  int32_t RDB$FILE_START = 0;
+  int32_t RDB$FILE_LENGTH = 0;
+  int16_t RDB$SHADOW_NUMBER = 0;
+};
+
+struct CRdbTYPES {
+  std::string RDB$FIELD_NAME;
+  int16_t RDB$TYPE = 0;
+  std::string RDB$TYPE_NAME;
+};
+
+struct CRdbTRIGGERS {
+  std::string RDB$TRIGGER_NAME;
+  std::string RDB$RELATION_NAME;
+  int16_t RDB$TRIGGER_SEQUENCE = 0;
+  int64_t RDB$TRIGGER_TYPE = 0;
+  BlobField RDB$TRIGGER_SOURCE;
+  int16_t RDB$TRIGGER_INACTIVE = 0;
+  int16_t RDB$SYSTEM_FLAG = 0;
+  int16_t RDB$FLAGS = 0;
+};
+
+struct CRdbDEPENDENCIES {
+  std::string RDB$DEPENDENT_NAME;
+  std::string RDB$DEPENDED_ON_NAME;
+  int16_t RDB$DEPENDENT_TYPE = 0;
+  int16_t RDB$DEPENDED_ON_TYPE = 0;
+};
+
+struct CRdbFUNCTIONS {
+  std::string RDB$FUNCTION_NAME;
+  std::string RDB$MODULE_NAME;
+  std::string RDB$ENTRYPOINT;
+  int16_t RDB$RETURN_ARGUMENT = 0;
+  int16_t RDB$SYSTEM_FLAG = 0;
+  // Firebird 3 and later.
+  std::string RDB$PACKAGE_NAME;
+  BlobField RDB$FUNCTION_SOURCE;
+  int16_t RDB$DETERMINISTIC_FLAG = 0;
+};
+
+struct CRdbFUNCTION_ARGUMENTS {
+  std::string RDB$FUNCTION_NAME;
+  int16_t RDB$ARGUMENT_POSITION = 0;
+  int16_t RDB$MECHANISM = 0;
+  int16_t RDB$FIELD_TYPE = 0;
+  int16_t RDB$FIELD_SCALE = 0;
+  int16_t RDB$FIELD_LENGTH = 0;
+  int16_t RDB$FIELD_SUB_TYPE = 0;
+  int16_t RDB$CHARACTER_SET_ID = 0;
+  int16_t RDB$FIELD_PRECISION = 0;
+  int16_t RDB$CHARACTER_LENGTH = 0;
+  // Firebird 3 and later (arguments of functions written in PSQL).
+  std::string RDB$PACKAGE_NAME;
+  std::string RDB$ARGUMENT_NAME;
+  std::string RDB$FIELD_SOURCE;
+  BlobField RDB$DEFAULT_SOURCE;
+  int16_t RDB$NULL_FLAG = 0;
+  int16_t RDB$ARGUMENT_MECHANISM = 0;
+  std::string RDB$FIELD_NAME;
+  std::string RDB$RELATION_NAME;
+};
+
+struct CRdbFILTERS {
+  std::string RDB$FUNCTION_NAME;
+  std::string RDB$MODULE_NAME;
+  std::string RDB$ENTRYPOINT;
+  int16_t RDB$INPUT_SUB_TYPE = 0;
+  int16_t RDB$OUTPUT_SUB_TYPE = 0;
+};
+
+struct CRdbTRIGGER_MESSAGES {
+  std::string RDB$TRIGGER_NAME;
+  int16_t RDB$MESSAGE_NUMBER = 0;
+  std::string RDB$MESSAGE;
+};
+
+struct CRdbUSER_PRIVILEGES {
+  std::string RDB$USER;
+  std::string RDB$GRANTOR;
+  std::string RDB$PRIVILEGE;
+  int16_t RDB$GRANT_OPTION = 0;
+  std::string RDB$RELATION_NAME;
+  std::string RDB$FIELD_NAME;
+  int16_t RDB$USER_TYPE = 0;
+  int16_t RDB$OBJECT_TYPE = 0;
+};
+
+struct CRdbTRANSACTIONS {
+  int64_t RDB$TRANSACTION_ID = 0;
+  int16_t RDB$TRANSACTION_STATE = 0;
+};
+
+struct CRdbGENERATORS {
+  std::string RDB$GENERATOR_NAME;
+  int16_t RDB$GENERATOR_ID = 0;
+  int16_t RDB$SYSTEM_FLAG = 0;
+};
+
+struct CRdbFIELD_DIMENSIONS {
+  std::string RDB$FIELD_NAME;
+  int16_t RDB$DIMENSION = 0;
+  int32_t RDB$LOWER_BOUND = 0;
+  int32_t RDB$UPPER_BOUND = 0;
+};
+
+struct CRdbRELATION_CONSTRAINTS {
+  std::string RDB$CONSTRAINT_NAME;
+  std::string RDB$CONSTRAINT_TYPE;
+  std::string RDB$RELATION_NAME;
+  std::string RDB$INDEX_NAME;
+};
+
+struct CRdbREF_CONSTRAINTS {
+  std::string RDB$CONSTRAINT_NAME;
+  std::string RDB$CONST_NAME_UQ;
+  std::string RDB$UPDATE_RULE;
+  std::string RDB$DELETE_RULE;
+};
+
+struct CRdbCHECK_CONSTRAINTS {
+  std::string RDB$CONSTRAINT_NAME;
+  std::string RDB$TRIGGER_NAME;
+};
+
+struct CRdbLOG_FILES {
+  std::string RDB$FILE_NAME;
+};
+
+struct CRdbPROCEDURES {
+  std::string RDB$PROCEDURE_NAME;
+  int16_t RDB$PROCEDURE_ID = 0;
+  int16_t RDB$PROCEDURE_INPUTS = 0;
+  int16_t RDB$PROCEDURE_OUTPUTS = 0;
+  BlobField RDB$PROCEDURE_SOURCE;
+  std::string RDB$OWNER_NAME;
+  int16_t RDB$SYSTEM_FLAG = 0;
+  // Firebird 3 and later.
+  std::string RDB$PACKAGE_NAME;
+};
+
+struct CRdbPROCEDURE_PARAMETERS {
+  std::string RDB$PARAMETER_NAME;
+  std::string RDB$PROCEDURE_NAME;
+  int16_t RDB$PARAMETER_NUMBER = 0;
+  int16_t RDB$PARAMETER_TYPE = 0;
+  std::string RDB$FIELD_SOURCE;
+  int16_t RDB$SYSTEM_FLAG = 0;
+  // Firebird 2 and later (defaults, NOT NULL, TYPE OF), Firebird 3 (package name).
+  BlobField RDB$DEFAULT_SOURCE;
+  int16_t RDB$NULL_FLAG = 0;
+  int16_t RDB$PARAMETER_MECHANISM = 0;
+  std::string RDB$FIELD_NAME;
+  std::string RDB$RELATION_NAME;
+  std::string RDB$PACKAGE_NAME;
+};
+
+struct CRdbCHARACTER_SETS {
+  std::string RDB$CHARACTER_SET_NAME;
+  std::string RDB$DEFAULT_COLLATE_NAME;
+  int16_t RDB$CHARACTER_SET_ID = 0;
+  int16_t RDB$BYTES_PER_CHARACTER = 0;
+};
+
+struct CRdbCOLLATIONS {
+  std::string RDB$COLLATION_NAME;
+  int16_t RDB$COLLATION_ID = 0;
+  int16_t RDB$CHARACTER_SET_ID = 0;
+};
+
+struct CRdbEXCEPTIONS {
+  std::string RDB$EXCEPTION_NAME;
+  int32_t RDB$EXCEPTION_NUMBER = 0;
+  std::string RDB$MESSAGE;
+  int16_t RDB$SYSTEM_FLAG = 0;
+};
+
+struct CRdbROLES {
+  std::string RDB$ROLE_NAME;
+  std::string RDB$OWNER_NAME;
+};
+
+// Firebird 3 and later; the file's own catalogue lays out all its fields.
+struct CRdbPACKAGES {
+  std::string RDB$PACKAGE_NAME;
+  BlobField RDB$PACKAGE_HEADER_SOURCE;
+  BlobField RDB$PACKAGE_BODY_SOURCE;
+  int16_t RDB$SYSTEM_FLAG = 0;
+};

@@ -1,0 +1,138 @@
+// What the catalogue holds about a user relation: name, columns with their
+// domains' types, record formats and data pages.
+#include "catalogue/database.h"
+#include "logger/logger.h"
+#include "pages/page_layout.h"
+#include "records/field_type.h"
+
+namespace {
+
+constexpr int16_t kPointerPageRow = 4;
+
+// A relation whose current format is lost from RDB$FORMATS still has its
+// columns: the format is laid out from them. Records of older lost formats
+// stay unreadable.
+void DeriveLostCurrentFormat(int16_t current, TableInfo& table, const ReadContext& context) {
+  if (current <= 0 || table.fields.empty()) return;
+  for (const RecordFormat& format : table.formats)
+    if (format.number == current) return;
+  context.log.ErrorFormat("CRdbFORMATS::GetTableFormat (%s): format %d is lost; laid out from the columns",
+                          table.name.c_str(), current);
+  table.formats.push_back(DeriveRecordFormat(table.fields, static_cast<uint16_t>(current), context.ods));
+}
+
+}  // namespace
+
+void CDatabase::DescribeDomain(FieldDescriptor& field) const {
+  const CRdbFIELDS* domain = catalogue_.Domain(field.source);
+  if (domain == nullptr) {
+    context_.log.ErrorFormat("Error, where is no specified field (%s) in the RDB$FIELDS", field.source.c_str());
+    return;
+  }
+  field.computed = !domain->RDB$COMPUTED_SOURCE.isNull;
+  field.scale = domain->RDB$FIELD_SCALE;
+  field.precision = domain->RDB$FIELD_PRECISION;
+  if (-field.scale > field.precision) field.precision = static_cast<int16_t>(field.precision - field.scale);
+  field.fieldType = static_cast<uint16_t>(domain->RDB$FIELD_TYPE);
+  if (field.fieldType == field_type::kBlob) {
+    field.length = static_cast<uint16_t>(domain->RDB$SEGMENT_LENGTH);
+    field.characterLength = 8;
+  } else {
+    field.length = static_cast<uint16_t>(domain->RDB$FIELD_LENGTH);
+    field.characterLength = static_cast<uint16_t>(domain->RDB$CHARACTER_LENGTH);
+    if (field.characterLength == 0) field.characterLength = field.length;
+  }
+  field.subType = domain->RDB$FIELD_SUB_TYPE;
+  // An array column's record holds the array's id, whatever its elements are.
+  field.isArray = domain->RDB$DIMENSIONS > 0;
+  field.sqlType = SqlTypeOf(field.fieldType, field.subType, context_.ods);
+}
+
+std::vector<FieldDescriptor> CDatabase::Columns(const std::string& relationName) const {
+  std::vector<FieldDescriptor> fields;
+  const auto rows = catalogue_.RelationFields(relationName);
+  if (rows.empty()) context_.log.Error("Error, there is no specified field in the RDB$RELATION_FIELDS");
+  for (const CRdbRELATION_FIELDS* row : rows) {
+    FieldDescriptor& field = fields.emplace_back();
+    field.name = row->RDB$FIELD_NAME;
+    field.source = row->RDB$FIELD_SOURCE;
+    field.position = static_cast<uint16_t>(row->RDB$FIELD_POSITION);
+    field.fieldId = static_cast<uint16_t>(row->RDB$FIELD_ID);
+    field.notNull = row->RDB$NULL_FLAG != 0;
+    field.defaultSource = row->RDB$DEFAULT_SOURCE.Text();
+    DescribeDomain(field);
+  }
+  return fields;
+}
+
+std::vector<RecordFormat> CDatabase::Formats(uint16_t relationId) const {
+  std::vector<RecordFormat> formats;
+  for (const CRdbFORMATS* row : catalogue_.Formats(static_cast<int16_t>(relationId))) {
+    RecordFormat& format = formats.emplace_back();
+    format.number = static_cast<uint16_t>(row->RDB$FORMAT);
+    const std::string& descriptor = row->RDB$DESCRIPTOR.bytes;
+    format.items = ParseFormatDescriptor(
+        ByteView(reinterpret_cast<const uint8_t*>(descriptor.data()), descriptor.size()), context_.ods);
+    format.length = RecordLength(format.items);
+  }
+  return formats;
+}
+
+void CDatabase::ListPages(uint16_t relationId, TableInfo& table) const {
+  PageListBuilder list;
+  std::vector<uint8_t> page(pages_.PageSize());
+  bool first = true;
+  for (const CRdbPAGES* row : catalogue_.Pages(static_cast<int16_t>(relationId))) {
+    context_.cancel.ThrowIfSet();
+    if (row->RDB$PAGE_TYPE != kPointerPageRow) continue;
+    const auto number = static_cast<uint32_t>(row->RDB$PAGE_NUMBER);
+    if (first) {
+      table.firstPointerPage = number;
+      first = false;
+      // The scan's pages replace whatever the pointer pages still say.
+      if (lowLevel_) break;
+    }
+    if (pages_.ReadPage(number, page.data())) list.AppendPointerPage(ByteView(page.data(), page.size()));
+  }
+  if (!lowLevel_) {
+    table.pages = list.Build(pages_.PageSize());
+    return;
+  }
+  // Taken even when RDB$PAGES has lost the relation's rows: the table still
+  // opens from the scanned pages.
+  if (const DataPageEntry* scanned = dataPages_.Find(relationId)) {
+    table.pages = BuildScannedPageList(*scanned, pages_.PageSize());
+  }
+}
+
+std::optional<TableInfo> CDatabase::DescribeTable(uint16_t relationId) const {
+  const CRdbRELATIONS* relation = catalogue_.Relation(static_cast<int16_t>(relationId));
+  if (relation == nullptr) return std::nullopt;
+  TableInfo table;
+  table.name = relation->RDB$RELATION_NAME;
+  context_.log.InfoFormat("Table name is %s", table.name.c_str());
+  table.relationId = relationId;
+  table.systemFlag = relation->RDB$SYSTEM_FLAG;
+  table.fields = Columns(table.name);
+  table.formats = Formats(relationId);
+  DeriveLostCurrentFormat(relation->RDB$FORMAT, table, context_);
+  ListPages(relationId, table);
+  return table;
+}
+
+std::unique_ptr<CTable> CDatabase::OpenTable(uint16_t relationId) const {
+  std::optional<TableInfo> table = DescribeTable(relationId);
+  if (!table) {
+    context_.log.ErrorFormat("Error opening table %d", relationId);
+    return nullptr;
+  }
+  // In low-level recovery a user table's pages come from the file scan, so a
+  // lost first pointer page must not cost the whole table. A relation without
+  // scanned pages (a view, say) still needs its pointer page.
+  const bool scannedPages = lowLevel_ && table->systemFlag == 0 && !table->pages.empty();
+  if (pages_.CheckPageType(table->firstPointerPage, layout::kPointerPageType) != PageCheck::kOfType &&
+      !scannedPages) {
+    return nullptr;
+  }
+  return std::make_unique<CTable>(pages_, std::move(*table), context_);
+}

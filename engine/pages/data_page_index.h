@@ -1,0 +1,51 @@
+// Data pages found by reading every page of the file, grouped by the
+// relation id written in each page. Low-level recovery takes a user table's
+// pages from here when its pointer pages can no longer be trusted.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "pages/cancel_flag.h"
+#include "pages/page_list.h"
+
+class Logger;
+class PageReader;
+
+struct DataPageRef {
+  uint32_t page;
+  uint32_t sequence;  // the page's own position in its relation's page sequence
+};
+
+struct DataPageEntry {
+  uint32_t relationId;
+  std::vector<DataPageRef> pages;  // ascending file order, as the scan met them
+};
+
+class DataPageIndex {
+ public:
+  // Appends a page to its relation's entry; a relation met for the first
+  // time gets a new entry at the end.
+  void Add(uint32_t relationId, uint32_t page, uint32_t sequence);
+  // The entry of a relation id, or null; kept valid until the next Add.
+  const DataPageEntry* Find(uint32_t relationId) const;
+
+  // Entries in the order their relations were first met.
+  const std::vector<DataPageEntry>& Entries() const { return entries_; }
+
+ private:
+  std::vector<DataPageEntry> entries_;
+  std::unordered_map<uint32_t, size_t> byRelation_;
+};
+
+// Reads every page the files hold once, in chunks, and notes each data page
+// under its relation id. Throws when cancelled.
+DataPageIndex ScanDataPages(const PageReader& reader, const CancelFlag& cancel, Logger& log);
+
+// The page list of a relation's scanned pages. Each page keeps the record
+// numbers of its own sequence position, so that blob identifiers written
+// along the pointer pages still find their blobs; the list therefore runs
+// in sequence order. Page sizes without a record stride fall back to
+// numbering by position in file order.
+std::vector<PageListEntry> BuildScannedPageList(const DataPageEntry& entry, uint32_t pageSize);

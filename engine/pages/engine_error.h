@@ -1,0 +1,26 @@
+// The engine's one error type. Decoders meet damage as a matter of course and
+// say so through their results; what cannot be answered that way (a read
+// outside a buffer, a cancelled run, a fault of the engine itself) travels as
+// an EngineError up to the one handler of its pass or run, which logs the
+// message and goes on with the next object.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+enum class ErrorCode {
+  kDamaged,    // the bytes of the file do not hold what their structure says
+  kCancelled,  // the host set the cancel byte
+  kInternal,   // the engine failed where the file was not to blame
+};
+
+class EngineError : public std::runtime_error {
+ public:
+  EngineError(ErrorCode code, const std::string& message) : std::runtime_error(message), code_(code) {}
+
+  ErrorCode Code() const { return code_; }
+  bool IsCancel() const { return code_ == ErrorCode::kCancelled; }
+
+ private:
+  ErrorCode code_;
+};

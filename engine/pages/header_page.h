@@ -1,0 +1,24 @@
+// The fields of a database file's header page that the engine reads.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "pages/byte_view.h"
+#include "pages/ods_version.h"
+
+// The version of the file whose header page this is. A short or unreadable
+// header reads as zeros.
+OdsVersion ReadOdsVersion(const ByteView& header);
+
+// The page size the header records; 0 when it is not a multiple of 1024.
+uint16_t ReadPageSize(const ByteView& header);
+
+// The name of the next file of the chain; none when the header names no
+// next file.
+std::optional<std::string> NextFileName(const ByteView& header, const OdsVersion& ods);
+
+// The last database page that the file of this header holds, when the header
+// records it (files that continue in another file do).
+std::optional<uint32_t> LastPageOfFile(const ByteView& header, const OdsVersion& ods);

@@ -1,0 +1,155 @@
+// Every on-disk structure the engine reads, described once. Offsets are in
+// bytes from the start of the structure; multi-byte values are little-endian
+// and read through ByteView. The drawings show the fields the engine reads;
+// the gaps hold fields it has no use for.
+//
+// Every page starts with the same 16 bytes; byte 0 is the page type.
+//
+//   0      1      2             4                                       16
+//   +------+------+-------------+----------------------------------------+
+//   | type | flags| checksum    | generation, sequence/offset words      |
+//   +------+------+-------------+----------------------------------------+
+//
+// Header page (page 0 of every file of the chain)
+//
+//   16 page size (u16)  18 ODS major (u8)  19 ODS type (u8, 0x80 Firebird)
+//   62 ODS minor (u16) before Firebird 3, 64 from Firebird 3 on
+//   96 (132 from Firebird 3) header entries, each: type (u8), length (u8),
+//      data; a type of 0 ends them. The next file of the chain and the last
+//      page of this file are entries.
+//
+// Pointer page: the data pages of one relation, in sequence
+//
+//   16 sequence (u32)  20 next pointer page (u32)  24 count (u16)
+//   26 relation (u16)  32 page numbers (u32 each); 0 is a freed page
+//
+// Data page: records of one relation, found through the slot array
+//
+//   16 sequence (u32)   20 relation (u16)   22 slot count (u16)
+//   24 slots: offset (u16), length (u16) each; a slot of 0, 0 is empty
+//
+// Record, as a slot holds it
+//
+//   0 transaction (u32)  4 back page (u32)  8 back line (u16)
+//   10 flags (low byte)  12 format (u8)     13 packed data
+//   A fragmented head or piece with more to follow has the longer header:
+//   16 next piece's page (u32)  20 next piece's slot (u16)  22 packed data
+//
+// Packed data: control byte n < 128: n literal bytes follow; n >= 128: the
+// next byte repeats 256 - n times.
+//
+// Blob, as a slot holds it (the record header's flags say which kind)
+//
+//   0 lead page (u32)   4 max sequence (u32)   16 segment count (u32; the
+//   segments of a level 0 blob are counted by its low 16 bits)
+//   20 total length (u32)   28 data: the blob itself (level 0) or the
+//   page numbers of its blob pages (level 1) or of its blob pointer pages
+//   (level 2)
+//
+// Blob page and blob pointer page
+//
+//   16 lead page (u32)   24 length of data (u32)   28 data
+//
+// Generator page: one 64-bit value per generator id
+//
+//   16 sequence (u32)   24 values from Firebird 3 on, 32 before
+#pragma once
+
+#include <cstdint>
+
+#include "pages/ods_version.h"
+
+namespace layout {
+
+// Common page header.
+constexpr uint32_t kPageTypeOffset = 0;
+constexpr uint8_t kHeaderPageType = 1;
+constexpr uint8_t kTransactionPageType = 3;
+constexpr uint8_t kPointerPageType = 4;
+constexpr uint8_t kDataPageType = 5;
+constexpr uint8_t kBlobPageType = 8;
+constexpr uint8_t kGeneratorPageType = 9;
+
+// Header page.
+constexpr uint32_t kHeaderPageSizeOffset = 16;   // u16
+constexpr uint32_t kHeaderOdsMajorOffset = 18;   // u8
+constexpr uint32_t kHeaderOdsTypeOffset = 19;    // u8
+// The bytes of a header page that hold every field read here.
+constexpr uint32_t kHeaderReadSize = 1024;
+constexpr uint32_t HeaderOdsMinorOffset(const OdsVersion& ods) { return ods.IsFirebird3OrLater() ? 64 : 62; }
+constexpr uint32_t HeaderEntriesOffset(const OdsVersion& ods) { return ods.IsFirebird3OrLater() ? 132 : 96; }
+constexpr uint8_t kHeaderEntryEnd = 0;
+// Entry types were renumbered with Firebird 3.
+constexpr uint8_t HeaderFileEntry(const OdsVersion& ods) { return ods.IsFirebird3OrLater() ? 2 : 3; }
+constexpr uint8_t HeaderLastPageEntry(const OdsVersion& ods) { return ods.IsFirebird3OrLater() ? 3 : 4; }
+
+// Pointer page.
+constexpr uint32_t kPointerNextOffset = 20;   // u32, next pointer page of the relation
+constexpr uint32_t kPointerCountOffset = 24;  // u16, entries in use (holes included)
+constexpr uint32_t kPointerEntriesOffset = 32;
+// An InterBase debug fill pattern that stands for "no page" like 0.
+constexpr uint32_t kNoPageFill = 0x55555555;
+
+// Data page.
+constexpr uint32_t kDataSequenceOffset = 16;  // u32
+constexpr uint32_t kDataRelationOffset = 20;  // u16
+constexpr uint32_t kDataSlotCountOffset = 22; // u16
+constexpr uint32_t kDataSlotsOffset = 24;     // 4 bytes per slot: offset u16, length u16
+constexpr uint32_t kSlotSize = 4;
+
+// Record headers.
+constexpr uint32_t kRecordFlagsOffset = 10;
+constexpr uint32_t kRecordFormatOffset = 12;
+constexpr uint32_t kWholeHeaderSize = 13;
+constexpr uint32_t kFragmentHeaderSize = 22;
+constexpr uint32_t kNextPiecePageOffset = 16;  // u32
+constexpr uint32_t kNextPieceSlotOffset = 20;  // u16
+
+// Flag bits and whole flag values of a record's flags byte.
+constexpr uint8_t kFlagIncomplete = 0x08;  // more pieces follow; the header names the next
+constexpr uint8_t kBlobSegmented = 0x10;
+constexpr uint8_t kBlobStream = 0x30;
+constexpr uint8_t kBlobOnPages = 0x50;
+// Stream blobs keep their bytes without segment length words.
+constexpr uint8_t kBlobStreamBit = 0x20;
+
+// Blob header.
+constexpr uint32_t kBlobLeadPageOffset = 0;
+constexpr uint32_t kBlobMaxSequenceOffset = 4;
+constexpr uint32_t kBlobSegmentCountOffset = 16;
+constexpr uint32_t kBlobLengthOffset = 20;
+constexpr uint32_t kBlobDataOffset = 28;
+
+// Blob page and blob pointer page.
+constexpr uint32_t kBlobPageLengthOffset = 24;
+constexpr uint32_t kBlobPageDataOffset = 28;
+
+// Generator page.
+constexpr uint32_t kGeneratorSequenceOffset = 16;
+constexpr uint32_t GeneratorValuesOffset(const OdsVersion& ods) { return ods.IsFirebird3OrLater() ? 24 : 32; }
+
+// Slots one page can hold at most: no slot array is trusted beyond this.
+constexpr uint32_t SlotBound(uint32_t pageSize) { return pageSize / 15; }
+
+// The stride of record numbers per data page of a relation; -1 (as unsigned)
+// for a page size that has none.
+constexpr uint32_t RecordsPerPage(uint32_t pageSize) {
+  switch (pageSize) {
+    case 1024: return 58;
+    case 2048: return 118;
+    case 4096: return 239;
+    case 8192: return 480;
+    case 16384: return 962;
+    default: return static_cast<uint32_t>(-1);
+  }
+}
+
+// The record of a slot as a reader of rows sees it: the newest version,
+// whole or the head of its fragment chain. Back versions, deleted stubs,
+// fragments, blobs and arrays have other flags.
+inline bool IsPrimaryRecord(uint8_t flags) {
+  return flags == 0x00 || flags == 0x20 || flags == 0x08 || flags == 0x28 || flags == 0x48;
+}
+inline bool IsFragmentedHead(uint8_t flags) { return flags == 0x08 || flags == 0x28 || flags == 0x48; }
+
+}  // namespace layout

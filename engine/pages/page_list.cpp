@@ -1,0 +1,31 @@
+#include "pages/page_list.h"
+
+#include <algorithm>
+
+#include "pages/page_layout.h"
+
+void PageListBuilder::AppendPointerPage(const ByteView& pointerPage) {
+  // Only the entries in use form the list: a full page is followed by other
+  // data, not by an end marker. A 0 inside the count is a freed page.
+  const size_t room = pointerPage.Size() > layout::kPointerEntriesOffset
+                          ? (pointerPage.Size() - layout::kPointerEntriesOffset) / 4
+                          : 0;
+  const size_t count = std::min<size_t>(pointerPage.U16(layout::kPointerCountOffset), room);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t page = pointerPage.U32(layout::kPointerEntriesOffset + 4 * i);
+    if (page != 0 && page != layout::kNoPageFill) {
+      pages_.push_back({page, nextPosition_ + static_cast<uint32_t>(i)});
+    }
+  }
+  nextPosition_ += static_cast<uint32_t>(count);
+}
+
+void PageListBuilder::AppendPage(uint32_t page) { pages_.push_back({page, nextPosition_++}); }
+
+std::vector<PageListEntry> PageListBuilder::Build(uint32_t pageSize) const {
+  const uint32_t perPage = layout::RecordsPerPage(pageSize);
+  std::vector<PageListEntry> list;
+  list.reserve(pages_.size());
+  for (const Gathered& gathered : pages_) list.push_back({gathered.page, gathered.position * perPage});
+  return list;
+}

@@ -1,0 +1,66 @@
+// The damaged database as pages: its chain of files and the one reader of
+// pages by number. Pages are read straight from the files every time; the
+// files are never written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pages/cancel_flag.h"
+#include "pages/database_file.h"
+#include "pages/ods_version.h"
+
+class Logger;
+
+enum class PageRead {
+  kOk,
+  kOutsideDatabase,  // no file of a mapped chain holds the page
+  kFailed,           // the system could not read it
+};
+
+enum class PageCheck {
+  kOfType,
+  kReadFailed,
+  kOtherType,  // also a page outside the database
+};
+
+class PageReader {
+ public:
+  explicit PageReader(Logger& log) : log_(log) {}
+
+  // Opens the primary file and every file its header pages chain to, and
+  // reads the page size. False, logged, when the primary file cannot be
+  // opened or its page size is not valid. Throws when cancelled.
+  bool Open(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel);
+  void Close();
+
+  // Reads count pages from firstPage into buffer (count x page size bytes)
+  // in one request. What the files do not hold reads as zeros; pagesRead
+  // tells how many whole pages came from the file.
+  PageRead ReadPages(void* buffer, uint32_t firstPage, uint32_t count, uint32_t* pagesRead = nullptr) const;
+  // One whole page, or false.
+  bool ReadPage(uint32_t page, uint8_t* buffer) const;
+  // Whether the page can be read and is of that type.
+  PageCheck CheckPageType(uint32_t page, uint8_t type) const;
+
+  // Sets the page ranges of the continuation files from the rows of
+  // RDB$FILES; a chain with such rows is read by those ranges from then on.
+  void MapFiles(const std::vector<FileRange>& rows);
+
+  // One past the last page the files hold on disk.
+  uint64_t PagesOnDisk() const;
+  uint16_t PageSize() const { return pageSize_; }
+  const std::vector<DatabaseFile>& Files() const { return files_; }
+  bool IsMultiFileMapped() const { return multiFileMapped_; }
+
+ private:
+  bool OpenChain(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel);
+  bool ReadPageSize();
+  uint32_t PagesOf(const DatabaseFile& file) const;
+
+  Logger& log_;
+  std::vector<DatabaseFile> files_;
+  bool multiFileMapped_ = false;
+  uint16_t pageSize_ = 0;
+};

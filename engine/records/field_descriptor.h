@@ -1,0 +1,24 @@
+// One column of a user table as the catalogue describes it: its name, its
+// domain's type and where its values lie in the record formats.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct FieldDescriptor {
+  std::string name;
+  std::string source;  // the domain
+  uint16_t sqlType = 0;
+  uint16_t fieldType = 0;
+  int16_t subType = 0;
+  uint16_t length = 0;  // bytes; a BLOB's segment length
+  int16_t precision = 0;
+  int16_t scale = 0;
+  uint16_t fieldId = 0;
+  uint16_t position = 0;
+  bool computed = false;
+  uint16_t characterLength = 0;
+  bool notNull = false;
+  std::string defaultSource;
+  bool isArray = false;
+};

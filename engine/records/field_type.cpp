@@ -1,0 +1,90 @@
+#include "records/field_type.h"
+
+SqlType SqlTypeOf(uint16_t fieldType, int16_t subType, const OdsVersion& ods) {
+  switch (fieldType) {
+    case field_type::kChar: return SQL_CHAR;
+    case field_type::kSmallint:
+    case field_type::kInteger:
+      if (subType == 1) return SQL_NUMERIC;
+      if (subType == 2) return SQL_DECIMAL;
+      return fieldType == field_type::kSmallint ? SQL_SMALLINT : SQL_INTEGER;
+    case field_type::kInt64:
+      if (subType == 1) return SQL_NUMERIC;
+      if (subType == 2) return SQL_DECIMAL;
+      if (subType == 0) return ods.IsFirebird() ? SQL_BIGINT : SQL_NUMERIC;
+      return SQL_UNKNOWN;
+    case field_type::kFloat: return SQL_FLOAT;
+    case field_type::kDouble: return SQL_DOUBLE;
+    case field_type::kDate: return SQL_DATE;
+    case field_type::kTime: return SQL_TIME;
+    case field_type::kTimestamp: return SQL_TIMESTAMP;
+    case field_type::kVarchar: return SQL_VARCHAR;
+    case field_type::kBlob: return SQL_BLOB;
+    case field_type::kBoolean:
+    case field_type::kFirebirdBoolean: return SQL_BOOLEAN;
+    default: return SQL_UNKNOWN;
+  }
+}
+
+const char* SqlTypeName(uint16_t sqlType) {
+  static const char* const kNames[] = {"UNKNOWN", "CHAR",    "SMALLINT", "INTEGER",   "FLOAT",
+                                       "DOUBLE PRECISION",   "NUMERIC",  "DECIMAL",   "DATE",
+                                       "TIME",    "TIMESTAMP", "VARCHAR", "BLOB",      "BOOLEAN",
+                                       "BIGINT",  "UNKNOWN"};
+  return sqlType <= SQL_UNKNOWN ? kNames[sqlType] : "UNKNOWN";
+}
+
+uint8_t ItemTypeOf(uint16_t fieldType) {
+  using namespace item_type;
+  switch (fieldType) {
+    case field_type::kChar: return kText;
+    case field_type::kVarchar: return kVarying;
+    case field_type::kSmallint: return kShort;
+    case field_type::kInteger: return kLong;
+    case field_type::kQuad: return kQuad;
+    case field_type::kFloat: return kReal;
+    case field_type::kDouble: return kDouble;
+    case field_type::kDate: return kSqlDate;
+    case field_type::kTime: return kSqlTime;
+    case field_type::kTimestamp: return kTimestamp;
+    case field_type::kBlob: return kBlob;
+    case field_type::kInt64: return kInt64;
+    case field_type::kBoolean:
+    case field_type::kFirebirdBoolean: return kBoolean;
+    default: return kNone;
+  }
+}
+
+uint16_t ItemLength(uint8_t itemType, uint16_t declared) {
+  using namespace item_type;
+  switch (itemType) {
+    case kText: return declared;
+    case kVarying: return static_cast<uint16_t>(declared + 2);
+    case kShort: return 2;
+    case kBoolean: return 1;
+    case kQuad:
+    case kDouble:
+    case kTimestamp:
+    case kBlob:
+    case kArray:
+    case kInt64: return 8;
+    default: return 4;
+  }
+}
+
+uint32_t ItemAlignment(uint8_t itemType, const OdsVersion& ods) {
+  using namespace item_type;
+  switch (itemType) {
+    case kText:
+    case kBoolean: return 1;
+    case kVarying:
+    case kShort: return 2;
+    // Firebird aligns 8-byte values on 8 bytes from ODS 11 on.
+    case kDouble:
+    case kTimestamp:
+    case kBlob:
+    case kArray:
+    case kInt64: return ods.IsFirebird() && ods.AtLeast(11) ? 8 : 4;
+    default: return 4;
+  }
+}

@@ -1,0 +1,84 @@
+// The types of stored values as the catalogue and the record formats name
+// them, and the engine's SQL type of a column.
+#pragma once
+
+#include <cstdint>
+
+#include "pages/ods_version.h"
+
+// Field type codes of RDB$FIELD_TYPE.
+namespace field_type {
+constexpr uint16_t kSmallint = 7;
+constexpr uint16_t kInteger = 8;
+constexpr uint16_t kQuad = 9;
+constexpr uint16_t kFloat = 10;
+constexpr uint16_t kDate = 12;
+constexpr uint16_t kTime = 13;
+constexpr uint16_t kChar = 14;
+constexpr uint16_t kInt64 = 16;
+constexpr uint16_t kBoolean = 17;
+// Firebird 3 stores BOOLEAN under its own code.
+constexpr uint16_t kFirebirdBoolean = 23;
+constexpr uint16_t kDouble = 27;
+constexpr uint16_t kTimestamp = 35;
+constexpr uint16_t kVarchar = 37;
+constexpr uint16_t kCstring = 40;
+constexpr uint16_t kBlob = 261;
+}  // namespace field_type
+
+// Data types of record format items, as the server writes them.
+namespace item_type {
+enum : uint8_t {
+  kNone = 0,
+  kText = 1,
+  kVarying = 3,
+  kShort = 8,
+  kLong = 9,
+  kQuad = 10,
+  kReal = 11,
+  kDouble = 12,
+  kSqlDate = 14,
+  kSqlTime = 15,
+  kTimestamp = 16,
+  kBlob = 17,
+  kArray = 18,
+  kInt64 = 19,
+  kBoolean = 21,
+};
+}  // namespace item_type
+
+// The engine's class of a column: decides which SQL word names its type and
+// how its values are written.
+enum SqlType : uint16_t {
+  SQL_NONE = 0,  // a column whose domain is lost
+  SQL_CHAR = 1,
+  SQL_SMALLINT = 2,
+  SQL_INTEGER = 3,
+  SQL_FLOAT = 4,
+  SQL_DOUBLE = 5,
+  SQL_NUMERIC = 6,
+  SQL_DECIMAL = 7,
+  SQL_DATE = 8,
+  SQL_TIME = 9,
+  SQL_TIMESTAMP = 10,
+  SQL_VARCHAR = 11,
+  SQL_BLOB = 12,
+  SQL_BOOLEAN = 13,
+  SQL_BIGINT = 14,
+  SQL_UNKNOWN = 15,
+};
+
+// The SQL type of a column of this field type and sub type. A 64-bit
+// integer without a sub type is a BIGINT in Firebird, a NUMERIC in InterBase.
+SqlType SqlTypeOf(uint16_t fieldType, int16_t subType, const OdsVersion& ods);
+// The type word the scripts write for an SQL type; "UNKNOWN" outside 1..15.
+const char* SqlTypeName(uint16_t sqlType);
+
+// The format item type that stores values of a field type; kNone for a type
+// no record stores.
+uint8_t ItemTypeOf(uint16_t fieldType);
+// Bytes a value of the item type takes in a record, a VARCHAR's length word
+// included; declared is the declared length of a text.
+uint16_t ItemLength(uint8_t itemType, uint16_t declared);
+// The boundary a value of the item type starts on in a record.
+uint32_t ItemAlignment(uint8_t itemType, const OdsVersion& ods);

@@ -1,0 +1,13 @@
+// Records are stored run-length packed: a control byte n below 128 is
+// followed by n literal bytes; one of 128 or more by a byte that repeats
+// 256 - n times.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pages/byte_view.h"
+
+// Decodes one packed piece into output and answers the bytes written. A
+// group that the piece or the room cannot hold ends the decoding there.
+size_t UnpackRecord(const ByteView& packed, uint8_t* output, size_t room);

@@ -1,0 +1,54 @@
+#include "scripts/blob_data_file.h"
+
+#include "platform/platform.h"
+#include "scripts/sql_text.h"
+
+namespace {
+
+// A file holds blobs until it reaches this size; the next blob starts a new one.
+constexpr uint32_t kFileLimit = 268435456;
+
+}  // namespace
+
+BlobDataFiles::BlobDataFiles(std::string folder) : folder_(std::move(folder)) {}
+
+BlobDataFiles::~BlobDataFiles() { Close(); }
+
+void BlobDataFiles::Close() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+}
+
+bool BlobDataFiles::OpenNext() {
+  Close();
+  path_ = folder_ + platform::kPathSeparator + "blob_data" + std::to_string(number_) + ".dat";
+  file_ = std::fopen(path_.c_str(), "wb");
+  if (file_ == nullptr) return false;
+  std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+  pathLiteral_.clear();
+  AppendStringLiteral(pathLiteral_, path_);
+  return true;
+}
+
+bool BlobDataFiles::Append(const uint8_t* bytes, uint32_t length, std::string& out) {
+  if (offset_ == 0 && !OpenNext()) return false;
+  if (file_ == nullptr) return false;
+  const uint8_t header[4] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                             static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
+  if (std::fwrite(header, 1, 4, file_) != 4 || (length > 0 && std::fwrite(bytes, 1, length, file_) != length)) {
+    return false;
+  }
+  out += "DATAFILE2BLOB(";
+  out += pathLiteral_;
+  out += ", '";
+  out += std::to_string(offset_);
+  out += "')";
+  const uint64_t next = static_cast<uint64_t>(offset_) + 4 + length;
+  if (next >= kFileLimit) {
+    offset_ = 0;
+    ++number_;
+  } else {
+    offset_ = static_cast<uint32_t>(next);
+  }
+  return true;
+}

@@ -1,0 +1,22 @@
+// The declaration of one column in a table's definition script.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "records/field_descriptor.h"
+
+// What the column's domain row in RDB$FIELDS adds to its descriptor.
+struct DomainDetails {
+  bool found = false;
+  int16_t dimensions = 0;
+  int16_t characterSetId = 0;
+  int16_t storedPrecision = 0;
+  std::string computedSource;
+};
+
+DomainDetails ReadDomainDetails(const Catalogue& catalogue, const FieldDescriptor& field);
+
+// The column's text, e.g. "NAME" VARCHAR(20) CHARACTER SET UTF8 DEFAULT '' NOT NULL.
+std::string ColumnDefinition(const Catalogue& catalogue, const FieldDescriptor& field);

@@ -1,0 +1,25 @@
+#include "scripts/exact_numeric_type.h"
+
+#include <algorithm>
+
+std::optional<std::string> ExactNumericType(int16_t fieldType, int16_t subType, int16_t scale,
+                                            int16_t precision) {
+  int maxPrecision = 0;
+  switch (fieldType) {
+    case 7: maxPrecision = 4; break;
+    case 8: maxPrecision = 9; break;
+    case 16: maxPrecision = 18; break;
+    default: return std::nullopt;
+  }
+  const bool exact = subType == 1 || subType == 2 || scale != 0;
+  if (!exact) {
+    if (fieldType == 16) return std::string("BIGINT");
+    return std::nullopt;
+  }
+  // Files of old versions leave the precision 0: the storage's widest then.
+  int digits = precision > 0 ? precision : maxPrecision;
+  digits = std::clamp(std::max(digits, -static_cast<int>(scale)), 1, 18);
+  const int places = std::clamp(-static_cast<int>(scale), 0, digits);
+  const char* word = subType == 2 ? "DECIMAL" : "NUMERIC";
+  return std::string(word) + "(" + std::to_string(digits) + ", " + std::to_string(places) + ")";
+}

@@ -1,0 +1,27 @@
+#include "scripts/field_type_name.h"
+
+#include <cstring>
+
+const char* FieldTypeName(int16_t fieldType, int16_t subType, char* output) {
+  const char* word = "UNKNOWN";
+  switch (fieldType) {
+    case 7: word = "SMALLINT"; break;
+    case 8: word = "INTEGER"; break;
+    case 10: word = "FLOAT"; break;
+    case 12: word = "DATE"; break;
+    case 13: word = "TIME"; break;
+    case 14: word = "CHAR"; break;
+    case 16: word = subType == 1 ? "NUMERIC" : "DECIMAL"; break;
+    // InterBase writes its BOOLEAN as 17, Firebird 3 as 23.
+    case 17:
+    case 23: word = "BOOLEAN"; break;
+    case 27: word = "DOUBLE PRECISION"; break;
+    case 35: word = "TIMESTAMP"; break;
+    case 37: word = "VARCHAR"; break;
+    case 40: word = "CSTRING"; break;
+    case 261: word = "BLOB"; break;
+    default: break;
+  }
+  if (output != nullptr) std::strcpy(output, word);
+  return word;
+}

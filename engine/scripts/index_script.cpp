@@ -1,0 +1,47 @@
+// The Indices script of the recovered database: the indices of the user
+// tables that no constraint makes again.
+#include <string>
+
+#include "logger/logger.h"
+#include "scripts/index_columns.h"
+#include "scripts/schema_passes.h"
+#include "scripts/sql_name.h"
+#include "scripts/system_object_name.h"
+
+namespace {
+
+const char* const kIndicesDescription =
+    "Results of search and recover for indices inside the corrupted data. Rating of this parameter is based "
+    "on quantity of recovered indices / total quantity of indices.";
+
+}  // namespace
+
+void WriteIndexScript(PassContext& pass) {
+  ScriptFile script = pass.scripts.Begin("Indices.sql");
+  int32_t count = 0;
+  for (const CRdbINDICES& index : pass.catalogue.m_RDB$INDICES) {
+    pass.ThrowIfCancelled();
+    if (IsSystemObjectName(index.RDB$RELATION_NAME)) continue;
+    // The constraint pass re-creates a constraint's index under the
+    // constraint's new name; written here too, it would stand twice.
+    if (pass.catalogue.ConstraintOfIndex(index.RDB$INDEX_NAME) != nullptr) continue;
+    const IndexColumns columns = ColumnsOfIndex(pass.catalogue, index.RDB$INDEX_NAME);
+    std::string key = "(" + columns.list + ")";
+    if (columns.segments == 0) {
+      const std::string_view expression = index.RDB$EXPRESSION_SOURCE.Text();
+      if (!expression.empty()) {
+        key = "COMPUTED BY (" + std::string(expression) + ")";
+      } else {
+        pass.log.InfoFormat("WARNING: No fields found for index '%s'", index.RDB$INDEX_NAME.c_str());
+      }
+    }
+    const std::string name = SqlName(index.RDB$INDEX_NAME);
+    script.Write(std::string("CREATE ") + (index.RDB$UNIQUE_FLAG == 1 ? "UNIQUE" : "") + " " +
+                 (index.RDB$INDEX_TYPE == 1 ? "DESC" : "ASC") + " INDEX " + name + " ON " +
+                 SqlName(index.RDB$RELATION_NAME) + " " + key + ";\n\n");
+    if (index.RDB$INDEX_INACTIVE != 0) script.Write("ALTER INDEX " + name + " INACTIVE;\n\n");
+    ++count;
+  }
+  script.Write("\n");
+  if (count > 0) pass.observer.AddResult("Indices", std::to_string(count), "Good", kIndicesDescription);
+}

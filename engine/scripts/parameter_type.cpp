@@ -1,0 +1,32 @@
+#include "scripts/parameter_type.h"
+
+#include "scripts/domain_type.h"
+#include "scripts/sql_name.h"
+
+namespace {
+
+constexpr int16_t kTypeOf = 1;
+
+// Domains the server made for one column or parameter alone; declared by
+// their type, never by name.
+bool IsImplicitDomain(const std::string& name) { return name.empty() || name.starts_with("RDB$"); }
+
+std::string DeclaredType(const Catalogue& catalogue, const ParameterSource& parameter) {
+  if (parameter.mechanism == kTypeOf && !parameter.relationName.empty() && !parameter.fieldName.empty()) {
+    return "TYPE OF COLUMN " + SqlName(parameter.relationName) + "." + SqlName(parameter.fieldName);
+  }
+  if (!IsImplicitDomain(parameter.fieldSource)) {
+    return (parameter.mechanism == kTypeOf ? "TYPE OF " : "") + SqlName(parameter.fieldSource);
+  }
+  const CRdbFIELDS* domain = catalogue.Domain(parameter.fieldSource);
+  return domain != nullptr ? DomainType(catalogue, *domain) : std::string();
+}
+
+}  // namespace
+
+std::string ParameterType(const Catalogue& catalogue, const ParameterSource& parameter) {
+  std::string text = DeclaredType(catalogue, parameter);
+  if (parameter.nullFlag == 1) text += " NOT NULL";
+  if (!parameter.defaultSource.empty()) text += " " + parameter.defaultSource;
+  return text;
+}

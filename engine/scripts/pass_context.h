@@ -1,0 +1,22 @@
+// What every script pass works from: the decoded database, the options of
+// the run, the script set it adds its script to and the run's observer.
+#pragma once
+
+#include "catalogue/catalogue.h"
+#include "catalogue/database.h"
+#include "scripts/script_observer.h"
+#include "scripts/script_options.h"
+#include "scripts/script_set.h"
+
+class Logger;
+
+struct PassContext {
+  const CDatabase& database;
+  const Catalogue& catalogue;
+  const ScriptOptions& options;
+  ScriptSet& scripts;
+  ScriptObserver& observer;
+  Logger& log;
+
+  void ThrowIfCancelled() const { database.Context().cancel.ThrowIfSet(); }
+};

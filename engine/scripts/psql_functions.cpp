@@ -1,0 +1,67 @@
+// The functions written in PSQL (Firebird 3 and later) that belong to no
+// package, with their arguments in position order. External functions stay
+// with the UDFs.
+#include <map>
+#include <string>
+
+#include "logger/logger.h"
+#include "scripts/parameter_type.h"
+#include "scripts/psql_routine.h"
+#include "scripts/sql_name.h"
+
+namespace {
+
+// Position 0 describes the returned value.
+constexpr int16_t kReturnedValue = 0;
+
+struct Argument {
+  std::string name;
+  std::string type;
+};
+
+ParameterSource SourceOf(const CRdbFUNCTION_ARGUMENTS& row) {
+  return {row.RDB$FIELD_SOURCE, row.RDB$RELATION_NAME,   row.RDB$FIELD_NAME,
+          row.RDB$ARGUMENT_MECHANISM, row.RDB$NULL_FLAG, std::string(row.RDB$DEFAULT_SOURCE.Text())};
+}
+
+// "(A INTEGER, B TYPE OF D) RETURNS VARCHAR (10)", and DETERMINISTIC where
+// the function was declared so.
+std::string Header(const Catalogue& catalogue, const CRdbFUNCTIONS& function) {
+  std::map<int16_t, Argument> arguments;
+  for (const CRdbFUNCTION_ARGUMENTS* row : catalogue.FunctionArguments(function.RDB$FUNCTION_NAME)) {
+    if (!row->RDB$PACKAGE_NAME.empty() || row->RDB$ARGUMENT_POSITION < 0) continue;
+    arguments[row->RDB$ARGUMENT_POSITION] = {SqlName(row->RDB$ARGUMENT_NAME), ParameterType(catalogue, SourceOf(*row))};
+  }
+  std::string header;
+  for (const auto& [position, argument] : arguments) {
+    if (position == kReturnedValue) continue;
+    header += (header.empty() ? "(" : ", ") + argument.name + " " + argument.type;
+  }
+  if (!header.empty()) header += ") ";
+  header += "RETURNS " + arguments[kReturnedValue].type;
+  if (function.RDB$DETERMINISTIC_FLAG == 1) header += " DETERMINISTIC";
+  return header;
+}
+
+}  // namespace
+
+void CollectFunctions(PassContext& pass, std::vector<PsqlRoutine>& routines) {
+  for (const CRdbFUNCTIONS& function : pass.catalogue.m_RDB$FUNCTIONS) {
+    pass.ThrowIfCancelled();
+    // The server's own functions exist in every new database, a package's
+    // are written with it, and those with a module are external ones.
+    if (function.RDB$SYSTEM_FLAG != 0 || !function.RDB$PACKAGE_NAME.empty() || !function.RDB$MODULE_NAME.empty()) {
+      continue;
+    }
+    // Functions of an external engine (no PSQL source) need that engine's
+    // module, which a recovery cannot bring back.
+    const std::string_view source = function.RDB$FUNCTION_SOURCE.Text();
+    if (source.empty()) {
+      pass.log.ErrorFormat("Exception occured while trying to generate SQL for FUNCTION '%s' creation",
+                           function.RDB$FUNCTION_NAME.c_str());
+      continue;
+    }
+    routines.push_back({"FUNCTION", SqlName(function.RDB$FUNCTION_NAME), Header(pass.catalogue, function),
+                        std::string(source), "BEGIN\n  RETURN NULL;\nEND"});
+  }
+}

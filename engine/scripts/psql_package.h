@@ -1,0 +1,32 @@
+// The packages of a Firebird 3 file, from RDB$PACKAGES: the header declares
+// the members, the body holds their code. Their procedures and functions
+// are written only inside them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+
+struct PsqlPackage {
+  // Ready for statements.
+  std::string name;
+  // "BEGIN ... END" after AS, as the catalogue holds them.
+  std::string header;
+  std::string body;
+};
+
+class Logger;
+
+// The database's own packages; none in files older than Firebird 3. A
+// package whose header cannot be read is logged and left out.
+std::vector<PsqlPackage> CollectPackages(const Catalogue& catalogue, Logger& log);
+
+inline std::string PackageHeaderStatement(const PsqlPackage& package) {
+  return "CREATE PACKAGE " + package.name + " AS\n" + package.header + "\n";
+}
+
+inline std::string PackageBodyStatement(const PsqlPackage& package) {
+  return "CREATE PACKAGE BODY " + package.name + " AS\n" + package.body + "\n";
+}

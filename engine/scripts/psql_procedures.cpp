@@ -1,0 +1,77 @@
+// The stored procedures of the database that belong to no package, with
+// their parameters in parameter number order.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "logger/logger.h"
+#include "scripts/parameter_type.h"
+#include "scripts/psql_routine.h"
+#include "scripts/sql_name.h"
+
+namespace {
+
+constexpr int kSpareParameterEntries = 16;
+
+struct Parameter {
+  std::string name;
+  std::string type;
+};
+
+std::string ParameterList(const std::vector<Parameter>& parameters, int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i) {
+    list += parameters[i].name + " " + parameters[i].type + (i + 1 < count ? ", " : ")");
+  }
+  return list;
+}
+
+ParameterSource SourceOf(const CRdbPROCEDURE_PARAMETERS& row) {
+  return {row.RDB$FIELD_SOURCE, row.RDB$RELATION_NAME,   row.RDB$FIELD_NAME,
+          row.RDB$PARAMETER_MECHANISM, row.RDB$NULL_FLAG, std::string(row.RDB$DEFAULT_SOURCE.Text())};
+}
+
+// The parameters part of the procedure's declaration, from its
+// RDB$PROCEDURE_PARAMETERS rows.
+std::string Header(const Catalogue& catalogue, const CRdbPROCEDURES& procedure) {
+  const int inputs = procedure.RDB$PROCEDURE_INPUTS;
+  const int outputs = procedure.RDB$PROCEDURE_OUTPUTS;
+  std::vector<Parameter> in(static_cast<size_t>(std::max(inputs, 0) + kSpareParameterEntries));
+  std::vector<Parameter> out(static_cast<size_t>(std::max(outputs, 0) + kSpareParameterEntries));
+  for (const CRdbPROCEDURE_PARAMETERS* parameter : catalogue.ProcedureParameters(procedure.RDB$PROCEDURE_NAME)) {
+    // A package may hold a procedure of the same name.
+    if (!parameter->RDB$PACKAGE_NAME.empty()) continue;
+    std::vector<Parameter>* list = parameter->RDB$PARAMETER_TYPE == 0   ? &in
+                                   : parameter->RDB$PARAMETER_TYPE == 1 ? &out
+                                                                        : nullptr;
+    if (list == nullptr) continue;
+    const int16_t number = parameter->RDB$PARAMETER_NUMBER;
+    if (number < 0 || static_cast<size_t>(number) >= list->size()) continue;
+    (*list)[static_cast<size_t>(number)] = {SqlName(parameter->RDB$PARAMETER_NAME),
+                                            ParameterType(catalogue, SourceOf(*parameter))};
+  }
+  std::string header;
+  if (inputs > 0) header += "(" + ParameterList(in, inputs);
+  if (outputs > 0) header += " returns (" + ParameterList(out, outputs);
+  return header;
+}
+
+}  // namespace
+
+void CollectProcedures(PassContext& pass, std::vector<PsqlRoutine>& routines, int32_t& failed) {
+  for (const CRdbPROCEDURES& procedure : pass.catalogue.m_RDB$PROCEDURES) {
+    pass.ThrowIfCancelled();
+    // The procedures of a package are written with their package.
+    if (procedure.RDB$SYSTEM_FLAG != 0 || !procedure.RDB$PACKAGE_NAME.empty()) continue;
+    const std::string_view source = procedure.RDB$PROCEDURE_SOURCE.Text();
+    if (source.empty()) {
+      pass.log.ErrorFormat("Exception occured while trying to generate SQL for PROCEDURE '%s' creation",
+                           procedure.RDB$PROCEDURE_NAME.c_str());
+      ++failed;
+      continue;
+    }
+    routines.push_back({"PROCEDURE", SqlName(procedure.RDB$PROCEDURE_NAME), Header(pass.catalogue, procedure),
+                        std::string(source),
+                        procedure.RDB$PROCEDURE_OUTPUTS > 0 ? "BEGIN\n  SUSPEND;\nEND" : "BEGIN\n  EXIT;\nEND"});
+  }
+}

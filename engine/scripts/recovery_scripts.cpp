@@ -1,0 +1,104 @@
+#include "scripts/recovery_scripts.h"
+
+#include "logger/logger.h"
+#include "platform/platform.h"
+#include "scripts/loader_functions.h"
+#include "scripts/schema_passes.h"
+#include "scripts/sql_text.h"
+
+namespace {
+
+const char* const kUsageBlock =
+    "@goto exit\n"
+    ":invalidparam\n"
+    "@echo usage:\n"
+    "@echo run.bat [full path name for isql.exe]\n"
+    "@echo sample:\n"
+    "@echo runme.bat c:\\...\n"
+    ":exit\n";
+
+struct Pass {
+  void (*write)(PassContext&);
+  const char* startLine;
+  const char* name;
+  int32_t progressAfter;  // 0: none
+};
+
+const Pass kPasses[] = {
+    {&WriteUdfScript, "Pass 1: Creating UDFs...", "UDFs", 0},
+    {&WriteExceptionScript, "Pass 2: Creating Exceptions...", "Exceptions", 0},
+    {&WriteGeneratorScript, "Pass 3: Creating Generators...", "Generators", 0},
+    {&WriteDomainScript, "Pass 4: Creating Domains...", "Domains", 20},
+    {&WriteTableScripts, "Pass 5: Creating Tables...", "Tables", 80},
+    {&WriteIndexScript, "Pass 6: Creating Indices...", "Indices", 0},
+    {&WriteViewScript, "Pass 7: Creating Views...", "Views", 0},
+    {&WriteProcedureScript, "Pass 8: Creating Procedures...", "Procedures", 0},
+    {&WriteConstraintScript, "Pass 9: Creating Constraints...", "Constraints", 0},
+    {&WriteRoleScript, "Pass 10: Creating Roles...", "Roles", 0},
+    {&WriteGrantScript, "Pass 11: Creating Grants...", "Grants", 0},
+    {&WriteTriggerScript, "Pass 12: Creating Triggers...", "Triggers", 0},
+};
+
+// The part of a path after its last separator.
+std::string FileNamePart(const std::string& path) {
+  size_t start = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '\\' || platform::IsPathSeparator(path[i])) start = i + 1;
+  }
+  return path.substr(start);
+}
+
+// database.sql connects with the default administrator password, the one a
+// fresh server has, whatever the host passed for the other scripts.
+void WriteDatabaseScript(ScriptSet& scripts, const std::string& target, const std::string& password) {
+  ScriptFile script = scripts.Begin("database.sql");
+  script.Write("CONNECT " + StringLiteral(target) + " USER 'SYSDBA' PASSWORD " + StringLiteral(password) +
+               ";\nDROP DATABASE;\nCREATE DATABASE " + StringLiteral(target) + " USER 'SYSDBA' PASSWORD " +
+               StringLiteral(password) + ";\n");
+  script.Write("COMMIT;\n");
+  script.Write(kLoaderFunctionDeclarations);
+}
+
+// Runs one pass; false when it failed. A pass is the unit that fails: its
+// script keeps what it wrote and the next pass runs.
+bool RunPass(const Pass& pass, PassContext& context) {
+  context.log.Info(pass.startLine);
+  bool done = true;
+  try {
+    pass.write(context);
+    context.log.InfoFormat("Creating %s done.", pass.name);
+  } catch (const EngineError& error) {
+    if (error.IsCancel()) throw;
+    context.log.ErrorFormat("Creating %s failed: %s", pass.name, error.what());
+    done = false;
+  } catch (const std::exception& error) {
+    context.log.ErrorFormat("Creating %s failed: %s", pass.name, error.what());
+    done = false;
+  }
+  if (pass.progressAfter != 0) context.observer.Progress(pass.progressAfter);
+  return done;
+}
+
+}  // namespace
+
+int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options, ScriptObserver& observer) {
+  ScriptSet scripts(options.recoveredFolder);
+  scripts.RunScript().Write(kUsageBlock);
+  // isql reads the database name of CONNECT itself and takes no doubled
+  // apostrophe there, so quote characters in the file name become '_'.
+  std::string target = "Recovered_" + FileNamePart(options.inputPath);
+  for (char& c : target)
+    if (c == '\'' || c == '"') c = '_';
+  WriteDatabaseScript(scripts, target, options.defaultPassword);
+  scripts.SetConnectLine("CONNECT " + StringLiteral(target) + " USER 'SYSDBA' PASSWORD " +
+                         StringLiteral(options.password) + ";\n");
+
+  PassContext context{database, database.catalogue(), options, scripts, observer, database.Context().log};
+  int failed = 0;
+  for (const Pass& pass : kPasses) {
+    if (!RunPass(pass, context)) ++failed;
+  }
+  context.log.Info("Recovery complete.");
+  scripts.RunScript().Write(kUsageBlock);
+  return failed;
+}

@@ -1,0 +1,19 @@
+// What the run learns from the script passes while they write: how far they
+// are and what they found.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class ScriptObserver {
+ public:
+  virtual ~ScriptObserver() = default;
+  // The percentage reached, and a step on from the last one.
+  virtual void Progress(int32_t percent) = 0;
+  virtual void Advance(int32_t step) = 0;
+  // A row of the run's results.
+  virtual void AddResult(const char* name, const std::string& value, const char* rating,
+                         const char* description) = 0;
+  // The rating of the whole file, which the table pass decides.
+  virtual void RateFile(const char* code) = 0;
+};

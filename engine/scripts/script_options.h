@@ -1,0 +1,15 @@
+// What a run hands the script passes: where the scripts and blob data go,
+// and the texts the scripts carry.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct ScriptOptions {
+  std::string recoveredFolder;            // every script is created here
+  std::optional<std::string> blobFolder;  // none: no blob data files are written
+  std::string tableCommand = "CREATE";    // the verb of each table definition
+  std::string password;                   // of the connect lines
+  std::string defaultPassword;            // of database.sql, which a fresh server answers to
+  std::string inputPath;                  // names the rebuilt database
+};

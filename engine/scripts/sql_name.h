@@ -1,0 +1,12 @@
+// Names from the damaged catalogue as they go into statements. A name may
+// hold anything the file holds, so whatever is not a plain upper-case
+// identifier is written as a quoted identifier, which no character can end
+// early.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The name itself, bare when the server reads it back unchanged, else in
+// double quotes with inner double quotes doubled.
+std::string SqlName(std::string_view name);

@@ -1,0 +1,41 @@
+#include "scripts/sql_text.h"
+
+std::string QuoteIdentifier(std::string_view storedName) {
+  std::string quoted;
+  quoted.reserve(storedName.size() + 2);
+  quoted.push_back('"');
+  for (char c : storedName) {
+    quoted.push_back(c);
+    if (c == '"') quoted.push_back('"');
+  }
+  quoted.push_back('"');
+  return quoted;
+}
+
+void AppendStringLiteral(std::string& out, std::string_view text) {
+  out.push_back('\'');
+  for (char c : text) {
+    out.push_back(c);
+    if (c == '\'') out.push_back('\'');
+  }
+  out.push_back('\'');
+}
+
+std::string StringLiteral(std::string_view text) {
+  std::string literal;
+  AppendStringLiteral(literal, text);
+  return literal;
+}
+
+void AppendHexLiteral(std::string& out, std::string_view bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  out += "x'";
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    out.push_back(kDigits[byte >> 4]);
+    out.push_back(kDigits[byte & 0x0F]);
+  }
+  out.push_back('\'');
+}
+
+bool NeedsHexLiteral(std::string_view text) { return text.find('\0') != std::string_view::npos; }

@@ -1,0 +1,239 @@
+#include "scripts/table_script.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "logger/logger.h"
+#include "platform/platform.h"
+#include "records/field_type.h"
+#include "scripts/array_rows.h"
+#include "scripts/blob_data_file.h"
+#include "scripts/column_definition.h"
+#include "scripts/sql_text.h"
+#include "scripts/table_file_name.h"
+#include "scripts/value_literal.h"
+
+namespace {
+
+constexpr uint32_t kRowsPerScript = 1000;
+constexpr int16_t kCharacterSetOctets = 1;
+
+// A column that takes part in the row data, and how its value is written.
+struct ExportedColumn {
+  const FieldDescriptor* field;
+  bool octets;
+};
+
+bool IsExported(const FieldDescriptor& field) {
+  return field.sqlType != SQL_UNKNOWN && field.sqlType != SQL_NONE && !field.computed;
+}
+
+// The folder the table's blob data files go to, as an absolute path: the
+// scripts name the files by full path and may run from anywhere.
+std::optional<std::string> TableBlobFolder(const std::optional<std::string>& blobFolder, const std::string& stem) {
+  if (!blobFolder) return std::nullopt;
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::absolute(*blobFolder, error);
+  if (error) folder = *blobFolder;
+  std::string path = folder.lexically_normal().string();
+  while (path.size() > 1 && platform::IsPathSeparator(path.back())) path.pop_back();
+  return path + platform::kPathSeparator + stem;
+}
+
+class TableScriptWriter {
+ public:
+  TableScriptWriter(PassContext& pass, CTable& table)
+      : pass_(pass),
+        table_(table),
+        quotedName_(QuoteIdentifier(table.Name())),
+        stem_(TableFileStem(table.Name(), table.Info().relationId)) {}
+
+  void BeginScript(const std::string& fileName) {
+    script_ = pass_.scripts.Begin(fileName);
+    loaderDeclared_ = false;
+  }
+
+  void WriteDefinition() {
+    std::string definition = pass_.options.tableCommand + " TABLE " + quotedName_ + " (";
+    std::string computed;
+    for (const FieldDescriptor& field : table_.Info().fields) {
+      pass_.ThrowIfCancelled();
+      // A computed column may name columns stored after it, which the
+      // server must know first.
+      std::string& part = field.computed ? computed : definition;
+      if (!part.empty() && part.back() != '(') part += ", ";
+      part += ColumnDefinition(pass_.catalogue, field);
+      if (IsExported(field)) columns_.push_back({&field, field.sqlType != SQL_BLOB && IsOctets(field)});
+    }
+    if (!computed.empty()) definition += (definition.back() == '(' ? "" : ", ") + computed;
+    script_.Write(definition + ");\n");
+    script_.Write("COMMIT;\n");
+  }
+
+  // Rows written.
+  uint32_t WriteRows() {
+    if (!table_.MoveFirst() || columns_.empty()) return 0;
+    const std::string head = InsertHead();
+    if (needsBlobFiles_ && (blobFolder_ = TableBlobFolder(pass_.options.blobFolder, stem_))) {
+      platform::EnsureFolder(*blobFolder_);
+      blobs_.emplace(*blobFolder_);
+    }
+    uint32_t written = 0;
+    std::string line;
+    do {
+      pass_.ThrowIfCancelled();
+      if (written != 0 && written % kRowsPerScript == 0) {
+        script_.Write("COMMIT;\n");
+        RemoveArrayLoader();
+        script_.Close();
+        char name[32];
+        std::snprintf(name, sizeof name, "_%04u.sql", written / kRowsPerScript + 1);
+        BeginScript(stem_ + name);
+      }
+      line.assign(head);
+      AppendValues(line);
+      line += ")";
+      WriteRow(line);
+      ++written;
+    } while (table_.MoveNext());
+    return written;
+  }
+
+  void Finish(bool commit) {
+    if (commit) script_.Write("COMMIT;\n");
+    RemoveArrayLoader();
+    script_.Close();
+    if (blobs_) blobs_->Close();
+  }
+
+  const std::string& Stem() const { return stem_; }
+
+ private:
+  bool IsOctets(const FieldDescriptor& field) const {
+    if (field.sqlType != SQL_CHAR && field.sqlType != SQL_VARCHAR) return false;
+    return ReadDomainDetails(pass_.catalogue, field).characterSetId == kCharacterSetOctets;
+  }
+
+  std::string InsertHead() {
+    std::string head = "INSERT INTO " + quotedName_ + " (";
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      const FieldDescriptor& field = *columns_[i].field;
+      if (i > 0) head += ", ";
+      head += QuoteIdentifier(field.name);
+      if (field.sqlType == SQL_BLOB || field.isArray) needsBlobFiles_ = true;
+    }
+    return head + ") VALUES (";
+  }
+
+  // insert: the row's statement without its terminator.
+  void WriteRow(std::string& insert) {
+    if (arrayLoads_.empty()) {
+      insert += ";\n";
+      script_.Write(insert);
+      return;
+    }
+    if (!loaderDeclared_) {
+      script_.Write(kArrayLoaderDeclaration);
+      loaderDeclared_ = true;
+    }
+    script_.Write(ArrayRowStatements(insert, table_.Name(), arrayLoads_));
+  }
+
+  void RemoveArrayLoader() {
+    if (loaderDeclared_) script_.Write(kArrayLoaderRemoval);
+    loaderDeclared_ = false;
+  }
+
+  void AppendValues(std::string& line) {
+    arrayLoads_.clear();
+    bool first = true;
+    for (const ExportedColumn& column : columns_) {
+      if (!first) line += ", ";
+      first = false;
+      const FieldDescriptor& field = *column.field;
+      if (table_.IsNull(field)) {
+        line += "NULL";
+      } else if (field.isArray) {
+        AppendArray(field, line);
+      } else if (field.sqlType == SQL_BLOB) {
+        AppendBlob(field, line);
+      } else {
+        AppendLiteral(column, line);
+      }
+    }
+  }
+
+  void AppendBlob(const FieldDescriptor& field, std::string& line) {
+    std::optional<std::string> bytes;
+    if (blobs_) {
+      const auto value = table_.FieldValue(field);
+      if (value && value->kind == Value::Kind::kBlob) {
+        bytes = table_.ReadBlob(value->blob);
+        // The server gives an empty blob record number 0 and stores nothing.
+        if (!bytes && value->blob.recordNumber == 0 && blobs_->Append(nullptr, 0, line)) return;
+      }
+    }
+    // Only a blob that cannot be read is NULL.
+    if (!bytes || !blobs_->Append(reinterpret_cast<const uint8_t*>(bytes->data()),
+                                  static_cast<uint32_t>(bytes->size()), line)) {
+      line += "NULL";
+    }
+  }
+
+  // The server takes no blob for an array column: the row gets NULL there
+  // and the array's saved bytes are loaded once the row exists.
+  void AppendArray(const FieldDescriptor& field, std::string& line) {
+    std::string load;
+    AppendBlob(field, load);
+    if (load != "NULL") arrayLoads_.push_back({field.name, std::move(load)});
+    line += "NULL";
+  }
+
+  void AppendLiteral(const ExportedColumn& column, std::string& line) {
+    const FieldDescriptor& field = *column.field;
+    // A record written before the column's type changed holds the old type.
+    const FormatItem* stored = table_.RecordItem(field.fieldId);
+    const FormatItem* newest = table_.NewestItem(field.fieldId);
+    if (stored != nullptr && newest != nullptr && !SameStorage(*stored, *newest)) {
+      if (const auto value = DecodeValue(table_.Record().bytes, *stored)) {
+        if (AppendStoredLiteral(*value, stored->scale, column.octets, line)) return;
+      }
+    }
+    const auto value = table_.FieldValue(field);
+    if (!value || !AppendColumnLiteral(*value, field, column.octets, line)) line += "NULL";
+  }
+
+  PassContext& pass_;
+  CTable& table_;
+  std::string quotedName_;
+  std::string stem_;
+  ScriptFile script_;
+  std::vector<ExportedColumn> columns_;
+  bool needsBlobFiles_ = false;
+  std::optional<std::string> blobFolder_;
+  std::optional<BlobDataFiles> blobs_;
+  // The current row's arrays, and whether the current script has declared
+  // their loader.
+  std::vector<ArrayLoad> arrayLoads_;
+  bool loaderDeclared_ = false;
+};
+
+}  // namespace
+
+void WriteTable(PassContext& pass, CTable& table) {
+  pass.log.Info("CTable::Create(): in");
+  pass.log.InfoFormat("Table: %s", table.Name().c_str());
+  TableScriptWriter writer(pass, table);
+  try {
+    writer.BeginScript(writer.Stem() + ".sql");
+    writer.WriteDefinition();
+    const uint32_t written = writer.WriteRows();
+    writer.Finish(written > 0);
+  } catch (...) {
+    writer.Finish(false);
+    throw;
+  }
+}

@@ -1,0 +1,51 @@
+// The Triggers script of the recovered database: every trigger that is not
+// the server's own, with its state, moment, events, position and body. The
+// DDL triggers come last: they fire on the CREATE TRIGGER statements made
+// after them.
+#include <string>
+#include <vector>
+
+#include "scripts/pass_rating.h"
+#include "scripts/schema_passes.h"
+#include "scripts/sql_name.h"
+#include "scripts/statement_terminator.h"
+#include "scripts/trigger_type_text.h"
+
+namespace {
+
+const char* const kTriggersDescription =
+    "Results of search and recover for triggers inside the corrupted data. Rating of this parameter is based "
+    "on quantity of recovered triggers / total quantity of triggers.";
+
+std::string TriggerStatement(const CRdbTRIGGERS& trigger) {
+  std::string text = "CREATE TRIGGER " + SqlName(trigger.RDB$TRIGGER_NAME);
+  const int64_t type = trigger.RDB$TRIGGER_TYPE;
+  if (!IsDatabaseTrigger(type) && !IsDdlTrigger(type)) text += " FOR " + SqlName(trigger.RDB$RELATION_NAME);
+  text += "\n";
+  text += trigger.RDB$TRIGGER_INACTIVE != 0 ? "INACTIVE " : "ACTIVE ";
+  text += TriggerTypeText(type);
+  text += "POSITION " + std::to_string(trigger.RDB$TRIGGER_SEQUENCE) + "\n";
+  text += std::string(trigger.RDB$TRIGGER_SOURCE.Text()) + " ";
+  return text + "\n";
+}
+
+}  // namespace
+
+void WriteTriggerScript(PassContext& pass) {
+  ScriptFile script = pass.scripts.Begin("Triggers.sql");
+  std::vector<std::string> statements;
+  std::vector<std::string> ddlStatements;
+  for (const CRdbTRIGGERS& trigger : pass.catalogue.m_RDB$TRIGGERS) {
+    pass.ThrowIfCancelled();
+    if (trigger.RDB$SYSTEM_FLAG != 0) continue;
+    (IsDdlTrigger(trigger.RDB$TRIGGER_TYPE) ? ddlStatements : statements).push_back(TriggerStatement(trigger));
+  }
+  statements.insert(statements.end(), ddlStatements.begin(), ddlStatements.end());
+  const std::string terminator = ChooseTerminator(statements);
+  script.Write("SET TERM " + terminator + " ;\n\n");
+  for (const std::string& statement : statements) script.Write(statement + terminator + "\n");
+  script.Write("SET TERM ; " + terminator + "\n\n");
+  if (!statements.empty()) {
+    pass.observer.AddResult("Triggers", std::to_string(statements.size()), "Good", kTriggersDescription);
+  }
+}

@@ -1,0 +1,87 @@
+#include "scripts/value_literal.h"
+
+#include <string_view>
+
+#include "records/field_type.h"
+#include "scripts/sql_text.h"
+#include "scripts/value_text.h"
+
+namespace {
+
+void AppendText(std::string_view text, bool hex, std::string& out) {
+  if (hex || NeedsHexLiteral(text)) {
+    AppendHexLiteral(out, text);
+  } else {
+    AppendStringLiteral(out, text);
+  }
+}
+
+// The literal of a value whose kind needs no column to be written; empty for
+// a text or a blob.
+std::string PlainLiteral(const Value& value) {
+  switch (value.kind) {
+    case Value::Kind::kFloat: return FloatLiteral(value.single);
+    case Value::Kind::kDouble: return DoubleLiteral(value.real);
+    case Value::Kind::kDate: return DateLiteral(value.day);
+    case Value::Kind::kTime: return TimeLiteral(value.ticks);
+    case Value::Kind::kTimestamp: return TimestampLiteral(value.day, value.ticks);
+    case Value::Kind::kBoolean: return BooleanLiteral(value.boolean);
+    default: return {};
+  }
+}
+
+Value::Kind KindOf(uint16_t sqlType) {
+  switch (sqlType) {
+    case SQL_CHAR:
+    case SQL_VARCHAR: return Value::Kind::kText;
+    case SQL_FLOAT: return Value::Kind::kFloat;
+    case SQL_DOUBLE: return Value::Kind::kDouble;
+    case SQL_DATE: return Value::Kind::kDate;
+    case SQL_TIME: return Value::Kind::kTime;
+    case SQL_TIMESTAMP: return Value::Kind::kTimestamp;
+    case SQL_BOOLEAN: return Value::Kind::kBoolean;
+    case SQL_BLOB: return Value::Kind::kBlob;
+    default: return Value::Kind::kInteger;
+  }
+}
+
+}  // namespace
+
+bool AppendColumnLiteral(const Value& value, const FieldDescriptor& column, bool octets, std::string& out) {
+  if (value.kind != KindOf(column.sqlType)) return false;
+  switch (column.sqlType) {
+    case SQL_CHAR: {
+      if (octets || NeedsHexLiteral(value.text)) {
+        AppendHexLiteral(out, value.text);
+        return true;
+      }
+      // CHAR pads with spaces anyway.
+      std::string_view text = value.text;
+      while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+      AppendStringLiteral(out, text);
+      return true;
+    }
+    case SQL_VARCHAR: AppendText(value.text, octets, out); return true;
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT: out += FormatBigInt(value.integer); return true;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL: out += FormatScaled(value.integer, column.scale); return true;
+    case SQL_BLOB: return false;
+    default: {
+      const std::string literal = PlainLiteral(value);
+      if (literal.empty()) return false;
+      out += literal;
+      return true;
+    }
+  }
+}
+
+bool AppendStoredLiteral(const Value& value, int8_t scale, bool hexText, std::string& out) {
+  switch (value.kind) {
+    case Value::Kind::kText: AppendText(value.text, hexText, out); return true;
+    case Value::Kind::kInteger: out += scale == 0 ? FormatBigInt(value.integer) : FormatScaled(value.integer, scale); return true;
+    case Value::Kind::kBlob: return false;
+    default: out += PlainLiteral(value); return true;
+  }
+}

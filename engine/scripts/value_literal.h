@@ -1,0 +1,19 @@
+// The SQL literal of a value taken out of a row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "records/field_descriptor.h"
+#include "records/value.h"
+
+// Appends the literal of a column's value as the column's type writes it:
+// texts of an OCTETS column, and texts with zero bytes, in hexadecimal; a
+// CHAR without its padding; NUMERIC and DECIMAL with the column's scale.
+// False (nothing appended) when the value is not of the column's type.
+bool AppendColumnLiteral(const Value& value, const FieldDescriptor& column, bool octets, std::string& out);
+
+// Appends the literal of a value as an older record format stored it, for a
+// column whose type changed since; the server converts it when it loads it.
+// False (nothing appended) for a blob.
+bool AppendStoredLiteral(const Value& value, int8_t scale, bool hexText, std::string& out);

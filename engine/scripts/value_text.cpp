@@ -1,0 +1,238 @@
+#include "scripts/value_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+constexpr size_t kExactLiteralDigits = 18;     // what the server's exact numeric literals hold
+constexpr size_t kServerExactDoubleDigits = 15;  // what it turns into a double without error
+
+std::string Digits(uint64_t value) { return std::to_string(value); }
+
+uint64_t Magnitude(int64_t value) {
+  return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+}
+
+// 17 significant digits of |value| and the position of the decimal point.
+void SignificantDigits(double value, std::string& digits, int& point) {
+  char text[40];
+  auto written = std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::scientific, 16);
+  *written.ptr = '\0';
+  digits.clear();
+  const char* p = text;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') digits += *p;
+  point = std::atoi(p + 1) + 1;
+}
+
+// Keeps the first `keep` digits, rounding half away from zero.
+void RoundDigits(std::string& digits, int& point, int keep) {
+  if (keep >= static_cast<int>(digits.size())) return;
+  if (keep < 0) {
+    digits = "0";
+    point = 1;
+    return;
+  }
+  bool up = digits[keep] >= '5';
+  digits.resize(keep);
+  if (up) {
+    int i = keep - 1;
+    for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      digits.insert(digits.begin(), '1');
+      ++point;
+    }
+  }
+  if (digits.empty()) {
+    digits = "0";
+    point = 1;
+  }
+}
+
+struct LiteralShape {
+  size_t decimals = 0;
+  size_t significant = 0;  // from the first non-zero digit to the last digit
+};
+
+LiteralShape ShapeOf(const std::string& text) {
+  LiteralShape shape;
+  size_t point = text.find('.');
+  shape.decimals = point == std::string::npos ? 0 : text.size() - point - 1;
+  bool leading = true;
+  for (char c : text) {
+    if (c < '0' || c > '9') continue;
+    if (leading && c == '0') continue;
+    leading = false;
+    ++shape.significant;
+  }
+  return shape;
+}
+
+// The server refuses fixed-point literals of more than 18 digits or
+// decimals, and reads those of up to 15 significant digits exactly; longer
+// ones may come back one unit in the last place off.
+bool ServerAcceptsLiteral(const std::string& text) {
+  LiteralShape shape = ShapeOf(text);
+  return shape.decimals <= kExactLiteralDigits && shape.significant <= kExactLiteralDigits;
+}
+
+bool ServerReadsDoubleExactly(const std::string& text) {
+  return ServerAcceptsLiteral(text) && ShapeOf(text).significant <= kServerExactDoubleDigits;
+}
+
+// The shortest digits that read back as value, without an exponent.
+template <typename Number>
+std::string ShortestFixed(Number value) {
+  char text[400];
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  return std::string(text, result.ptr);
+}
+
+// value as an odd integer times a power of two: both parts and their product
+// are exact in double arithmetic, whatever the server's decimal parsing does.
+std::string BinaryExpression(double value) {
+  int exponent;
+  double fraction = std::frexp(value, &exponent);
+  auto mantissa = static_cast<int64_t>(std::ldexp(fraction, 53));
+  exponent -= 53;
+  while (mantissa != 0 && mantissa % 2 == 0) {
+    mantissa /= 2;
+    ++exponent;
+  }
+  return "(" + std::to_string(mantissa) + " * POWER(2e0, " + std::to_string(exponent) + "))";
+}
+
+}  // namespace
+
+std::string FormatLength(int32_t n) { return "(" + std::to_string(n) + ")"; }
+
+std::string QuoteText(const std::string& text) { return "'" + text + "'"; }
+
+std::string FormatSmallInt(int16_t value) { return std::to_string(value); }
+
+std::string FormatInteger(int32_t value) { return std::to_string(value); }
+
+std::string FormatBigInt(int64_t value) { return (value < 0 ? "-" : "") + Digits(Magnitude(value)); }
+
+std::string FormatDouble(double value, int decimals) {
+  std::string digits;
+  int point;
+  SignificantDigits(value, digits, point);
+  RoundDigits(digits, point, point + decimals);
+  while (static_cast<int>(digits.size()) < point + decimals) digits += '0';
+  std::string text = value < 0 ? "-" : "";
+  if (point > 0) {
+    text += digits.substr(0, point) + "." + digits.substr(point);
+  } else {
+    text += "0." + std::string(-point, '0') + digits;
+  }
+  while (text.size() > 1 && (text.back() == '0' || text.back() == '.')) {
+    bool wasPoint = text.back() == '.';
+    text.pop_back();
+    if (wasPoint) break;
+  }
+  return text == "-0" ? "0" : text;
+}
+
+std::string FormatScaled(int64_t value, int16_t scale) {
+  size_t d = static_cast<size_t>(-static_cast<int32_t>(scale));
+  std::string s = Digits(Magnitude(value));
+  if (s.size() > d) {
+    s.insert(s.size() - d, ".");
+  } else {
+    s = "0." + std::string(d - s.size(), '0') + s;
+  }
+  return (value < 0 ? "-" : "") + s;
+}
+
+std::string FormatTime(uint32_t ticks) {
+  uint32_t hours = ticks / 36000000;
+  uint32_t t = (ticks / 10000) % 3600;
+  std::string text = std::to_string(hours) + ":" + std::to_string(t / 60) + ":" + std::to_string(t % 60);
+  if (uint32_t fraction = ticks % 10000; fraction != 0) {
+    std::string digits = std::to_string(fraction);
+    text += "." + std::string(4 - digits.size(), '0') + digits;
+  }
+  return text;
+}
+
+std::string InsertText(const std::string& text, const std::string& inserted, size_t position) {
+  std::string result = text;
+  result.insert(std::min(position, result.size()), inserted);
+  return result;
+}
+
+CalendarDate::CalendarDate(int32_t dayNumber) {
+  // Days from 1 March of year 0 in the proleptic Gregorian calendar, counted
+  // in 400-year eras of 146097 days.
+  int64_t z = static_cast<int64_t>(dayNumber) + 678881;
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t dayOfEra = z - era * 146097;
+  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+  day_ = static_cast<int32_t>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+  month_ = static_cast<int32_t>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+  year_ = static_cast<int32_t>(yearOfEra + era * 400 + (month_ <= 2 ? 1 : 0));
+}
+
+std::string CalendarDate::Format(const std::string& pattern) const {
+  std::string text;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') {
+      text += pattern[i];
+      continue;
+    }
+    if (++i >= pattern.size()) throw std::invalid_argument("date pattern ends after %");
+    char letter = static_cast<char>(pattern[i] | 0x20);
+    if (letter == 'd') {
+      text += std::to_string(day_);
+    } else if (letter == 'm') {
+      text += std::to_string(month_);
+    } else if (letter == 'y') {
+      std::string year = std::to_string(year_);
+      if (year_ >= 0 && year_ < 1000) year.insert(0, 4 - year.size(), '0');
+      text += year;
+    } else {
+      throw std::invalid_argument(std::string("date pattern letter ") + pattern[i]);
+    }
+  }
+  return text;
+}
+
+std::string DoubleLiteral(double value) {
+  if (!std::isfinite(value)) return "NULL";
+  if (value == 0) return "0";
+  // At most one decimal of 15 or fewer significant digits reads back as the
+  // value, so where the fixed 19-decimal text qualifies it is this one.
+  std::string text = ShortestFixed(value);
+  if (ServerReadsDoubleExactly(text)) return text;
+  return BinaryExpression(value);
+}
+
+std::string FloatLiteral(float value) {
+  if (!std::isfinite(value)) return "NULL";
+  if (value == 0) return "0";
+  // A float is narrowed from the double the server reads; an error in the
+  // double's last place cannot move it to another float.
+  std::string text = FormatDouble(value, 19);
+  if (ServerAcceptsLiteral(text) && static_cast<float>(std::strtod(text.c_str(), nullptr)) == value) return text;
+  text = ShortestFixed(value);
+  if (ServerAcceptsLiteral(text)) return text;
+  return BinaryExpression(static_cast<double>(value));
+}
+
+std::string BooleanLiteral(uint8_t value) { return value != 0 ? "TRUE" : "FALSE"; }
+
+std::string DateLiteral(int32_t dayNumber) { return QuoteText(CalendarDate(dayNumber).Format("%m/%d/%y")); }
+
+std::string TimeLiteral(uint32_t ticks) { return QuoteText(FormatTime(ticks)); }
+
+std::string TimestampLiteral(int32_t dayNumber, uint32_t ticks) {
+  return QuoteText(CalendarDate(dayNumber).Format("%m/%d/%y") + " " + FormatTime(ticks));
+}
