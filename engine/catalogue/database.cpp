@@ -3,6 +3,8 @@
 // every other system relation through the RDB$PAGES rows of its relation id.
 #include "catalogue/database.h"
 
+#include <algorithm>
+#include <map>
 #include <unordered_set>
 
 #include "catalogue/catalogue_layout.h"
@@ -13,6 +15,8 @@
 namespace {
 
 constexpr int16_t kPointerPageRow = 4;
+constexpr int16_t kInventoryPageRow = 3;
+constexpr int16_t kRdbPagesRelation = 0;
 
 }  // namespace
 
@@ -77,7 +81,7 @@ std::vector<Row> CDatabase::ReadRelation(const SystemRelation<Row>& relation, co
                                          uint32_t firstPointerPage) const {
   const auto pages = SystemRelationPages(relation.name, relation.relationId, firstPointerPage);
   if (!pages) return {};
-  std::vector<Row> rows = RelationReader<Row>(relation, layout, pages_, context_).Read(*pages);
+  std::vector<Row> rows = RelationReader<Row>(relation, layout, pages_, context_, Inventory()).Read(*pages);
   context_.log.InfoFormat("%s: %zu rows", relation.name, rows.size());
   return rows;
 }
@@ -122,12 +126,32 @@ void CDatabase::MapFiles() {
   pages_.MapFiles(ranges);
 }
 
+// RDB$PAGES names the inventory pages; its own records are read as they
+// stand, the way the server finds its inventory.
+void CDatabase::ReadInventory() {
+  std::vector<uint8_t> header(pages_.PageSize());
+  if (!pages_.ReadPage(0, header.data())) std::fill(header.begin(), header.end(), 0);
+  const TransactionCounters counters = ReadTransactionCounters(ByteView(header.data(), header.size()));
+  std::map<uint32_t, uint32_t> pagesBySequence;
+  for (const CRdbPAGES* row : catalogue_.Pages(kRdbPagesRelation)) {
+    if (row->RDB$PAGE_TYPE == kInventoryPageRow && row->RDB$PAGE_SEQUENCE >= 0) {
+      pagesBySequence.emplace(static_cast<uint32_t>(row->RDB$PAGE_SEQUENCE), static_cast<uint32_t>(row->RDB$PAGE_NUMBER));
+    }
+  }
+  inventory_.emplace(pages_, counters, pagesBySequence, context_);
+  context_.log.InfoFormat("Transactions: oldest interesting %llu, oldest active %llu, next %llu",
+                          static_cast<unsigned long long>(counters.oldestInteresting),
+                          static_cast<unsigned long long>(counters.oldestActive),
+                          static_cast<unsigned long long>(counters.next));
+}
+
 void CDatabase::ReadCatalogue(bool lowLevel) {
   lowLevel_ = lowLevel;
   context_.log.Info("Opening system tables");
   Catalogue& c = catalogue_;
   c.m_RDB$PAGES = ReadBuiltIn(RdbPages());
   c.Index();
+  ReadInventory();
   // The chain of files is mapped before any page past the first file is read.
   c.m_RDB$FILES = ReadBuiltIn(RdbFiles());
   MapFiles();

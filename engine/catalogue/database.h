@@ -14,6 +14,7 @@
 #include "pages/data_page_index.h"
 #include "pages/page_reader.h"
 #include "pages/read_context.h"
+#include "pages/transaction_inventory.h"
 #include "records/table.h"
 
 class CDatabase {
@@ -42,9 +43,14 @@ class CDatabase {
   // domains' types, record formats and data pages. Nothing when
   // RDB$RELATIONS has no row of that id.
   std::optional<TableInfo> DescribeTable(uint16_t relationId) const;
-  // The user table ready to read; null, logged, when it cannot be opened.
-  // The table reads through this database and must not outlive it.
-  std::unique_ptr<CTable> OpenTable(uint16_t relationId) const;
+  // The user table ready to read its committed rows, or with content
+  // kOtherVersions the versions that are no rows; null, logged, when it
+  // cannot be opened. The table reads through this database and must not
+  // outlive it.
+  std::unique_ptr<CTable> OpenTable(uint16_t relationId, StreamContent content = StreamContent::kRows) const;
+  // The transaction states the catalogue and the tables are read by; null
+  // before the catalogue is read.
+  const TransactionInventory* Inventory() const { return inventory_ ? &*inventory_ : nullptr; }
 
   // The data pages of a system relation through RDB$PAGES; nothing when its
   // first pointer page is not one, or RDB$PAGES does not list it.
@@ -60,6 +66,7 @@ class CDatabase {
   std::vector<PageListEntry> PagesOfRdbPages() const;
   std::vector<CRdbPACKAGES> ReadPackages() const;
   void MapFiles();
+  void ReadInventory();
 
   std::vector<FieldDescriptor> Columns(const std::string& relationName) const;
   void DescribeDomain(FieldDescriptor& field) const;
@@ -70,5 +77,6 @@ class CDatabase {
   PageReader pages_;
   Catalogue catalogue_;
   DataPageIndex dataPages_;
+  std::optional<TransactionInventory> inventory_;
   bool lowLevel_ = false;
 };

@@ -15,6 +15,7 @@
 #include "pages/read_context.h"
 #include "records/blob_reader.h"
 #include "records/record_stream.h"
+#include "records/passed_over.h"
 #include "records/value.h"
 
 class PageReader;
@@ -26,9 +27,14 @@ std::string CatalogueText(std::string_view stored);
 template <typename Row>
 class RelationReader {
  public:
+  // Without an inventory every record's newest version is its row.
   RelationReader(const SystemRelation<Row>& relation, const std::vector<LayoutField>& layout,
-                 const PageReader& reader, const ReadContext& context)
-      : relation_(relation), reader_(reader), context_(context), items_(LayOutFields(layout, context.ods)) {
+                 const PageReader& reader, const ReadContext& context, const TransactionInventory* inventory)
+      : relation_(relation),
+        reader_(reader),
+        context_(context),
+        inventory_(inventory),
+        items_(LayOutFields(layout, context.ods)) {
     for (const SystemField<Row>& field : relation.fields) {
       if (std::holds_alternative<std::monostate>(field.member)) continue;
       for (size_t i = 0; i < layout.size(); ++i) {
@@ -39,7 +45,7 @@ class RelationReader {
 
   std::vector<Row> Read(const std::vector<PageListEntry>& pages) {
     std::vector<Row> rows;
-    RecordStream stream(reader_, pages, context_);
+    RecordStream stream(reader_, pages, context_, inventory_);
     BlobReader blobs(reader_, pages, context_);
     while (stream.Next()) {
       Row row{};
@@ -50,6 +56,7 @@ class RelationReader {
                                  stream.Record().recordNumber, relation_.name);
       }
     }
+    LogPassedOver(context_.log, relation_.name, stream.Counts());
     return rows;
   }
 
@@ -102,6 +109,7 @@ class RelationReader {
   const SystemRelation<Row>& relation_;
   const PageReader& reader_;
   const ReadContext& context_;
+  const TransactionInventory* inventory_;
   std::vector<FormatItem> items_;
   std::vector<Binding> bindings_;
 };

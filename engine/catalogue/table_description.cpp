@@ -120,7 +120,7 @@ std::optional<TableInfo> CDatabase::DescribeTable(uint16_t relationId) const {
   return table;
 }
 
-std::unique_ptr<CTable> CDatabase::OpenTable(uint16_t relationId) const {
+std::unique_ptr<CTable> CDatabase::OpenTable(uint16_t relationId, StreamContent content) const {
   std::optional<TableInfo> table = DescribeTable(relationId);
   if (!table) {
     context_.log.ErrorFormat("Error opening table %d", relationId);
@@ -134,5 +134,5 @@ std::unique_ptr<CTable> CDatabase::OpenTable(uint16_t relationId) const {
       !scannedPages) {
     return nullptr;
   }
-  return std::make_unique<CTable>(pages_, std::move(*table), context_);
+  return std::make_unique<CTable>(pages_, std::move(*table), context_, Inventory(), content);
 }

@@ -13,6 +13,8 @@
 // Header page (page 0 of every file of the chain)
 //
 //   16 page size (u16)  18 ODS major (u8)  19 ODS type (u8, 0x80 Firebird)
+//   28 oldest interesting transaction (u32)  32 oldest active (u32)
+//   36 next transaction (u32)
 //   62 ODS minor (u16) before Firebird 3, 64 from Firebird 3 on
 //   96 (132 from Firebird 3) header entries, each: type (u8), length (u8),
 //      data; a type of 0 ends them. The next file of the chain and the last
@@ -28,15 +30,29 @@
 //   16 sequence (u32)   20 relation (u16)   22 slot count (u16)
 //   24 slots: offset (u16), length (u16) each; a slot of 0, 0 is empty
 //
-// Record, as a slot holds it
+// Transaction inventory page: two bits of state per transaction, four
+// transactions a byte, lowest bits first
 //
-//   0 transaction (u32)  4 back page (u32)  8 back line (u16)
-//   10 flags (low byte)  12 format (u8)     13 packed data
-//   A fragmented head or piece with more to follow has the longer header:
+//   16 next inventory page (u32)   20 states
+//
+// Record, as a slot holds it: its newest version (the primary one), an
+// older version of it that a newer one names as its back version, a
+// fragment, or a blob
+//
+//   0 transaction (u32)  4 back version's page (u32)  8 back version's slot (u16)
+//   10 flags (u16)       12 format (u8)               13 packed data
+//   From Firebird 3 on, a transaction number past 32 bits keeps its high
+//   word at 14 (u16) and the packed data starts at 16.
+//   A fragmented record with more to follow has the longer header:
 //   16 next piece's page (u32)  20 next piece's slot (u16)  22 packed data
 //
 // Packed data: control byte n < 128: n literal bytes follow; n >= 128: the
 // next byte repeats 256 - n times.
+//
+// Differences: an older version stored against the newer one that names it.
+// Once unpacked, a control byte n < 128 is followed by n bytes that replace
+// the newer version's bytes at the current place; n >= 128 keeps the next
+// 256 - n bytes of the newer version.
 //
 // Blob, as a slot holds it (the record header's flags say which kind)
 //
@@ -72,6 +88,9 @@ constexpr uint8_t kGeneratorPageType = 9;
 
 // Header page.
 constexpr uint32_t kHeaderPageSizeOffset = 16;   // u16
+constexpr uint32_t kHeaderOldestTransactionOffset = 28;  // u32
+constexpr uint32_t kHeaderOldestActiveOffset = 32;       // u32
+constexpr uint32_t kHeaderNextTransactionOffset = 36;    // u32
 constexpr uint32_t kHeaderOdsMajorOffset = 18;   // u8
 constexpr uint32_t kHeaderOdsTypeOffset = 19;    // u8
 // The bytes of a header page that hold every field read here.
@@ -97,16 +116,34 @@ constexpr uint32_t kDataSlotCountOffset = 22; // u16
 constexpr uint32_t kDataSlotsOffset = 24;     // 4 bytes per slot: offset u16, length u16
 constexpr uint32_t kSlotSize = 4;
 
+// Transaction inventory page.
+constexpr uint32_t kInventoryNextOffset = 16;  // u32
+constexpr uint32_t kInventoryStatesOffset = 20;
+constexpr uint32_t TransactionsPerInventoryPage(uint32_t pageSize) {
+  return pageSize > kInventoryStatesOffset ? (pageSize - kInventoryStatesOffset) * 4 : 0;
+}
+
 // Record headers.
-constexpr uint32_t kRecordFlagsOffset = 10;
+constexpr uint32_t kRecordTransactionOffset = 0;  // u32
+constexpr uint32_t kRecordBackPageOffset = 4;     // u32
+constexpr uint32_t kRecordBackSlotOffset = 8;     // u16
+constexpr uint32_t kRecordFlagsOffset = 10;       // u16
 constexpr uint32_t kRecordFormatOffset = 12;
+constexpr uint32_t kRecordTransactionHighOffset = 14;  // u16
 constexpr uint32_t kWholeHeaderSize = 13;
+constexpr uint32_t kLongWholeHeaderSize = 16;
 constexpr uint32_t kFragmentHeaderSize = 22;
 constexpr uint32_t kNextPiecePageOffset = 16;  // u32
 constexpr uint32_t kNextPieceSlotOffset = 20;  // u16
 
-// Flag bits and whole flag values of a record's flags byte.
-constexpr uint8_t kFlagIncomplete = 0x08;  // more pieces follow; the header names the next
+// Flag bits of a record's flags.
+constexpr uint16_t kFlagDeleted = 0x01;      // a stub that says the record was deleted
+constexpr uint16_t kFlagBackVersion = 0x02;  // an older version, named by a newer one
+constexpr uint16_t kFlagFragment = 0x04;     // a continuation piece
+constexpr uint16_t kFlagIncomplete = 0x08;   // more pieces follow; the header names the next
+constexpr uint16_t kFlagBlob = 0x10;
+constexpr uint16_t kFlagDeltaBackVersion = 0x20;  // the back version is stored as differences
+constexpr uint16_t kFlagLongTransaction = 0x400;  // the transaction number has a high word
 constexpr uint8_t kBlobSegmented = 0x10;
 constexpr uint8_t kBlobStream = 0x30;
 constexpr uint8_t kBlobOnPages = 0x50;
@@ -144,12 +181,10 @@ constexpr uint32_t RecordsPerPage(uint32_t pageSize) {
   }
 }
 
-// The record of a slot as a reader of rows sees it: the newest version,
-// whole or the head of its fragment chain. Back versions, deleted stubs,
-// fragments, blobs and arrays have other flags.
-inline bool IsPrimaryRecord(uint8_t flags) {
-  return flags == 0x00 || flags == 0x20 || flags == 0x08 || flags == 0x28 || flags == 0x48;
+// The slot holds a record's newest version (a deleted stub included): not
+// an older version, a fragment, a blob or an array.
+constexpr bool IsPrimaryVersion(uint16_t flags) {
+  return (flags & (kFlagBackVersion | kFlagFragment | kFlagBlob)) == 0;
 }
-inline bool IsFragmentedHead(uint8_t flags) { return flags == 0x08 || flags == 0x28 || flags == 0x48; }
 
 }  // namespace layout

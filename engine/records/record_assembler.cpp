@@ -19,31 +19,21 @@ constexpr size_t kMaxPieces = 4096;
 RecordAssembler::RecordAssembler(const PageReader& reader, const ReadContext& context)
     : reader_(reader), context_(context) {}
 
-size_t RecordAssembler::Assemble(const ByteView& record, uint8_t* output, size_t room) {
-  if (record.Size() <= layout::kRecordFlagsOffset) return 0;
-  const uint8_t flags = record.U8(layout::kRecordFlagsOffset);
-  if (layout::IsFragmentedHead(flags)) {
-    if (record.Size() < layout::kFragmentHeaderSize) return 0;
-    const size_t decoded = UnpackRecord(record.From(layout::kFragmentHeaderSize), output, room);
-    return FollowChain(record, output, room, decoded);
-  }
-  if (record.Size() < layout::kWholeHeaderSize) return 0;
-  return UnpackRecord(record.From(layout::kWholeHeaderSize), output, room);
+size_t RecordAssembler::Assemble(const RecordHeader& header, const ByteView& record, uint8_t* output, size_t room) {
+  const size_t decoded = UnpackRecord(record.From(header.dataOffset), output, room);
+  return header.IsIncomplete() ? FollowChain(header, output, room, decoded) : decoded;
 }
 
-size_t RecordAssembler::FollowChain(const ByteView& head, uint8_t* output, size_t room, size_t decoded) {
+size_t RecordAssembler::FollowChain(const RecordHeader& head, uint8_t* output, size_t room, size_t decoded) {
   // Each piece that has more to follow names the next by page and slot; the
   // last piece has a plain record header.
   visited_.clear();
   piecePage_.resize(reader_.PageSize());
-  ByteView piece = head;
-  uint32_t pieceId = 0;
+  uint32_t nextPage = head.nextPage;
+  uint16_t nextSlot = head.nextSlot;
   try {
-    while ((piece.U8(layout::kRecordFlagsOffset) & layout::kFlagIncomplete) != 0) {
+    for (;;) {
       context_.cancel.ThrowIfSet();
-      const uint32_t nextPage = piece.U32(layout::kNextPiecePageOffset);
-      const uint16_t nextSlot = piece.U16(layout::kNextPieceSlotOffset);
-      pieceId = nextPage;
       const uint64_t key = (static_cast<uint64_t>(nextPage) << 16) | nextSlot;
       if (std::find(visited_.begin(), visited_.end(), key) != visited_.end() || visited_.size() >= kMaxPieces) break;
       visited_.push_back(key);
@@ -51,17 +41,18 @@ size_t RecordAssembler::FollowChain(const ByteView& head, uint8_t* output, size_
       const ByteView page(piecePage_.data(), piecePage_.size());
       const Slot slot = SlotAt(page, nextSlot);
       if (slot.length == 0 || !page.Contains(slot.offset, slot.length)) break;
-      piece = page.Sub(slot.offset, slot.length);
-      const size_t headerSize = (piece.U8(layout::kRecordFlagsOffset) & layout::kFlagIncomplete) != 0
-                                    ? layout::kFragmentHeaderSize
-                                    : layout::kWholeHeaderSize;
+      const ByteView piece = page.Sub(slot.offset, slot.length);
+      const bool more = (piece.U16(layout::kRecordFlagsOffset) & layout::kFlagIncomplete) != 0;
+      const size_t headerSize = more ? layout::kFragmentHeaderSize : layout::kWholeHeaderSize;
       if (slot.length < headerSize) break;
       decoded += UnpackRecord(piece.From(headerSize), output + decoded, room - decoded);
-      if (decoded >= room) break;
+      if (!more || decoded >= room) break;
+      nextPage = piece.U32(layout::kNextPiecePageOffset);
+      nextSlot = piece.U16(layout::kNextPieceSlotOffset);
     }
   } catch (const EngineError& error) {
     if (error.IsCancel()) throw;
-    context_.log.ErrorFormat("CTable::ReadRecord: unexpected error 0x%x", pieceId);
+    context_.log.ErrorFormat("CTable::ReadRecord: unexpected error 0x%x", nextPage);
   }
   return decoded;
 }

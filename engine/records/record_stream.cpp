@@ -1,64 +1,99 @@
 #include "records/record_stream.h"
 
-#include "pages/page_layout.h"
-#include "pages/page_reader.h"
-#include "records/data_page.h"
+namespace {
+
+VersionState UncommittedState(TransactionState state) {
+  switch (state) {
+    case TransactionState::kActive: return VersionState::kActive;
+    case TransactionState::kLimbo: return VersionState::kLimbo;
+    default: return VersionState::kDead;
+  }
+}
+
+// The state a version counts as: a lost state is taken for committed, as a
+// reader without the inventory would.
+bool CountsAsCommitted(TransactionState state) {
+  return state == TransactionState::kCommitted || state == TransactionState::kUnknown;
+}
+
+}  // namespace
 
 RecordStream::RecordStream(const PageReader& reader, const std::vector<PageListEntry>& pages,
-                           const ReadContext& context)
-    : reader_(reader),
-      pages_(pages),
-      context_(context),
-      assembler_(reader, context),
-      page_(reader.PageSize()),
-      buffer_(kRecordBufferSize) {}
+                           const ReadContext& context, const TransactionInventory* inventory, StreamContent content)
+    : cursor_(reader, pages, context), chain_(reader, context), inventory_(inventory), content_(content) {}
 
 void RecordStream::Rewind() {
-  started_ = false;
-  entry_ = 0;
-  slot_ = 0;
-  slotCount_ = 0;
+  cursor_.Rewind();
   record_ = {};
+  counts_ = {};
+  gathered_.clear();
+  nextGathered_ = 0;
 }
 
-bool RecordStream::LoadPage(size_t entry) {
-  entry_ = entry;
-  slot_ = 0;
-  const bool loaded = reader_.ReadPage(pages_[entry].page, page_.data());
-  slotCount_ = loaded ? SlotCount(ByteView(page_.data(), page_.size())) : 0;
-  return slotCount_ != 0;
-}
+bool RecordStream::Next() { return content_ == StreamContent::kRows ? NextRow() : NextOtherVersion(); }
 
-bool RecordStream::Next() {
-  for (;;) {
-    context_.cancel.ThrowIfSet();
-    if (!started_) {
-      started_ = true;
-      if (pages_.empty()) return false;
-      if (!LoadPage(0)) continue;
-    } else if (++slot_ >= slotCount_) {
-      if (entry_ + 1 >= pages_.size()) {
-        slotCount_ = 0;
-        return false;
+bool RecordStream::NextRow() {
+  while (cursor_.Next()) {
+    bool row = false;
+    chain_.Walk(cursor_.Slot(), cursor_.Header(), inventory_, [&](const RecordVersion& version) {
+      if (!CountsAsCommitted(version.state)) {
+        ++(version.state == TransactionState::kActive  ? counts_.active
+           : version.state == TransactionState::kLimbo ? counts_.limbo
+                                                       : counts_.dead);
+        return true;
       }
-      if (!LoadPage(entry_ + 1)) continue;
-    }
-    if (DecodeCurrentSlot()) return true;
+      if (version.state == TransactionState::kUnknown) ++counts_.unknownState;
+      if (version.deleted) {
+        ++counts_.deleted;
+      } else {
+        row = true;
+        record_ = {version.bytes, version.format, cursor_.RecordNumber(), version.transaction, VersionState::kRow};
+      }
+      return false;
+    });
+    if (row) return true;
   }
+  return false;
 }
 
-bool RecordStream::DecodeCurrentSlot() {
-  const ByteView page(page_.data(), page_.size());
-  const Slot slot = SlotAt(page, slot_);
-  if (slot.IsEmpty() || !page.Contains(slot.offset, slot.length) || slot.length <= layout::kRecordFlagsOffset) {
-    return false;
+// Below the newest committed version lie the record's older committed
+// versions; where that newest version is a deletion, the first data below it
+// is the deleted row.
+void RecordStream::GatherOtherVersions() {
+  gathered_.clear();
+  nextGathered_ = 0;
+  bool committedSeen = false;
+  bool deletion = false;
+  bool deletedGiven = false;
+  chain_.Walk(cursor_.Slot(), cursor_.Header(), inventory_, [&](const RecordVersion& version) {
+    const bool committed = CountsAsCommitted(version.state);
+    if (version.deleted) {
+      if (committed && !committedSeen) committedSeen = deletion = true;
+      return true;
+    }
+    VersionState state = VersionState::kOlder;
+    if (!committed) {
+      state = UncommittedState(version.state);
+    } else if (!committedSeen) {
+      committedSeen = true;
+      return true;  // the row itself
+    } else if (deletion && !deletedGiven) {
+      state = VersionState::kDeleted;
+      deletedGiven = true;
+    }
+    Gathered& copy = gathered_.emplace_back();
+    copy.bytes.assign(version.bytes.Data(), version.bytes.Data() + version.bytes.Size());
+    copy.view = {ByteView(), version.format, cursor_.RecordNumber(), version.transaction, state};
+    return true;
+  });
+  for (Gathered& copy : gathered_) copy.view.bytes = ByteView(copy.bytes.data(), copy.bytes.size());
+}
+
+bool RecordStream::NextOtherVersion() {
+  while (nextGathered_ >= gathered_.size()) {
+    if (!cursor_.Next()) return false;
+    GatherOtherVersions();
   }
-  const ByteView record = page.Sub(slot.offset, slot.length);
-  if (!layout::IsPrimaryRecord(record.U8(layout::kRecordFlagsOffset))) return false;
-  const size_t formatAt = slot.offset + layout::kRecordFormatOffset;
-  record_.format = page.Contains(formatAt, 1) ? page.U8(formatAt) : 0;
-  record_.recordNumber = pages_[entry_].firstRecord + slot_;
-  const size_t decoded = assembler_.Assemble(record, buffer_.data(), buffer_.size());
-  record_.bytes = ByteView(buffer_.data(), decoded);
+  record_ = gathered_[nextGathered_++].view;
   return true;
 }

@@ -1,48 +1,75 @@
-// The primary records of a relation, page by page in the order of its page
-// list and slot by slot, each decoded whole.
+// The records of a relation as a reader of the committed state sees them:
+// for each record the newest version that a committed transaction wrote,
+// passing over the versions of transactions that never committed; a record
+// whose newest committed version is its deletion is no row. Or, for the
+// salvage of what is no row, every other version of every record.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "pages/page_list.h"
 #include "pages/read_context.h"
-#include "records/record_assembler.h"
+#include "pages/transaction_inventory.h"
 #include "records/record_view.h"
+#include "records/slot_cursor.h"
+#include "records/version_chain.h"
 
 class PageReader;
 
+// What a stream passed over, and why.
+struct VersionCounts {
+  uint64_t active = 0;   // versions of transactions that never ended
+  uint64_t dead = 0;     // versions of transactions that rolled back
+  uint64_t limbo = 0;    // versions of transactions left prepared
+  uint64_t deleted = 0;  // records whose deletion committed
+  uint64_t unknownState = 0;  // rows taken although their transaction's state is lost
+
+  uint64_t PassedOver() const { return active + dead + limbo + deleted; }
+  bool Any() const { return PassedOver() + unknownState != 0; }
+};
+
+enum class StreamContent {
+  kRows,           // the committed state
+  kOtherVersions,  // every version that is not a row: deleted, older, uncommitted
+};
+
 class RecordStream {
  public:
-  // Longer than any record a format can describe.
-  static constexpr size_t kRecordBufferSize = 65535;
-
-  RecordStream(const PageReader& reader, const std::vector<PageListEntry>& pages, const ReadContext& context);
+  // Without an inventory every record's newest version counts, as it must
+  // for RDB$PAGES, which the inventory is found through.
+  RecordStream(const PageReader& reader, const std::vector<PageListEntry>& pages, const ReadContext& context,
+               const TransactionInventory* inventory = nullptr, StreamContent content = StreamContent::kRows);
 
   // Starts again before the first record.
   void Rewind();
-  // Moves to the next primary record and decodes it; false when none is
-  // left. A page that cannot be read holds no records. Throws when cancelled.
+  // Moves to the next row (or other version) and decodes it; false when
+  // none is left. Throws when cancelled.
   bool Next();
 
   const RecordView& Record() const { return record_; }
-  // The page list entry the current record stands on.
-  size_t Entry() const { return entry_; }
+  // The page list entry the current record's primary version stands on.
+  size_t Entry() const { return cursor_.Entry(); }
+  const VersionCounts& Counts() const { return counts_; }
 
  private:
-  bool LoadPage(size_t entry);
-  bool DecodeCurrentSlot();
+  bool NextRow();
+  bool NextOtherVersion();
+  void GatherOtherVersions();
 
-  const PageReader& reader_;
-  const std::vector<PageListEntry>& pages_;
-  const ReadContext& context_;
-  RecordAssembler assembler_;
-  std::vector<uint8_t> page_;
-  std::vector<uint8_t> buffer_;
-  size_t entry_ = 0;
-  uint32_t slot_ = 0;
-  uint32_t slotCount_ = 0;
-  bool started_ = false;
+  SlotCursor cursor_;
+  VersionChain chain_;
+  const TransactionInventory* inventory_;
+  StreamContent content_;
   RecordView record_;
+  VersionCounts counts_;
+  // The other versions of the current record, copied out of the chain.
+  struct Gathered {
+    std::vector<uint8_t> bytes;
+    RecordView view;
+  };
+  std::vector<Gathered> gathered_;
+  size_t nextGathered_ = 0;
 };

@@ -5,10 +5,11 @@
 #include "logger/logger.h"
 #include "records/field_type.h"
 
-CTable::CTable(const PageReader& reader, TableInfo info, const ReadContext& context)
+CTable::CTable(const PageReader& reader, TableInfo info, const ReadContext& context,
+               const TransactionInventory* inventory, StreamContent content)
     : context_(context),
       info_(std::move(info)),
-      stream_(reader, info_.pages, context),
+      stream_(reader, info_.pages, context, inventory, content),
       blobs_(reader, info_.pages, context) {}
 
 bool CTable::MoveFirst() {

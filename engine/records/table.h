@@ -31,7 +31,10 @@ struct TableInfo {
 
 class CTable {
  public:
-  CTable(const PageReader& reader, TableInfo info, const ReadContext& context);
+  // Reads the committed rows, or with content kOtherVersions every other
+  // version of every record, by the states the inventory gives.
+  CTable(const PageReader& reader, TableInfo info, const ReadContext& context,
+         const TransactionInventory* inventory, StreamContent content = StreamContent::kRows);
   CTable(const CTable&) = delete;
   CTable& operator=(const CTable&) = delete;
 
@@ -46,6 +49,8 @@ class CTable {
   bool AtEnd() const { return atEnd_; }
 
   const RecordView& Record() const { return stream_.Record(); }
+  // What the table passed over so far, and why.
+  const VersionCounts& Counts() const { return stream_.Counts(); }
   uint32_t CurrentRecordNumber() const { return stream_.Record().recordNumber; }
   bool IsNull(const FieldDescriptor& field) const { return stream_.Record().IsNull(field.fieldId); }
   // The field's item in the current record's format and in the table's

@@ -114,6 +114,7 @@ ScriptOptions OptionsOf(const RunState& run, const char* inputPath) {
   options.password = run.RunPassword;
   options.defaultPassword = ChooseRunPassword(nullptr);
   options.inputPath = inputPath;
+  options.otherVersions = run.OldVersions;
   return options;
 }
 

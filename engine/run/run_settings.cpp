@@ -9,6 +9,7 @@ namespace {
 
 constexpr size_t kBlobPathBuffer = 260;
 constexpr size_t kCreateCommandBuffer = 100;
+// The buffer of the on/off settings.
 constexpr size_t kLowLevelBuffer = 256;
 constexpr size_t kPasswordBuffer = 256;
 
@@ -18,6 +19,7 @@ void ApplyUserSettings() {
   RunState& run = TheRunState();
   run.BlobFolder.reset();
   run.LowLevelRecovery = false;
+  run.OldVersions = false;
   run.TableCommand = "CREATE";
   auto key = platform::SettingsKey::OpenUserKey();
   if (!key) return;
@@ -31,6 +33,9 @@ void ApplyUserSettings() {
   auto lowLevel = key->ReadString("LL_RECOVERY", kLowLevelBuffer);
   run.LowLevelRecovery = lowLevel && *lowLevel == "1";
   Log().InfoFormat("Low laval recovery is %s", run.LowLevelRecovery ? "on" : "off");
+  auto oldVersions = key->ReadString("OLD_VERSIONS", kLowLevelBuffer);
+  run.OldVersions = oldVersions && *oldVersions == "1";
+  if (run.OldVersions) Log().Info("The record versions that are no rows are written too");
 }
 
 std::string ChooseRunPassword(const char* password) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-// Sets BlobFolder, TableCommand and LowLevelRecovery from the settings key,
+// Sets BlobFolder, TableCommand, LowLevelRecovery and OldVersions from the settings key,
 // logging what it finds; every setting keeps its default when the key is absent.
 void ApplyUserSettings();
 

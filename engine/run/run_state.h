@@ -14,6 +14,7 @@ struct RunState {
   std::string RunPassword;
   std::optional<std::string> BlobFolder;
   bool LowLevelRecovery = false;
+  bool OldVersions = false;
   std::string TableCommand = "CREATE";
   std::string RecoveredFolder;
   ::OdsVersion OdsVersion;

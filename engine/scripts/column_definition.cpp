@@ -85,6 +85,18 @@ DomainDetails ReadDomainDetails(const Catalogue& catalogue, const FieldDescripto
   return details;
 }
 
+std::string ColumnType(const Catalogue& catalogue, const FieldDescriptor& field) {
+  const DomainDetails domain = ReadDomainDetails(catalogue, field);
+  std::string text = TypeText(field, domain);
+  if (domain.dimensions > 0) {
+    if (auto dimensions = DimensionList(catalogue, field.source, domain.dimensions)) text += *dimensions;
+  }
+  if (field.sqlType == SQL_CHAR || field.sqlType == SQL_VARCHAR || (field.sqlType == SQL_BLOB && field.subType == 1)) {
+    text += CharacterSetClause(catalogue, domain.characterSetId);
+  }
+  return text;
+}
+
 std::string ColumnDefinition(const Catalogue& catalogue, const FieldDescriptor& field) {
   std::string text = QuoteIdentifier(field.name) + " ";
   const DomainDetails domain = ReadDomainDetails(catalogue, field);
@@ -95,13 +107,7 @@ std::string ColumnDefinition(const Catalogue& catalogue, const FieldDescriptor& 
     const bool bracketed = domain.computedSource.front() == '(';
     return text + "COMPUTED BY " + (bracketed ? domain.computedSource : "(" + domain.computedSource + ")");
   } else {
-    text += TypeText(field, domain);
-    if (domain.dimensions > 0) {
-      if (auto dimensions = DimensionList(catalogue, field.source, domain.dimensions)) text += *dimensions;
-    }
-    if (field.sqlType == SQL_CHAR || field.sqlType == SQL_VARCHAR || (field.sqlType == SQL_BLOB && field.subType == 1)) {
-      text += CharacterSetClause(catalogue, domain.characterSetId);
-    }
+    text += ColumnType(catalogue, field);
   }
   if (!field.defaultSource.empty()) text += " " + field.defaultSource;
   if (field.notNull) text += " NOT NULL";

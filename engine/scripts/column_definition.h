@@ -18,5 +18,9 @@ struct DomainDetails {
 
 DomainDetails ReadDomainDetails(const Catalogue& catalogue, const FieldDescriptor& field);
 
+// The column's type where no domain carries it: type word and size, array
+// bounds, character set.
+std::string ColumnType(const Catalogue& catalogue, const FieldDescriptor& field);
+
 // The column's text, e.g. "NAME" VARCHAR(20) CHARACTER SET UTF8 DEFAULT '' NOT NULL.
 std::string ColumnDefinition(const Catalogue& catalogue, const FieldDescriptor& field);

@@ -12,4 +12,5 @@ struct ScriptOptions {
   std::string password;                   // of the connect lines
   std::string defaultPassword;            // of database.sql, which a fresh server answers to
   std::string inputPath;                  // names the rebuilt database
+  bool otherVersions = false;             // also the versions that are no rows, per table
 };

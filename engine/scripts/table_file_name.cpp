@@ -29,8 +29,11 @@ bool IsReserved(std::string_view stem) {
   return false;
 }
 
-// "T_0002" is the second row script of table "T".
-bool LooksLikeRowScript(std::string_view stem) {
+// "T_0002" is the second row script of table "T", and "T_versions" the
+// script of its other versions, which a file system that ignores case takes
+// for "T_VERSIONS".
+bool LooksLikeScriptOfAnother(std::string_view stem) {
+  if (stem.ends_with("_VERSIONS")) return true;
   if (stem.size() < 6) return false;
   const std::string_view tail = stem.substr(stem.size() - 5);
   return tail[0] == '_' && std::all_of(tail.begin() + 1, tail.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -40,7 +43,7 @@ bool LooksLikeRowScript(std::string_view stem) {
 
 std::string TableFileStem(std::string_view storedName, uint16_t relationId) {
   const bool plain = !storedName.empty() && std::all_of(storedName.begin(), storedName.end(), IsSafeByte) &&
-                     !IsReserved(storedName) && !LooksLikeRowScript(storedName);
+                     !IsReserved(storedName) && !LooksLikeScriptOfAnother(storedName);
   if (plain) return std::string(storedName);
   std::string stem;
   stem.reserve(storedName.size() + 8);

@@ -7,7 +7,8 @@
 
 // The stored table name itself when it is a safe, unique file name stem:
 // upper-case letters, digits, '_' and '$' only, and not a name that another
-// file of the script set or a device could take. Any other name has each
+// file of the script set or a device could take (row scripts end in _0002
+// and so on, scripts of other versions in _versions). Any other name has each
 // byte other than those and lower-case letters replaced by '_' and
 // "-<relation id>" appended, so it stays
 // inside the recovered folder and differs from every other table's stem

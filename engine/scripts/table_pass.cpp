@@ -1,9 +1,14 @@
 // The table pass: one definition script and its row scripts per user table,
 // and the rating of how many tables came back.
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "catalogue/system_relation.h"
 #include "logger/logger.h"
+#include "records/passed_over.h"
+#include "scripts/generated_name.h"
 #include "scripts/pass_rating.h"
 #include "scripts/schema_passes.h"
 #include "scripts/table_script.h"
@@ -17,37 +22,71 @@ const char* const kTablesDescription =
     "Results of search and recover for views inside the corrupted data. Rating of this parameter is "
     "based on quantity of recovered tables / total quantity of tables.";
 
-struct Counts {
+const char* const kPassedOverDescription =
+    "Record versions of the table that are no rows of the committed state: written by transactions that did "
+    "not commit, or rows whose deletion committed.";
+
+// What the pass keeps from table to table.
+struct TablePass {
   int written = 0;
   int failed = 0;
+  // Result rows of the tables that passed versions over, added after the
+  // Tables row.
+  std::vector<std::pair<std::string, VersionCounts>> passedOver;
+  // The names of the tables of other versions must differ from every other.
+  std::set<std::string> relationNames;
 };
+
+std::string PassedOverText(const VersionCounts& counts) {
+  return std::to_string(counts.active + counts.dead + counts.limbo) + " of transactions that did not commit (" +
+         std::to_string(counts.active) + " active, " + std::to_string(counts.dead) + " dead, " +
+         std::to_string(counts.limbo) + " limbo), " + std::to_string(counts.deleted) + " deleted; " +
+         std::to_string(counts.unknownState) + " rows kept whose transaction's state is lost";
+}
+
+void WriteVersions(PassContext& pass, uint16_t relationId, TablePass& state) {
+  std::unique_ptr<CTable> versions = pass.database.OpenTable(relationId, StreamContent::kOtherVersions);
+  if (!versions || !versions->MoveFirst()) return;
+  const std::string name = UniqueName(versions->Name(), "$VERSIONS", MetadataNameLength(pass.database.Context().ods),
+                                      state.relationNames);
+  WriteOtherVersions(pass, *versions, name);
+}
 
 // Writes the relation's scripts when it opens as a user table. One table
 // that fails costs only itself.
-void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, Counts& counts) {
+void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePass& state) {
   std::unique_ptr<CTable> table = pass.database.OpenTable(relationId);
   if (!table || table->Info().systemFlag != 0) return;
   try {
     WriteTable(pass, *table);
+    LogPassedOver(pass.log, table->Name().c_str(), table->Counts());
+    if (table->Counts().Any()) state.passedOver.emplace_back(table->Name(), table->Counts());
+    if (pass.options.otherVersions) WriteVersions(pass, relationId, state);
     pass.observer.Advance(step);
-    ++counts.written;
+    ++state.written;
   } catch (const EngineError& error) {
     if (error.IsCancel()) throw;
     pass.log.ErrorFormat("Error recovering table %s: %s", table->Name().c_str(), error.what());
-    ++counts.failed;
+    ++state.failed;
   } catch (const std::exception& error) {
     pass.log.ErrorFormat("Error recovering table %s: %s", table->Name().c_str(), error.what());
-    ++counts.failed;
+    ++state.failed;
+  }
+}
+
+void AddPassedOverRows(PassContext& pass, const TablePass& state) {
+  for (const auto& [table, counts] : state.passedOver) {
+    pass.observer.AddResult(("Passed over in " + table).c_str(), std::to_string(counts.PassedOver()), "",
+                            (std::string(kPassedOverDescription) + " " + PassedOverText(counts)).c_str());
   }
 }
 
 // The relations of the data page index first, then the user relations of
 // the catalogue that have no data page: their definitions still come back.
-Counts WriteScannedTables(PassContext& pass) {
-  Counts counts;
+void WriteScannedTables(PassContext& pass, TablePass& state) {
   for (const DataPageEntry& entry : pass.database.DataPages().Entries()) {
     pass.ThrowIfCancelled();
-    WriteRelation(pass, static_cast<uint16_t>(entry.relationId), 0, counts);
+    WriteRelation(pass, static_cast<uint16_t>(entry.relationId), 0, state);
   }
   std::vector<uint16_t> withoutPages;
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) {
@@ -58,17 +97,19 @@ Counts WriteScannedTables(PassContext& pass) {
   }
   for (uint16_t relationId : withoutPages) {
     pass.ThrowIfCancelled();
-    WriteRelation(pass, relationId, 0, counts);
+    WriteRelation(pass, relationId, 0, state);
   }
-  return counts;
 }
 
 }  // namespace
 
 void WriteTableScripts(PassContext& pass) {
   pass.log.Info("CRdbRELATIONS::Create(): in");
+  TablePass state;
+  for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) state.relationNames.insert(relation.RDB$RELATION_NAME);
   if (pass.database.IsLowLevel()) {
-    WriteScannedTables(pass);
+    WriteScannedTables(pass, state);
+    AddPassedOverRows(pass, state);
     return;
   }
   int32_t userRelations = 0;
@@ -76,15 +117,16 @@ void WriteTableScripts(PassContext& pass) {
     if (relation.RDB$RELATION_ID >= kFirstUserRelationId) ++userRelations;
   const int32_t step = userRelations > 0 ? kProgressForTables / userRelations : 0;
 
-  Counts counts;
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) {
     pass.ThrowIfCancelled();
     if (relation.RDB$RELATION_ID == 0) continue;
     pass.log.InfoFormat("Found table with ID = %X. Trying to open", static_cast<unsigned>(relation.RDB$RELATION_ID));
-    WriteRelation(pass, static_cast<uint16_t>(relation.RDB$RELATION_ID), step, counts);
+    WriteRelation(pass, static_cast<uint16_t>(relation.RDB$RELATION_ID), step, state);
   }
-  if (counts.written == 0) return;
-  const Rating rating = RatePass(counts.written, counts.failed);
-  pass.observer.RateFile(rating.code);
-  pass.observer.AddResult("Tables", std::to_string(counts.written), rating.word, kTablesDescription);
+  if (state.written > 0) {
+    const Rating rating = RatePass(state.written, state.failed);
+    pass.observer.RateFile(rating.code);
+    pass.observer.AddResult("Tables", std::to_string(state.written), rating.word, kTablesDescription);
+  }
+  AddPassedOverRows(pass, state);
 }

@@ -43,13 +43,29 @@ std::optional<std::string> TableBlobFolder(const std::optional<std::string>& blo
   return path + platform::kPathSeparator + stem;
 }
 
+// Where the rows go: the table itself, or the table of its other versions,
+// whose rows say what each version is.
+struct TableTarget {
+  std::string name;  // as stored
+  std::string stem;  // of its scripts and blob folder
+  bool versionColumns = false;
+};
+
+const char* StateWord(VersionState state) {
+  switch (state) {
+    case VersionState::kDeleted: return "'DELETED'";
+    case VersionState::kOlder: return "'OLDER'";
+    case VersionState::kDead: return "'DEAD'";
+    case VersionState::kActive: return "'ACTIVE'";
+    case VersionState::kLimbo: return "'LIMBO'";
+    default: return "NULL";
+  }
+}
+
 class TableScriptWriter {
  public:
-  TableScriptWriter(PassContext& pass, CTable& table)
-      : pass_(pass),
-        table_(table),
-        quotedName_(QuoteIdentifier(table.Name())),
-        stem_(TableFileStem(table.Name(), table.Info().relationId)) {}
+  TableScriptWriter(PassContext& pass, CTable& table, TableTarget target)
+      : pass_(pass), table_(table), target_(std::move(target)), quotedName_(QuoteIdentifier(target_.name)) {}
 
   void BeginScript(const std::string& fileName) {
     script_ = pass_.scripts.Begin(fileName);
@@ -61,14 +77,21 @@ class TableScriptWriter {
     std::string computed;
     for (const FieldDescriptor& field : table_.Info().fields) {
       pass_.ThrowIfCancelled();
+      if (IsExported(field)) columns_.push_back({&field, field.sqlType != SQL_BLOB && IsOctets(field)});
+      if (target_.versionColumns && !IsExported(field)) continue;
       // A computed column may name columns stored after it, which the
       // server must know first.
       std::string& part = field.computed ? computed : definition;
       if (!part.empty() && part.back() != '(') part += ", ";
-      part += ColumnDefinition(pass_.catalogue, field);
-      if (IsExported(field)) columns_.push_back({&field, field.sqlType != SQL_BLOB && IsOctets(field)});
+      // Old versions need not meet today's domains, defaults or NOT NULL.
+      part += target_.versionColumns ? QuoteIdentifier(field.name) + " " + ColumnType(pass_.catalogue, field)
+                                     : ColumnDefinition(pass_.catalogue, field);
     }
     if (!computed.empty()) definition += (definition.back() == '(' ? "" : ", ") + computed;
+    if (target_.versionColumns) {
+      definition += std::string(definition.back() == '(' ? "" : ", ") +
+                    "VERSION_STATE VARCHAR(7), VERSION_TRANSACTION BIGINT, RECORD_NUMBER BIGINT";
+    }
     script_.Write(definition + ");\n");
     script_.Write("COMMIT;\n");
   }
@@ -77,7 +100,7 @@ class TableScriptWriter {
   uint32_t WriteRows() {
     if (!table_.MoveFirst() || columns_.empty()) return 0;
     const std::string head = InsertHead();
-    if (needsBlobFiles_ && (blobFolder_ = TableBlobFolder(pass_.options.blobFolder, stem_))) {
+    if (needsBlobFiles_ && (blobFolder_ = TableBlobFolder(pass_.options.blobFolder, target_.stem))) {
       platform::EnsureFolder(*blobFolder_);
       blobs_.emplace(*blobFolder_);
     }
@@ -91,7 +114,7 @@ class TableScriptWriter {
         script_.Close();
         char name[32];
         std::snprintf(name, sizeof name, "_%04u.sql", written / kRowsPerScript + 1);
-        BeginScript(stem_ + name);
+        BeginScript(target_.stem + name);
       }
       line.assign(head);
       AppendValues(line);
@@ -109,7 +132,7 @@ class TableScriptWriter {
     if (blobs_) blobs_->Close();
   }
 
-  const std::string& Stem() const { return stem_; }
+  const std::string& Stem() const { return target_.stem; }
 
  private:
   bool IsOctets(const FieldDescriptor& field) const {
@@ -125,6 +148,7 @@ class TableScriptWriter {
       head += QuoteIdentifier(field.name);
       if (field.sqlType == SQL_BLOB || field.isArray) needsBlobFiles_ = true;
     }
+    if (target_.versionColumns) head += ", VERSION_STATE, VERSION_TRANSACTION, RECORD_NUMBER";
     return head + ") VALUES (";
   }
 
@@ -139,7 +163,7 @@ class TableScriptWriter {
       script_.Write(kArrayLoaderDeclaration);
       loaderDeclared_ = true;
     }
-    script_.Write(ArrayRowStatements(insert, table_.Name(), arrayLoads_));
+    script_.Write(ArrayRowStatements(insert, target_.name, arrayLoads_));
   }
 
   void RemoveArrayLoader() {
@@ -163,6 +187,11 @@ class TableScriptWriter {
       } else {
         AppendLiteral(column, line);
       }
+    }
+    if (target_.versionColumns) {
+      const RecordView& record = table_.Record();
+      line += std::string(", ") + StateWord(record.state) + ", " + std::to_string(record.transaction) + ", " +
+              std::to_string(record.recordNumber);
     }
   }
 
@@ -208,8 +237,8 @@ class TableScriptWriter {
 
   PassContext& pass_;
   CTable& table_;
+  TableTarget target_;
   std::string quotedName_;
-  std::string stem_;
   ScriptFile script_;
   std::vector<ExportedColumn> columns_;
   bool needsBlobFiles_ = false;
@@ -221,12 +250,8 @@ class TableScriptWriter {
   bool loaderDeclared_ = false;
 };
 
-}  // namespace
-
-void WriteTable(PassContext& pass, CTable& table) {
-  pass.log.Info("CTable::Create(): in");
-  pass.log.InfoFormat("Table: %s", table.Name().c_str());
-  TableScriptWriter writer(pass, table);
+// The definition and the rows into the target's scripts.
+void WriteScripts(TableScriptWriter& writer) {
   try {
     writer.BeginScript(writer.Stem() + ".sql");
     writer.WriteDefinition();
@@ -236,4 +261,20 @@ void WriteTable(PassContext& pass, CTable& table) {
     writer.Finish(false);
     throw;
   }
+}
+
+}  // namespace
+
+void WriteTable(PassContext& pass, CTable& table) {
+  pass.log.Info("CTable::Create(): in");
+  pass.log.InfoFormat("Table: %s", table.Name().c_str());
+  TableScriptWriter writer(pass, table, {table.Name(), TableFileStem(table.Name(), table.Info().relationId)});
+  WriteScripts(writer);
+}
+
+void WriteOtherVersions(PassContext& pass, CTable& versions, const std::string& versionsName) {
+  pass.log.InfoFormat("Other versions of %s: table %s", versions.Name().c_str(), versionsName.c_str());
+  const std::string stem = TableFileStem(versions.Name(), versions.Info().relationId) + "_versions";
+  TableScriptWriter writer(pass, versions, {versionsName, stem, true});
+  WriteScripts(writer);
 }

@@ -8,3 +8,10 @@
 // Writes the table's scripts and names them in the run script. Throws on a
 // failure the table cannot survive (the scripts written so far are closed).
 void WriteTable(PassContext& pass, CTable& table);
+
+// Writes the versions of a table that are no rows (a table opened for its
+// other versions) as the rows of table versionsName, which has the table's
+// stored columns, their types without domains, defaults or NOT NULL, and
+// VERSION_STATE, VERSION_TRANSACTION and RECORD_NUMBER; its scripts are the
+// table's stem followed by "_versions".
+void WriteOtherVersions(PassContext& pass, CTable& versions, const std::string& versionsName);

@@ -15,6 +15,10 @@ const char* const kUsageText =
     "                            (default: OUTPUT_FOLDER/kestrune.log)\n"
     "  -L, --low-level           find table pages by scanning the whole file, for\n"
     "                            databases whose pointer pages are lost\n"
+    "  -V, --versions            also write, per table, the record versions that are\n"
+    "                            no rows (deleted rows not yet cleaned up, older\n"
+    "                            versions, versions of transactions that did not\n"
+    "                            commit) into a table <TABLE>$VERSIONS\n"
     "  -b, --blob-folder DIR     put blob data files into DIR instead of the\n"
     "                            recovered folder's Blob folder\n"
     "  -t, --table-command VERB  verb that starts each table definition, for\n"
@@ -28,6 +32,7 @@ const char* const kUsageText =
     "  BLOB_PATH=DIR          blob data folder (at most 259 characters)\n"
     "  CREATE_COMMAND=VERB    table verb (at most 99 characters)\n"
     "  LL_RECOVERY=1          low-level recovery on (exactly 1; anything else: off)\n"
+    "  OLD_VERSIONS=1         the record versions that are no rows too (as --versions)\n"
     "  ADMIN_PASSWORD=TEXT    default administrator password\n"
     "  LogLevel=WORD          all, debug, info (default), error or assert\n"
     "\n"
@@ -76,6 +81,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       line.help = true;
     } else if (argument == "-L" || argument == "--low-level") {
       line.lowLevel = true;
+    } else if (argument == "-V" || argument == "--versions") {
+      line.versions = true;
     } else if (TakesValue(argument)) {
       if (!hasInlineValue) {
         if (i + 1 >= arguments.size()) {

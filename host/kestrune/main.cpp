@@ -35,6 +35,7 @@ std::map<std::string, std::string> SettingsOverrides(const CommandLine& line) {
   if (line.blobFolder) overrides["BLOB_PATH"] = fs::absolute(*line.blobFolder).string();
   if (line.tableCommand) overrides["CREATE_COMMAND"] = *line.tableCommand;
   if (line.lowLevel) overrides["LL_RECOVERY"] = "1";
+  if (line.versions) overrides["OLD_VERSIONS"] = "1";
   return overrides;
 }
 

@@ -33,6 +33,18 @@ TEST_F(RunSettingsTest, LowLevelRecoveryOnlyForExactlyOne) {
   }
 }
 
+TEST_F(RunSettingsTest, OldVersionsOnlyForExactlyOne) {
+  const std::pair<const char*, bool> cases[] = {
+      {"OLD_VERSIONS=1\n", true}, {"OLD_VERSIONS=yes\n", false}, {"OLD_VERSIONS=1 \n", false}, {"LL_RECOVERY=1\n", false},
+  };
+  for (const auto& [text, on] : cases) {
+    SCOPED_TRACE(text);
+    Settings(text);
+    ApplyUserSettings();
+    EXPECT_EQ(TheRunState().OldVersions, on);
+  }
+}
+
 TEST_F(RunSettingsTest, TableCommandOfOneHundredCharactersCountsAsAbsent) {
   Settings("CREATE_COMMAND=RECREATE\n");
   ApplyUserSettings();

@@ -5,7 +5,7 @@
 TEST(CommandLine, OptionsAndPositionalArguments) {
   std::string error;
   auto line = ParseCommandLine({"-p", "secret", "--log=run.log", "-L", "--blob-folder", "/b", "-t", "RECREATE",
-                                "db.fdb", "out"},
+                                "--versions", "db.fdb", "out"},
                                error);
   ASSERT_TRUE(line) << error;
   EXPECT_EQ(line->database, "db.fdb");
@@ -15,11 +15,13 @@ TEST(CommandLine, OptionsAndPositionalArguments) {
   EXPECT_EQ(line->blobFolder, "/b");
   EXPECT_EQ(line->tableCommand, "RECREATE");
   EXPECT_TRUE(line->lowLevel);
+  EXPECT_TRUE(line->versions);
 
   line = ParseCommandLine({"--", "-odd-name.fdb", "out"}, error);
   ASSERT_TRUE(line) << error;
   EXPECT_EQ(line->database, "-odd-name.fdb");
   EXPECT_FALSE(line->password);
+  EXPECT_FALSE(line->versions);
 }
 
 TEST(CommandLine, MistakesAreNamed) {

@@ -72,6 +72,42 @@ Bytes WholeRecord(const Bytes& decoded, uint8_t flags, uint8_t format) {
   return record;
 }
 
+Bytes VersionRecord(const Bytes& data, const VersionHeader& header) {
+  const bool longTransaction = header.transaction > 0xFFFFFFFFu;
+  Bytes record(longTransaction ? layout::kLongWholeHeaderSize : layout::kWholeHeaderSize, 0);
+  const uint16_t flags = static_cast<uint16_t>(header.flags | (longTransaction ? layout::kFlagLongTransaction : 0));
+  Put(record, layout::kRecordTransactionOffset, header.transaction & 0xFFFFFFFFu, 4);
+  Put(record, layout::kRecordBackPageOffset, header.backPage, 4);
+  Put(record, layout::kRecordBackSlotOffset, header.backSlot, 2);
+  Put(record, layout::kRecordFlagsOffset, flags, 2);
+  record[layout::kRecordFormatOffset] = header.format;
+  if (longTransaction) Put(record, layout::kRecordTransactionHighOffset, header.transaction >> 32, 2);
+  const Bytes packed = Pack(data);
+  record.insert(record.end(), packed.begin(), packed.end());
+  return record;
+}
+
+Bytes Differences(const Bytes& newer, const Bytes& older) {
+  Bytes differences;
+  size_t at = 0;
+  while (at < older.size()) {
+    size_t run = 0;
+    const bool same = at < newer.size() && newer[at] == older[at];
+    while (at + run < older.size() && run < 127 && (at + run < newer.size() && newer[at + run] == older[at + run]) == same) {
+      ++run;
+    }
+    if (same) {
+      differences.push_back(static_cast<uint8_t>(256 - run));
+    } else {
+      differences.push_back(static_cast<uint8_t>(run));
+      differences.insert(differences.end(), older.begin() + static_cast<long>(at),
+                         older.begin() + static_cast<long>(at + run));
+    }
+    at += run;
+  }
+  return differences;
+}
+
 Bytes FragmentPiece(uint8_t flags, const Bytes& packed, uint32_t nextPage, uint16_t nextSlot, uint8_t format) {
   const bool hasNext = (flags & layout::kFlagIncomplete) != 0;
   Bytes piece(hasNext ? layout::kFragmentHeaderSize : layout::kWholeHeaderSize, 0);
@@ -179,6 +215,12 @@ void Image::WriteHeader(const OdsVersion& ods, const std::vector<std::pair<uint8
     at += 2 + static_cast<uint32_t>(data.size());
   }
   page[at] = 0;
+}
+
+void Image::SetTransactionCounters(uint32_t oldestInteresting, uint32_t oldestActive, uint32_t next) {
+  Put32(0, layout::kHeaderOldestTransactionOffset, oldestInteresting);
+  Put32(0, layout::kHeaderOldestActiveOffset, oldestActive);
+  Put32(0, layout::kHeaderNextTransactionOffset, next);
 }
 
 void Image::PointerPage(uint32_t page, uint16_t relationId, const std::vector<uint32_t>& entries, uint32_t next) {
@@ -322,6 +364,15 @@ uint32_t Catalogue::AddSlotContents(uint16_t relationId, const Bytes& contents) 
   return static_cast<uint32_t>(relation.dataPages.size() - 1) * layout::RecordsPerPage(pageSize_) + slot;
 }
 
+void Catalogue::ReplaceSlotContents(uint16_t relationId, uint32_t recordNumber, const Bytes& contents) {
+  const Place place = PlaceOf(relationId, recordNumber);
+  uint8_t* page = image_.Page(place.page);
+  const uint32_t offset = Get(page + layout::kDataSlotsOffset + layout::kSlotSize * place.slot, 2);
+  const uint32_t length = Get(page + layout::kDataSlotsOffset + layout::kSlotSize * place.slot + 2, 2);
+  if (contents.size() != length) throw std::length_error("replacement of another length");
+  std::copy(contents.begin(), contents.end(), page + offset);
+}
+
 void Catalogue::StartNewDataPage(uint16_t relationId) { RelationOf(relationId).newPage = true; }
 
 void Catalogue::ReserveDataPage(uint16_t relationId) {
@@ -403,6 +454,29 @@ void Catalogue::AddUserRelation(uint16_t relationId, const std::string& name, co
   AddFormat(relationId, formatNumber, columns);
 }
 
+Bytes Catalogue::UserRecord(uint16_t relationId, const Row& row, uint16_t formatNumber) const {
+  return RecordImage(formats_.at({relationId, formatNumber}), row, ods_);
+}
+
+uint32_t Catalogue::AddInventoryPage(uint32_t sequence, const std::map<uint64_t, uint8_t>& states, bool listed,
+                                     uint32_t next) {
+  const uint32_t page = image_.NewPage();
+  uint8_t* bytes = image_.Page(page);
+  std::fill(bytes, bytes + pageSize_, 0xFF);
+  std::fill(bytes, bytes + layout::kInventoryStatesOffset, 0);
+  bytes[layout::kPageTypeOffset] = layout::kTransactionPageType;
+  image_.Put32(page, layout::kInventoryNextOffset, next);
+  const uint64_t first = static_cast<uint64_t>(sequence) * layout::TransactionsPerInventoryPage(pageSize_);
+  for (const auto& [transaction, state] : states) {
+    const uint64_t index = transaction - first;
+    uint8_t& byte = bytes[layout::kInventoryStatesOffset + index / 4];
+    const unsigned shift = static_cast<unsigned>(index % 4) * 2;
+    byte = static_cast<uint8_t>((byte & ~(3u << shift)) | (state << shift));
+  }
+  if (listed) inventoryPages_.emplace_back(sequence, page);
+  return page;
+}
+
 uint32_t Catalogue::AddUserRow(uint16_t relationId, const Row& row, uint16_t formatNumber) {
   return AddSlotContents(relationId, WholeRecord(RecordImage(formats_.at({relationId, formatNumber}), row, ods_), 0x00,
                                                  static_cast<uint8_t>(formatNumber)));
@@ -416,6 +490,10 @@ Image& Catalogue::Build() {
                {"RDB$PAGE_SEQUENCE", 0}, {"RDB$PAGE_TYPE", 4}});
     // Other page kinds of a relation are listed too and must be passed over.
     AddRow(0, {{"RDB$PAGE_NUMBER", 1}, {"RDB$RELATION_ID", id}, {"RDB$PAGE_SEQUENCE", 0}, {"RDB$PAGE_TYPE", 6}});
+  }
+  for (const auto& [sequence, page] : inventoryPages_) {
+    AddRow(0, {{"RDB$PAGE_NUMBER", static_cast<int64_t>(page)}, {"RDB$RELATION_ID", 0},
+               {"RDB$PAGE_SEQUENCE", static_cast<int64_t>(sequence)}, {"RDB$PAGE_TYPE", 3}});
   }
   for (auto& [id, relation] : relations_) image_.PointerPage(relation.pointerPage, id, relation.dataPages);
   return image_;

@@ -24,6 +24,22 @@ Bytes Text(const std::string& text);
 
 // Slot contents.
 Bytes WholeRecord(const Bytes& decoded, uint8_t flags = 0x00, uint8_t format = 1);
+
+// The header of one version of a record.
+struct VersionHeader {
+  uint64_t transaction = 0;
+  uint32_t backPage = 0;  // where the older version lies; 0: none
+  uint16_t backSlot = 0;
+  uint16_t flags = 0;
+  uint8_t format = 1;
+};
+// A record version whose data (a whole record, or differences from the
+// newer version) is packed after the header. A transaction number past 32
+// bits takes the long header.
+Bytes VersionRecord(const Bytes& data, const VersionHeader& header);
+// Differences that turn newer into older (same length): runs that stay
+// are skipped, the others copied.
+Bytes Differences(const Bytes& newer, const Bytes& older);
 // A piece of a fragmented record; flags with 0x08 carry the next piece's place.
 Bytes FragmentPiece(uint8_t flags, const Bytes& packed, uint32_t nextPage = 0, uint16_t nextSlot = 0,
                     uint8_t format = 1);
@@ -58,6 +74,8 @@ class Image {
 
   // Page 0 of a file of the chain: page size, version and header entries.
   void WriteHeader(const OdsVersion& ods, const std::vector<std::pair<uint8_t, Bytes>>& entries = {});
+  // The header's oldest interesting, oldest active and next transaction.
+  void SetTransactionCounters(uint32_t oldestInteresting, uint32_t oldestActive, uint32_t next);
   void PointerPage(uint32_t page, uint16_t relationId, const std::vector<uint32_t>& entries,
                    uint32_t next = 0);
   // A data page of relationId; AddSlot appends contents and answers its slot.
@@ -124,6 +142,8 @@ class Catalogue {
   uint32_t AddRow(uint16_t relationId, const Row& row);
   // Appends any slot contents to a relation's data pages.
   uint32_t AddSlotContents(uint16_t relationId, const Bytes& contents);
+  // Overwrites the contents of a slot with as many bytes.
+  void ReplaceSlotContents(uint16_t relationId, uint32_t recordNumber, const Bytes& contents);
   // Gives the relation a data page now, so that later rows land on it while
   // they fit.
   void ReserveDataPage(uint16_t relationId);
@@ -141,6 +161,14 @@ class Catalogue {
   // A data row of a user relation in the given format.
   uint32_t AddUserRow(uint16_t relationId, const Row& row, uint16_t formatNumber = 1);
 
+  // The decoded image of a row of a user relation in the given format.
+  Bytes UserRecord(uint16_t relationId, const Row& row, uint16_t formatNumber = 1) const;
+  // An inventory page of that sequence with every transaction committed but
+  // for the states given (0 active, 1 limbo, 2 dead, 3 committed); named in
+  // RDB$PAGES unless unlisted. Answers its page number.
+  uint32_t AddInventoryPage(uint32_t sequence, const std::map<uint64_t, uint8_t>& states, bool listed = true,
+                            uint32_t next = 0);
+
   // Lays out the pointer pages and RDB$PAGES; call once before writing.
   Image& Build();
 
@@ -157,6 +185,7 @@ class Catalogue {
   OdsVersion ods_;
   Image image_;
   std::map<uint16_t, Relation> relations_;
+  std::vector<std::pair<uint32_t, uint32_t>> inventoryPages_;  // sequence, page
   std::map<std::pair<uint16_t, uint16_t>, std::vector<LayoutField>> formats_;
   bool built_ = false;
 };

@@ -601,7 +601,7 @@ TEST_F(RecordsTest, InterBaseOds11NamesAreSixtySevenBytes) {
 
 // One integer column of every row of the table described by info.
 std::vector<int64_t> IntegerColumn(const CDatabase& database, TableInfo info, size_t field) {
-  CTable table(database.Pages(), std::move(info), database.Context());
+  CTable table(database.Pages(), std::move(info), database.Context(), database.Inventory());
   std::vector<int64_t> values;
   for (bool more = table.MoveFirst(); more; more = table.MoveNext()) {
     const auto value = table.FieldValue(table.Info().fields[field]);

@@ -6,6 +6,7 @@
 #include "scripts/constraint_names.h"
 #include "scripts/exact_numeric_type.h"
 #include "scripts/field_type_name.h"
+#include "scripts/generated_name.h"
 #include "scripts/pass_rating.h"
 #include "scripts/sql_name.h"
 #include "scripts/statement_terminator.h"
@@ -114,6 +115,19 @@ TEST(ConstraintNamesTest, NewNamesStayUniqueAndWithinTheLimit) {
   // The wider names of InterBase files.
   ConstraintNames wide({}, 67);
   EXPECT_EQ(wide.Rename(name29 + "_A"), name29 + "_A_1");
+}
+
+TEST(UniqueNameTest, SuffixedNamesFitTheLimitAndDifferFromEveryTakenOne) {
+  std::set<std::string> taken{"ORDERS", "ORDERS$VERSIONS"};
+  EXPECT_EQ(UniqueName("ITEMS", "$VERSIONS", 31, taken), "ITEMS$VERSIONS");
+  EXPECT_EQ(UniqueName("ORDERS", "$VERSIONS", 31, taken), "ORDERS$VERSIONS_1");
+  EXPECT_EQ(UniqueName("ORDERS", "$VERSIONS", 31, taken), "ORDERS$VERSIONS_2");
+  EXPECT_TRUE(taken.contains("ORDERS$VERSIONS_2"));
+  const std::string name31(31, 'N');
+  EXPECT_EQ(UniqueName(name31, "$VERSIONS", 31, taken), std::string(22, 'N') + "$VERSIONS");
+  EXPECT_EQ(UniqueName(name31, "$VERSIONS", 31, taken), std::string(20, 'N') + "$VERSIONS_1");
+  // A character is never cut in two.
+  EXPECT_EQ(UniqueName("\xC3\xA4\xC3\xA4", "$V", 5, taken), "\xC3\xA4$V");
 }
 
 TEST(ExactNumericTypeTest, KeepsScaleAndPrecisionOfIntegerStorage) {

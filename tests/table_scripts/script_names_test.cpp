@@ -21,6 +21,7 @@ TEST(TableFileStem, PlainNamesStayAndEveryOtherNameGetsItsRelationId) {
       {"a/b\\c", "a_b_c-140"},
       {"employee", "employee-140"},
       {"T_0002", "T_0002-140"},         // the second row script of table T
+      {"T_VERSIONS", "T_VERSIONS-140"}, // T's other versions on a file system that ignores case
       {"DATABASE", "DATABASE-140"},     // database.sql on a file system that ignores case
       {"INDICES", "INDICES-140"},
       {"CON", "CON-140"},
@@ -34,7 +35,7 @@ TEST(TableFileStem, PlainNamesStayAndEveryOtherNameGetsItsRelationId) {
 }
 
 TEST(TableFileStem, DifferentTablesNeverShareAStem) {
-  const char* const names[] = {"A_B", "A/B", "A.B", "a_b", "A_B-7", "A_B_0001", "A_B-7_0001"};
+  const char* const names[] = {"A_B", "A/B", "A.B", "a_b", "A_B-7", "A_B_0001", "A_B-7_0001", "A_B_VERSIONS"};
   std::set<std::string> stems;
   uint16_t relationId = 7;
   for (const char* name : names) stems.insert(TableFileStem(name, relationId++));

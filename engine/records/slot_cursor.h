@@ -1,0 +1,47 @@
+// The primary versions of a relation's records, page by page in the order
+// of its page list and slot by slot: where each record's versions start.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "pages/byte_view.h"
+#include "pages/page_list.h"
+#include "pages/read_context.h"
+#include "records/record_header.h"
+
+class PageReader;
+
+class SlotCursor {
+ public:
+  SlotCursor(const PageReader& reader, const std::vector<PageListEntry>& pages, const ReadContext& context);
+
+  // Starts again before the first record.
+  void Rewind();
+  // Moves to the next slot that holds a primary version; false when none is
+  // left. A page that cannot be read holds none. Throws when cancelled.
+  bool Next();
+
+  // The current slot's bytes and header.
+  const ByteView& Slot() const { return slot_; }
+  const RecordHeader& Header() const { return header_; }
+  uint32_t RecordNumber() const { return pages_[entry_].firstRecord + slotIndex_; }
+  // The page list entry the current record stands on.
+  size_t Entry() const { return entry_; }
+
+ private:
+  bool LoadPage(size_t entry);
+  bool TakeCurrentSlot();
+
+  const PageReader& reader_;
+  const std::vector<PageListEntry>& pages_;
+  const ReadContext& context_;
+  std::vector<uint8_t> page_;
+  size_t entry_ = 0;
+  uint32_t slotIndex_ = 0;
+  uint32_t slotCount_ = 0;
+  bool started_ = false;
+  ByteView slot_;
+  RecordHeader header_;
+};

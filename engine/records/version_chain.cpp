@@ -1,0 +1,87 @@
+#include "records/version_chain.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "logger/logger.h"
+#include "pages/page_layout.h"
+#include "pages/page_reader.h"
+#include "records/data_page.h"
+#include "records/record_differences.h"
+
+VersionChain::VersionChain(const PageReader& reader, const ReadContext& context)
+    : reader_(reader),
+      context_(context),
+      assembler_(reader, context),
+      current_(kRecordBufferSize),
+      newer_(kRecordBufferSize),
+      differences_(kRecordBufferSize),
+      olderPage_(reader.PageSize()) {}
+
+bool VersionChain::Decode(const RecordHeader& header, const ByteView& slot, bool againstNewer,
+                          RecordVersion& version) {
+  version.transaction = header.transaction;
+  version.deleted = header.IsDeleted();
+  version.format = header.format;
+  version.bytes = {};
+  if (version.deleted) return true;
+  if (!againstNewer) {
+    const size_t length = assembler_.Assemble(header, slot, current_.data(), current_.size());
+    version.bytes = ByteView(current_.data(), length);
+    return true;
+  }
+  const size_t length = assembler_.Assemble(header, slot, differences_.data(), differences_.size());
+  std::copy(newer_.begin(), newer_.begin() + static_cast<ptrdiff_t>(newerLength_), current_.begin());
+  std::fill(current_.begin() + static_cast<ptrdiff_t>(newerLength_), current_.end(), 0);
+  const auto older = ApplyDifferences(ByteView(differences_.data(), length), current_.data(), current_.size());
+  if (!older) return false;
+  version.bytes = ByteView(current_.data(), *older);
+  return true;
+}
+
+bool VersionChain::LoadOlder(const RecordHeader& newer, RecordHeader& header, ByteView& slot) {
+  const uint64_t key = (static_cast<uint64_t>(newer.backPage) << 16) | newer.backSlot;
+  if (std::find(visited_.begin(), visited_.end(), key) != visited_.end() || visited_.size() >= kMostVersions) {
+    return false;
+  }
+  visited_.push_back(key);
+  if (!reader_.ReadPage(newer.backPage, olderPage_.data())) return false;
+  const ByteView page(olderPage_.data(), olderPage_.size());
+  if (page.U8(layout::kPageTypeOffset) != layout::kDataPageType) return false;
+  slot = SlotBytes(page, SlotAt(page, newer.backSlot));
+  const auto older = ReadRecordHeader(slot, context_.ods);
+  if (!older || (older->flags & layout::kFlagBackVersion) == 0) return false;
+  header = *older;
+  return true;
+}
+
+void VersionChain::Walk(const ByteView& slot, const RecordHeader& primary, const TransactionInventory* inventory,
+                        const std::function<bool(const RecordVersion&)>& visit) {
+  visited_.clear();
+  RecordHeader header = primary;
+  ByteView bytes = slot;
+  bool againstNewer = false;
+  for (;;) {
+    context_.cancel.ThrowIfSet();
+    RecordVersion version;
+    if (!Decode(header, bytes, againstNewer, version)) {
+      context_.log.ErrorFormat("an older version of transaction %llu does not fit the newer one; its chain ends there",
+                               static_cast<unsigned long long>(header.transaction));
+      return;
+    }
+    version.state = inventory != nullptr ? inventory->StateOf(header.transaction) : TransactionState::kCommitted;
+    if (!visit(version) || !header.HasBackVersion()) return;
+    // The older version's differences apply to this version's bytes.
+    againstNewer = header.HasDeltaBackVersion() && !version.deleted;
+    if (againstNewer) {
+      std::copy(version.bytes.Data(), version.bytes.Data() + version.bytes.Size(), newer_.begin());
+      newerLength_ = version.bytes.Size();
+    }
+    const RecordHeader newer = header;
+    if (!LoadOlder(newer, header, bytes)) {
+      context_.log.ErrorFormat("the older version at page %u, slot %u cannot be read; the chain ends there",
+                               newer.backPage, static_cast<unsigned>(newer.backSlot));
+      return;
+    }
+  }
+}

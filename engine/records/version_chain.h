@@ -1,0 +1,60 @@
+// The versions of one record, newest first: the primary version in its slot,
+// then each older version that the one before names by page and slot. An
+// older version is stored whole, or as its differences from the newer one
+// when the newer one's flags say so.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "pages/byte_view.h"
+#include "pages/read_context.h"
+#include "pages/transaction_inventory.h"
+#include "records/record_assembler.h"
+#include "records/record_header.h"
+
+class PageReader;
+
+struct RecordVersion {
+  uint64_t transaction = 0;
+  TransactionState state = TransactionState::kCommitted;
+  bool deleted = false;  // a stub that records the deletion; no bytes
+  uint8_t format = 0;
+  ByteView bytes;        // decoded; valid until the next version is read
+};
+
+class VersionChain {
+ public:
+  // Chains longer than this are damage: no record is changed that often
+  // between two garbage collections.
+  static constexpr size_t kMostVersions = 4096;
+  // Longer than any record a format can describe.
+  static constexpr size_t kRecordBufferSize = 65535;
+
+  VersionChain(const PageReader& reader, const ReadContext& context);
+
+  // Reads the versions of the record whose primary version slot holds,
+  // newest first, and hands each to visit until it answers false. Without
+  // an inventory every version counts as committed. The walk ends at the
+  // oldest version, or with a log line where an older version cannot be
+  // read. Throws when cancelled.
+  void Walk(const ByteView& slot, const RecordHeader& primary, const TransactionInventory* inventory,
+            const std::function<bool(const RecordVersion&)>& visit);
+
+ private:
+  bool Decode(const RecordHeader& header, const ByteView& slot, bool againstNewer, RecordVersion& version);
+  bool LoadOlder(const RecordHeader& newer, RecordHeader& header, ByteView& slot);
+
+  const PageReader& reader_;
+  const ReadContext& context_;
+  RecordAssembler assembler_;
+  // The version being read and the newer one its differences apply to.
+  std::vector<uint8_t> current_;
+  std::vector<uint8_t> newer_;
+  std::vector<uint8_t> differences_;
+  size_t newerLength_ = 0;
+  std::vector<uint8_t> olderPage_;
+  std::vector<uint64_t> visited_;
+};
