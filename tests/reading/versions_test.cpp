@@ -22,6 +22,7 @@ using reading_test::OpenDatabase;
 using reading_test::ScratchFolder;
 
 constexpr OdsVersion kFirebird12{0x80, 12, 0};
+constexpr OdsVersion kInterBase11{0x00, 11, 0};
 constexpr uint16_t kTable = 140;
 constexpr uint8_t kActive = 0;
 constexpr uint8_t kLimbo = 1;
@@ -97,8 +98,8 @@ Read ReadTable(const CDatabase& database) {
 
 // A catalogue of one table, with the header's counters set so that
 // transactions from 8 on are read from the inventory.
-Catalogue VersionedCatalogue() {
-  Catalogue catalogue(4096, kFirebird12);
+Catalogue VersionedCatalogue(const OdsVersion& ods = kFirebird12) {
+  Catalogue catalogue(4096, ods);
   catalogue.AddUserRelation(kTable, "T", kColumns);
   catalogue.image().SetTransactionCounters(8, 9, 40);
   return catalogue;
@@ -129,20 +130,24 @@ TEST(VersionsTest, EachRecordIsItsNewestCommittedVersion) {
       {"older than the oldest interesting", {{5, "new"}}, {{5, kActive}}, {"new"}, {}, {}},
       {"state lost", {{70000, "new"}, {10, "old"}}, {}, {"new"}, {0, 0, 0, 0, 1}, {"OLDER old"}},
   };
-  for (const ChainCase& c : cases) {
-    ScratchFolder folder;
-    Catalogue catalogue = VersionedCatalogue();
-    catalogue.AddInventoryPage(0, c.states);
-    AddRecord(catalogue, c.versions);
-    catalogue.Build().Write(folder / "f.fdb");
-    const Read read = ReadTable(*OpenDatabase(folder / "f.fdb"));
-    EXPECT_EQ(read.rows, c.rows) << c.what;
-    EXPECT_EQ(read.counts.active, c.counts.active) << c.what;
-    EXPECT_EQ(read.counts.dead, c.counts.dead) << c.what;
-    EXPECT_EQ(read.counts.limbo, c.counts.limbo) << c.what;
-    EXPECT_EQ(read.counts.deleted, c.counts.deleted) << c.what;
-    EXPECT_EQ(read.counts.unknownState, c.counts.unknownState) << c.what;
-    EXPECT_EQ(read.otherVersions, c.otherVersions) << c.what;
+  // InterBase files keep versions and states the same way.
+  for (const OdsVersion ods : {kFirebird12, kInterBase11}) {
+    for (const ChainCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (ods.IsFirebird() ? " (Firebird 3)" : " (InterBase)"));
+      ScratchFolder folder;
+      Catalogue catalogue = VersionedCatalogue(ods);
+      catalogue.AddInventoryPage(0, c.states);
+      AddRecord(catalogue, c.versions);
+      catalogue.Build().Write(folder / "f.fdb");
+      const Read read = ReadTable(*OpenDatabase(folder / "f.fdb"));
+      EXPECT_EQ(read.rows, c.rows);
+      EXPECT_EQ(read.counts.active, c.counts.active);
+      EXPECT_EQ(read.counts.dead, c.counts.dead);
+      EXPECT_EQ(read.counts.limbo, c.counts.limbo);
+      EXPECT_EQ(read.counts.deleted, c.counts.deleted);
+      EXPECT_EQ(read.counts.unknownState, c.counts.unknownState);
+      EXPECT_EQ(read.otherVersions, c.otherVersions);
+    }
   }
 }
 
