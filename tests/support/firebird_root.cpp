@@ -25,9 +25,11 @@ void WriteFile(const fs::path& file, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-void WriteConfig(const fs::path& file, const fs::path& udfFolder) {
-  WriteFile(file, "# Private root for tests: function libraries from one folder only.\n"
-                  "UdfAccess = Restrict " + udfFolder.string() + "\n");
+void WriteConfig(const fs::path& file, const fs::path& udfFolder, const std::string& extraConfig) {
+  std::string text = "# Private root for tests: function libraries from one folder only.\n"
+                     "UdfAccess = Restrict " + udfFolder.string() + "\n" + extraConfig;
+  if (!extraConfig.empty() && extraConfig.back() != '\n') text += '\n';
+  WriteFile(file, text);
 }
 
 // The packaged plugins.conf with the UDR engine's module folder moved into
@@ -73,7 +75,7 @@ FirebirdRoot::FirebirdRoot(const Options& options)
     fs::create_symlink(target, root_ / entry);
   }
   CopyCharacterSets(home / "intl", root_ / "intl");
-  WriteConfig(root_ / "firebird.conf", UdfFolder());
+  WriteConfig(root_ / "firebird.conf", UdfFolder(), options.extraConfig);
   WritePluginsConfig(root_ / "plugins.conf", UdrFolder());
 
   if (!options.udfLibrary.empty()) {

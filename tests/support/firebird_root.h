@@ -26,6 +26,9 @@ class FirebirdRoot {
     // The file name it gets there. The wizard installs the library under the
     // module name the scripts declare; empty keeps the built file's name.
     std::string installedName = "vorl_udf.dll";
+    // Lines appended to the root's firebird.conf, one setting each, for tests
+    // that need the server to keep or write out pages in a particular way.
+    std::string extraConfig;
   };
 
   FirebirdRoot();  // with default Options

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "firebird_root.h"
+#include "rebuild.h"
+
+namespace kestrune::test {
+
+struct RecoverySettings {
+  std::vector<std::string> options{};  // command-line options before the two paths
+  std::string settingsFile{};          // the user's Kestrune.conf, empty: none
+};
+
+struct Recovery {
+  ProcessResult run;
+  std::filesystem::path folder;   // the recovered folder; empty when none came out
+  RebuildResult rebuild;
+  std::filesystem::path rebuilt;  // the database the scripts made; empty when none
+};
+
+// The kestrune program on the file, with its settings and log under output
+// and nothing of the user's, then the recovered folder rebuilt with the real
+// server under the root.
+Recovery RecoverAndRebuild(const FirebirdRoot& root, const std::filesystem::path& file,
+                           const std::filesystem::path& output,
+                           const RecoverySettings& settings = {});
+
+}  // namespace kestrune::test
