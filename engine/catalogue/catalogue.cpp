@@ -46,6 +46,7 @@ void Catalogue::Index() {
   IndexFirst(relationsById_, m_RDB$RELATIONS, [](const CRdbRELATIONS& r) { return r.RDB$RELATION_ID; });
   IndexFirst(indices_, m_RDB$INDICES, [](const CRdbINDICES& r) { return r.RDB$INDEX_NAME; });
   IndexFirst(triggers_, m_RDB$TRIGGERS, [](const CRdbTRIGGERS& r) { return r.RDB$TRIGGER_NAME; });
+  IndexFirst(generators_, m_RDB$GENERATORS, [](const CRdbGENERATORS& r) { return r.RDB$GENERATOR_NAME; });
   IndexFirst(checkConstraints_, m_RDB$CHECK_CONSTRAINTS,
              [](const CRdbCHECK_CONSTRAINTS& r) { return r.RDB$CONSTRAINT_NAME; });
   IndexFirst(refConstraints_, m_RDB$REF_CONSTRAINTS, [](const CRdbREF_CONSTRAINTS& r) { return r.RDB$CONSTRAINT_NAME; });
@@ -78,6 +79,10 @@ const CRdbRELATIONS* Catalogue::Relation(std::string_view name) const {
 const CRdbINDICES* Catalogue::IndexNamed(std::string_view name) const { return First(indices_, m_RDB$INDICES, name); }
 
 const CRdbTRIGGERS* Catalogue::Trigger(std::string_view name) const { return First(triggers_, m_RDB$TRIGGERS, name); }
+
+const CRdbGENERATORS* Catalogue::Generator(std::string_view name) const {
+  return First(generators_, m_RDB$GENERATORS, name);
+}
 
 const CRdbCHECK_CONSTRAINTS* Catalogue::CheckConstraint(std::string_view constraintName) const {
   return First(checkConstraints_, m_RDB$CHECK_CONSTRAINTS, constraintName);

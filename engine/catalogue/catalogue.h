@@ -57,6 +57,7 @@ class Catalogue {
   const CRdbRELATIONS* Relation(std::string_view name) const;
   const CRdbINDICES* IndexNamed(std::string_view name) const;
   const CRdbTRIGGERS* Trigger(std::string_view name) const;
+  const CRdbGENERATORS* Generator(std::string_view name) const;
   const CRdbCHECK_CONSTRAINTS* CheckConstraint(std::string_view constraintName) const;
   const CRdbREF_CONSTRAINTS* RefConstraint(std::string_view constraintName) const;
   // The constraint that an index backs, if any.
@@ -79,6 +80,7 @@ class Catalogue {
   std::unordered_map<int16_t, size_t> relationsById_;
   std::unordered_map<std::string, size_t> indices_;
   std::unordered_map<std::string, size_t> triggers_;
+  std::unordered_map<std::string, size_t> generators_;
   std::unordered_map<std::string, size_t> checkConstraints_;
   std::unordered_map<std::string, size_t> refConstraints_;
   std::unordered_map<std::string, size_t> constraintsByIndex_;

@@ -155,10 +155,17 @@ void CDatabase::ReadCatalogue(bool lowLevel) {
   // The chain of files is mapped before any page past the first file is read.
   c.m_RDB$FILES = ReadBuiltIn(RdbFiles());
   MapFiles();
-  // The layouts of newer versions' fields come from these two.
+  // The layouts of newer versions' fields come from these two. Where
+  // RDB$RELATION_FIELDS has such fields itself (identities), its first read
+  // lays them out for a second.
   c.m_RDB$FIELDS = ReadBuiltIn(RdbFields());
   c.m_RDB$RELATION_FIELDS = ReadBuiltIn(RdbRelationFields());
   c.Index();
+  if (CatalogueLayout(c, RdbRelationFields().name, context_.log).size() >
+      BuiltInLayout(RdbRelationFields(), context_.ods).size()) {
+    c.m_RDB$RELATION_FIELDS = ReadBuiltIn(RdbRelationFields());
+    c.Index();
+  }
   c.m_RDB$DATABASE = ReadBuiltIn(RdbDatabase());
   c.m_RDB$INDEX_SEGMENTS = ReadBuiltIn(RdbIndexSegments());
   c.m_RDB$INDICES = ReadBuiltIn(RdbIndices());

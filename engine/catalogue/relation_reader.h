@@ -91,6 +91,11 @@ class RelationReader {
     if (value.kind == Value::Kind::kInteger) row.*member = static_cast<Integer>(value.integer);
   }
 
+  static void Assign(Row& row, std::optional<int16_t> Row::*member, const Value& value, const RecordStream&,
+                     BlobReader&, const char*) {
+    if (value.kind == Value::Kind::kInteger) row.*member = static_cast<int16_t>(value.integer);
+  }
+
   void Assign(Row& row, BlobField Row::*member, const Value& value, const RecordStream& stream, BlobReader& blobs,
               const char* name) {
     if (value.kind != Value::Kind::kBlob) return;

@@ -40,8 +40,8 @@ enum class Kind : uint8_t {
 };
 
 template <typename Row>
-using MemberOf =
-    std::variant<std::monostate, std::string Row::*, int16_t Row::*, int32_t Row::*, int64_t Row::*, BlobField Row::*>;
+using MemberOf = std::variant<std::monostate, std::string Row::*, int16_t Row::*, int32_t Row::*, int64_t Row::*,
+                              std::optional<int16_t> Row::*, BlobField Row::*>;
 
 template <typename Row>
 struct SystemField {

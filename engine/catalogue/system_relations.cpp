@@ -120,7 +120,7 @@ const SystemRelation<CRdbPAGES>& RdbPages() {
 const SystemRelation<CRdbDATABASE>& RdbDatabase() {
   using R = CRdbDATABASE;
   static const SystemRelation<R> relation{"RDB$DATABASE", 1, 6,
-      {Blob<R>("RDB$DESCRIPTION", 1),
+      {Blob("RDB$DESCRIPTION", 1, &R::RDB$DESCRIPTION),
        Smallint<R>("RDB$RELATION_ID"),
        Char("RDB$SECURITY_CLASS", Width::kName, &R::RDB$SECURITY_CLASS),
        Char("RDB$CHARACTER_SET_NAME", Width::kName, &R::RDB$CHARACTER_SET_NAME)}};
@@ -144,7 +144,7 @@ const SystemRelation<CRdbFIELDS>& RdbFields() {
        Smallint("RDB$FIELD_SUB_TYPE", &R::RDB$FIELD_SUB_TYPE),
        Blob<R>("RDB$MISSING_VALUE", 2),
        Blob<R>("RDB$MISSING_SOURCE", 1),
-       Blob<R>("RDB$DESCRIPTION", 1),
+       Blob("RDB$DESCRIPTION", 1, &R::RDB$DESCRIPTION),
        Integer("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG),
        Blob<R>("RDB$QUERY_HEADER", 1),
        Smallint("RDB$SEGMENT_LENGTH", &R::RDB$SEGMENT_LENGTH),
@@ -177,7 +177,7 @@ const SystemRelation<CRdbINDICES>& RdbIndices() {
        Char("RDB$RELATION_NAME", Width::kName, &R::RDB$RELATION_NAME),
        Smallint<R>("RDB$INDEX_ID"),
        Smallint("RDB$UNIQUE_FLAG", &R::RDB$UNIQUE_FLAG),
-       Blob<R>("RDB$DESCRIPTION", 1),
+       Blob("RDB$DESCRIPTION", 1, &R::RDB$DESCRIPTION),
        Smallint("RDB$SEGMENT_COUNT", &R::RDB$SEGMENT_COUNT),
        Smallint("RDB$INDEX_INACTIVE", &R::RDB$INDEX_INACTIVE),
        Smallint("RDB$INDEX_TYPE", &R::RDB$INDEX_TYPE),
@@ -203,14 +203,15 @@ const SystemRelation<CRdbRELATION_FIELDS>& RdbRelationFields() {
        Smallint<R>("RDB$UPDATE_FLAG"),
        Smallint("RDB$FIELD_ID", &R::RDB$FIELD_ID),
        Smallint("RDB$VIEW_CONTEXT", &R::RDB$VIEW_CONTEXT),
-       Blob<R>("RDB$DESCRIPTION", 1),
+       Blob("RDB$DESCRIPTION", 1, &R::RDB$DESCRIPTION),
        Blob<R>("RDB$DEFAULT_VALUE", 2),
        Smallint("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG),
        Char<R>("RDB$SECURITY_CLASS", Width::kName),
        Char<R>("RDB$COMPLEX_NAME", Width::kName),
        Smallint("RDB$NULL_FLAG", &R::RDB$NULL_FLAG),
        Blob("RDB$DEFAULT_SOURCE", 1, &R::RDB$DEFAULT_SOURCE),
-       Smallint("RDB$COLLATION_ID", &R::RDB$COLLATION_ID)}};
+       Smallint("RDB$COLLATION_ID", &R::RDB$COLLATION_ID),
+       FromCatalogue("RDB$GENERATOR_NAME", &R::RDB$GENERATOR_NAME)}};
   return relation;
 }
 
@@ -219,7 +220,7 @@ const SystemRelation<CRdbRELATIONS>& RdbRelations() {
   static const SystemRelation<R> relation{"RDB$RELATIONS", 6, 16,
       {Blob<R>("RDB$VIEW_BLR", 2),
        Blob("RDB$VIEW_SOURCE", 1, &R::RDB$VIEW_SOURCE),
-       Blob<R>("RDB$DESCRIPTION", 1),
+       Blob("RDB$DESCRIPTION", 1, &R::RDB$DESCRIPTION),
        Smallint("RDB$RELATION_ID", &R::RDB$RELATION_ID),
        Smallint("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG),
        Smallint<R>("RDB$DBKEY_LENGTH"),
@@ -296,7 +297,7 @@ const SystemRelation<CRdbTRIGGERS>& RdbTriggers() {
        Wide("RDB$TRIGGER_TYPE", Kind::kTriggerType, &R::RDB$TRIGGER_TYPE),
        Blob("RDB$TRIGGER_SOURCE", 1, &R::RDB$TRIGGER_SOURCE),
        Blob<R>("RDB$TRIGGER_BLR", 2),
-       Blob<R>("RDB$DESCRIPTION", 1),
+       Blob("RDB$DESCRIPTION", 1, &R::RDB$DESCRIPTION),
        Smallint("RDB$TRIGGER_INACTIVE", &R::RDB$TRIGGER_INACTIVE),
        Smallint("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG),
        Smallint("RDB$FLAGS", &R::RDB$FLAGS)}};
@@ -320,7 +321,7 @@ const SystemRelation<CRdbFUNCTIONS>& RdbFunctions() {
       {Char("RDB$FUNCTION_NAME", Width::kName, &R::RDB$FUNCTION_NAME),
        Smallint<R>("RDB$FUNCTION_TYPE"),
        Char<R>("RDB$QUERY_NAME", Width::kName),
-       Blob<R>("RDB$DESCRIPTION", 1),
+       Blob("RDB$DESCRIPTION", 1, &R::RDB$DESCRIPTION),
        Varchar("RDB$MODULE_NAME", Width::kFileName, &R::RDB$MODULE_NAME),
        Char("RDB$ENTRYPOINT", Width::kEntryPoint, &R::RDB$ENTRYPOINT),
        Smallint("RDB$RETURN_ARGUMENT", &R::RDB$RETURN_ARGUMENT),
@@ -351,7 +352,8 @@ const SystemRelation<CRdbFUNCTION_ARGUMENTS>& RdbFunctionArguments() {
        FromCatalogue("RDB$NULL_FLAG", &R::RDB$NULL_FLAG),
        FromCatalogue("RDB$ARGUMENT_MECHANISM", &R::RDB$ARGUMENT_MECHANISM),
        FromCatalogue("RDB$FIELD_NAME", &R::RDB$FIELD_NAME),
-       FromCatalogue("RDB$RELATION_NAME", &R::RDB$RELATION_NAME)}};
+       FromCatalogue("RDB$RELATION_NAME", &R::RDB$RELATION_NAME),
+       FromCatalogue("RDB$DESCRIPTION", &R::RDB$DESCRIPTION)}};
   return relation;
 }
 
@@ -406,7 +408,9 @@ const SystemRelation<CRdbGENERATORS>& RdbGenerators() {
   static const SystemRelation<R> relation{"RDB$GENERATORS", 20, 44,
       {Char("RDB$GENERATOR_NAME", Width::kName, &R::RDB$GENERATOR_NAME),
        Smallint("RDB$GENERATOR_ID", &R::RDB$GENERATOR_ID),
-       Smallint("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG)}};
+       Smallint("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG),
+       FromCatalogue("RDB$DESCRIPTION", &R::RDB$DESCRIPTION),
+       FromCatalogue("RDB$INITIAL_VALUE", &R::RDB$INITIAL_VALUE)}};
   return relation;
 }
 
@@ -470,7 +474,7 @@ const SystemRelation<CRdbPROCEDURES>& RdbProcedures() {
        Smallint("RDB$PROCEDURE_ID", &R::RDB$PROCEDURE_ID),
        Smallint("RDB$PROCEDURE_INPUTS", &R::RDB$PROCEDURE_INPUTS),
        Smallint("RDB$PROCEDURE_OUTPUTS", &R::RDB$PROCEDURE_OUTPUTS),
-       Blob<R>("RDB$DESCRIPTION", 1),
+       Blob("RDB$DESCRIPTION", 1, &R::RDB$DESCRIPTION),
        Blob("RDB$PROCEDURE_SOURCE", 1, &R::RDB$PROCEDURE_SOURCE),
        Blob<R>("RDB$PROCEDURE_BLR", 2),
        Char<R>("RDB$SECURITY_CLASS", Width::kName),
@@ -489,7 +493,7 @@ const SystemRelation<CRdbPROCEDURE_PARAMETERS>& RdbProcedureParameters() {
        Smallint("RDB$PARAMETER_NUMBER", &R::RDB$PARAMETER_NUMBER),
        Smallint("RDB$PARAMETER_TYPE", &R::RDB$PARAMETER_TYPE),
        Char("RDB$FIELD_SOURCE", Width::kName, &R::RDB$FIELD_SOURCE),
-       Blob<R>("RDB$DESCRIPTION", 1),
+       Blob("RDB$DESCRIPTION", 1, &R::RDB$DESCRIPTION),
        Smallint("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG),
        FromCatalogue("RDB$DEFAULT_SOURCE", &R::RDB$DEFAULT_SOURCE),
        FromCatalogue("RDB$NULL_FLAG", &R::RDB$NULL_FLAG),
@@ -534,7 +538,7 @@ const SystemRelation<CRdbEXCEPTIONS>& RdbExceptions() {
       {Char("RDB$EXCEPTION_NAME", Width::kName, &R::RDB$EXCEPTION_NAME),
        Integer("RDB$EXCEPTION_NUMBER", &R::RDB$EXCEPTION_NUMBER),
        Varchar("RDB$MESSAGE", Width::kMessage, &R::RDB$MESSAGE),
-       Blob<R>("RDB$DESCRIPTION", 1),
+       Blob("RDB$DESCRIPTION", 1, &R::RDB$DESCRIPTION),
        Smallint("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG)}};
   return relation;
 }
@@ -543,7 +547,8 @@ const SystemRelation<CRdbROLES>& RdbRoles() {
   using R = CRdbROLES;
   static const SystemRelation<R> relation{"RDB$ROLES", 31, 66,
       {Char("RDB$ROLE_NAME", Width::kName, &R::RDB$ROLE_NAME),
-       Char("RDB$OWNER_NAME", Width::kName, &R::RDB$OWNER_NAME)}};
+       Char("RDB$OWNER_NAME", Width::kName, &R::RDB$OWNER_NAME),
+       FromCatalogue("RDB$DESCRIPTION", &R::RDB$DESCRIPTION)}};
   return relation;
 }
 
@@ -553,7 +558,8 @@ const SystemRelation<CRdbPACKAGES>& RdbPackages() {
       {FromCatalogue("RDB$PACKAGE_NAME", &R::RDB$PACKAGE_NAME),
        FromCatalogue("RDB$PACKAGE_HEADER_SOURCE", &R::RDB$PACKAGE_HEADER_SOURCE),
        FromCatalogue("RDB$PACKAGE_BODY_SOURCE", &R::RDB$PACKAGE_BODY_SOURCE),
-       FromCatalogue("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG)}};
+       FromCatalogue("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG),
+       FromCatalogue("RDB$DESCRIPTION", &R::RDB$DESCRIPTION)}};
   return relation;
 }
 

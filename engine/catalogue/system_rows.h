@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,12 +30,14 @@ struct CRdbPAGES {
 };
 
 struct CRdbDATABASE {
+  BlobField RDB$DESCRIPTION;
   std::string RDB$SECURITY_CLASS;
   std::string RDB$CHARACTER_SET_NAME;
 };
 
 struct CRdbFIELDS {
   std::string RDB$FIELD_NAME;
+  BlobField RDB$DESCRIPTION;
   BlobField RDB$VALIDATION_SOURCE;
   BlobField RDB$COMPUTED_SOURCE;
   BlobField RDB$DEFAULT_SOURCE;
@@ -68,6 +71,7 @@ struct CRdbINDICES {
   std::string RDB$FOREIGN_KEY;
   int16_t RDB$SYSTEM_FLAG = 0;
   BlobField RDB$EXPRESSION_SOURCE;
+  BlobField RDB$DESCRIPTION;
 };
 
 struct CRdbRELATION_FIELDS {
@@ -80,11 +84,16 @@ struct CRdbRELATION_FIELDS {
   int16_t RDB$SYSTEM_FLAG = 0;
   int16_t RDB$NULL_FLAG = 0;
   BlobField RDB$DEFAULT_SOURCE;
-  int16_t RDB$COLLATION_ID = 0;
+  // Set only where the column names a collation of its own.
+  std::optional<int16_t> RDB$COLLATION_ID;
+  BlobField RDB$DESCRIPTION;
+  // Firebird 3 and later: the sequence of an identity column.
+  std::string RDB$GENERATOR_NAME;
 };
 
 struct CRdbRELATIONS {
   BlobField RDB$VIEW_SOURCE;
+  BlobField RDB$DESCRIPTION;
   int16_t RDB$RELATION_ID = 0;
   int16_t RDB$SYSTEM_FLAG = 0;
   int16_t RDB$FORMAT = 0;
@@ -130,6 +139,7 @@ struct CRdbTRIGGERS {
   int16_t RDB$TRIGGER_SEQUENCE = 0;
   int64_t RDB$TRIGGER_TYPE = 0;
   BlobField RDB$TRIGGER_SOURCE;
+  BlobField RDB$DESCRIPTION;
   int16_t RDB$TRIGGER_INACTIVE = 0;
   int16_t RDB$SYSTEM_FLAG = 0;
   int16_t RDB$FLAGS = 0;
@@ -144,6 +154,7 @@ struct CRdbDEPENDENCIES {
 
 struct CRdbFUNCTIONS {
   std::string RDB$FUNCTION_NAME;
+  BlobField RDB$DESCRIPTION;
   std::string RDB$MODULE_NAME;
   std::string RDB$ENTRYPOINT;
   int16_t RDB$RETURN_ARGUMENT = 0;
@@ -174,6 +185,7 @@ struct CRdbFUNCTION_ARGUMENTS {
   int16_t RDB$ARGUMENT_MECHANISM = 0;
   std::string RDB$FIELD_NAME;
   std::string RDB$RELATION_NAME;
+  BlobField RDB$DESCRIPTION;
 };
 
 struct CRdbFILTERS {
@@ -210,6 +222,9 @@ struct CRdbGENERATORS {
   std::string RDB$GENERATOR_NAME;
   int16_t RDB$GENERATOR_ID = 0;
   int16_t RDB$SYSTEM_FLAG = 0;
+  // Firebird 2 and later (description), Firebird 3 (initial value).
+  BlobField RDB$DESCRIPTION;
+  int64_t RDB$INITIAL_VALUE = 0;
 };
 
 struct CRdbFIELD_DIMENSIONS {
@@ -247,6 +262,7 @@ struct CRdbPROCEDURES {
   int16_t RDB$PROCEDURE_ID = 0;
   int16_t RDB$PROCEDURE_INPUTS = 0;
   int16_t RDB$PROCEDURE_OUTPUTS = 0;
+  BlobField RDB$DESCRIPTION;
   BlobField RDB$PROCEDURE_SOURCE;
   std::string RDB$OWNER_NAME;
   int16_t RDB$SYSTEM_FLAG = 0;
@@ -260,6 +276,7 @@ struct CRdbPROCEDURE_PARAMETERS {
   int16_t RDB$PARAMETER_NUMBER = 0;
   int16_t RDB$PARAMETER_TYPE = 0;
   std::string RDB$FIELD_SOURCE;
+  BlobField RDB$DESCRIPTION;
   int16_t RDB$SYSTEM_FLAG = 0;
   // Firebird 2 and later (defaults, NOT NULL, TYPE OF), Firebird 3 (package name).
   BlobField RDB$DEFAULT_SOURCE;
@@ -287,12 +304,15 @@ struct CRdbEXCEPTIONS {
   std::string RDB$EXCEPTION_NAME;
   int32_t RDB$EXCEPTION_NUMBER = 0;
   std::string RDB$MESSAGE;
+  BlobField RDB$DESCRIPTION;
   int16_t RDB$SYSTEM_FLAG = 0;
 };
 
 struct CRdbROLES {
   std::string RDB$ROLE_NAME;
   std::string RDB$OWNER_NAME;
+  // Firebird 2 and later.
+  BlobField RDB$DESCRIPTION;
 };
 
 // Firebird 3 and later; the file's own catalogue lays out all its fields.
@@ -301,4 +321,5 @@ struct CRdbPACKAGES {
   BlobField RDB$PACKAGE_HEADER_SOURCE;
   BlobField RDB$PACKAGE_BODY_SOURCE;
   int16_t RDB$SYSTEM_FLAG = 0;
+  BlobField RDB$DESCRIPTION;
 };

@@ -60,6 +60,8 @@ std::vector<FieldDescriptor> CDatabase::Columns(const std::string& relationName)
     field.fieldId = static_cast<uint16_t>(row->RDB$FIELD_ID);
     field.notNull = row->RDB$NULL_FLAG != 0;
     field.defaultSource = row->RDB$DEFAULT_SOURCE.Text();
+    field.collationId = row->RDB$COLLATION_ID;
+    field.identitySequence = row->RDB$GENERATOR_NAME;
     DescribeDomain(field);
   }
   return fields;

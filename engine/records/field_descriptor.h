@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct FieldDescriptor {
@@ -21,4 +22,8 @@ struct FieldDescriptor {
   bool notNull = false;
   std::string defaultSource;
   bool isArray = false;
+  // A collation the column names itself, over its domain's.
+  std::optional<int16_t> collationId;
+  // The sequence of an identity column; empty for any other.
+  std::string identitySequence;
 };

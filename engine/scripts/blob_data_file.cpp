@@ -10,7 +10,8 @@ constexpr uint32_t kFileLimit = 268435456;
 
 }  // namespace
 
-BlobDataFiles::BlobDataFiles(std::string folder) : folder_(std::move(folder)) {}
+BlobDataFiles::BlobDataFiles(std::string folder, std::string loaderName)
+    : folder_(std::move(folder)), loaderName_(std::move(loaderName)) {}
 
 BlobDataFiles::~BlobDataFiles() { Close(); }
 
@@ -38,7 +39,8 @@ bool BlobDataFiles::Append(const uint8_t* bytes, uint32_t length, std::string& o
   if (std::fwrite(header, 1, 4, file_) != 4 || (length > 0 && std::fwrite(bytes, 1, length, file_) != length)) {
     return false;
   }
-  out += "DATAFILE2BLOB(";
+  out += loaderName_;
+  out += "(";
   out += pathLiteral_;
   out += ", '";
   out += std::to_string(offset_);

@@ -1,5 +1,6 @@
 // The blob data files of one table: records of a 32-bit little-endian length
-// and the blob's bytes, loaded back by the server function DATAFILE2BLOB.
+// and the blob's bytes, loaded back by the function library's DATAFILE2BLOB
+// under the name the script set declares it by.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@ class BlobDataFiles {
  public:
   // folder: the table's own blob folder, an absolute path with '/' or the
   // platform's separator.
-  explicit BlobDataFiles(std::string folder);
+  BlobDataFiles(std::string folder, std::string loaderName);
   ~BlobDataFiles();
   BlobDataFiles(const BlobDataFiles&) = delete;
   BlobDataFiles& operator=(const BlobDataFiles&) = delete;
@@ -24,6 +25,7 @@ class BlobDataFiles {
   bool OpenNext();
 
   std::string folder_;
+  std::string loaderName_;
   std::FILE* file_ = nullptr;
   uint32_t number_ = 0;
   uint32_t offset_ = 0;

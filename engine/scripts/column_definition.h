@@ -12,6 +12,7 @@ struct DomainDetails {
   bool found = false;
   int16_t dimensions = 0;
   int16_t characterSetId = 0;
+  int16_t collationId = 0;
   int16_t storedPrecision = 0;
   std::string computedSource;
 };

@@ -4,14 +4,9 @@
 #include "scripts/domain_type.h"
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
+#include "scripts/written_objects.h"
 
 namespace {
-
-bool IsUserDomain(const CRdbFIELDS& domain) {
-  // Columns' implicit domains are named RDB$...; Firebird 3 also keeps
-  // system domains under other prefixes (MON$, SEC$), flagged as such.
-  return std::string_view(domain.RDB$FIELD_NAME).substr(0, 4) != "RDB$" && domain.RDB$SYSTEM_FLAG == 0;
-}
 
 bool TakesCollation(const CRdbFIELDS& domain) {
   return domain.RDB$FIELD_TYPE == field_type::kChar || domain.RDB$FIELD_TYPE == field_type::kVarchar ||

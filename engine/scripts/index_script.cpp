@@ -3,10 +3,11 @@
 #include <string>
 
 #include "logger/logger.h"
+#include "scripts/computed_by.h"
 #include "scripts/index_columns.h"
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
-#include "scripts/system_object_name.h"
+#include "scripts/written_objects.h"
 
 namespace {
 
@@ -21,16 +22,14 @@ void WriteIndexScript(PassContext& pass) {
   int32_t count = 0;
   for (const CRdbINDICES& index : pass.catalogue.m_RDB$INDICES) {
     pass.ThrowIfCancelled();
-    if (IsSystemObjectName(index.RDB$RELATION_NAME)) continue;
-    // The constraint pass re-creates a constraint's index under the
-    // constraint's new name; written here too, it would stand twice.
-    if (pass.catalogue.ConstraintOfIndex(index.RDB$INDEX_NAME) != nullptr) continue;
+    // A constraint's index written here too would stand twice.
+    if (!IsWrittenIndex(pass.catalogue, index)) continue;
     const IndexColumns columns = ColumnsOfIndex(pass.catalogue, index.RDB$INDEX_NAME);
     std::string key = "(" + columns.list + ")";
     if (columns.segments == 0) {
       const std::string_view expression = index.RDB$EXPRESSION_SOURCE.Text();
       if (!expression.empty()) {
-        key = "COMPUTED BY (" + std::string(expression) + ")";
+        key = ComputedByClause(expression);
       } else {
         pass.log.InfoFormat("WARNING: No fields found for index '%s'", index.RDB$INDEX_NAME.c_str());
       }

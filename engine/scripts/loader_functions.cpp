@@ -1,26 +1,46 @@
 #include "scripts/loader_functions.h"
 
-const char* const kLoaderFunctionDeclarations =
-    "\n"
-    "DECLARE EXTERNAL FUNCTION HEX2BLOB \n"
-    "  CSTRING(32767), \n"
-    "  BLOB \n"
-    "  RETURNS PARAMETER 2 \n"
-    "  ENTRY_POINT 'udf_hex2blob' MODULE_NAME 'vorl_udf.dll'; \n"
-    "DECLARE EXTERNAL FUNCTION BLOB_APPEND_HEX \n"
-    "  BLOB, \n"
-    "  CSTRING(32767), \n"
-    "  BLOB \n"
-    "  RETURNS PARAMETER 3 \n"
-    "  ENTRY_POINT 'udf_blob_append_hex' MODULE_NAME 'vorl_udf.dll'; \n"
-    "DECLARE EXTERNAL FUNCTION FILE2BLOB \n"
-    "  CSTRING(512), \n"
-    "  BLOB \n"
-    "  RETURNS PARAMETER 2 \n"
-    "  ENTRY_POINT 'udf_file2blob' MODULE_NAME 'vorl_udf.dll';\n"
-    "DECLARE EXTERNAL FUNCTION DATAFILE2BLOB \n"
-    "  CSTRING(512), \n"
-    "  CSTRING(12),\n"
-    "  BLOB \n"
-    "  RETURNS PARAMETER 3 \n"
-    "  ENTRY_POINT 'udf_datafile2blob' MODULE_NAME 'vorl_udf.dll';\n";
+#include "scripts/generated_name.h"
+#include "scripts/sql_name.h"
+
+LoaderFunctions ChooseLoaderFunctions(std::set<std::string> takenNames, size_t nameLimit) {
+  LoaderFunctions loaders;
+  for (std::string* name : {&loaders.hexToBlob, &loaders.appendHex, &loaders.fileToBlob, &loaders.dataFileToBlob}) {
+    *name = UniqueName(*name, "", nameLimit, takenNames);
+  }
+  return loaders;
+}
+
+std::string LoaderFunctionDeclarations(const LoaderFunctions& loaders) {
+  return "\n"
+         "DECLARE EXTERNAL FUNCTION " + SqlName(loaders.hexToBlob) + " \n"
+         "  CSTRING(32767) CHARACTER SET NONE, \n"
+         "  BLOB \n"
+         "  RETURNS PARAMETER 2 \n"
+         "  ENTRY_POINT 'udf_hex2blob' MODULE_NAME 'vorl_udf.dll'; \n"
+         "DECLARE EXTERNAL FUNCTION " + SqlName(loaders.appendHex) + " \n"
+         "  BLOB, \n"
+         "  CSTRING(32767) CHARACTER SET NONE, \n"
+         "  BLOB \n"
+         "  RETURNS PARAMETER 3 \n"
+         "  ENTRY_POINT 'udf_blob_append_hex' MODULE_NAME 'vorl_udf.dll'; \n"
+         "DECLARE EXTERNAL FUNCTION " + SqlName(loaders.fileToBlob) + " \n"
+         "  CSTRING(512) CHARACTER SET NONE, \n"
+         "  BLOB \n"
+         "  RETURNS PARAMETER 2 \n"
+         "  ENTRY_POINT 'udf_file2blob' MODULE_NAME 'vorl_udf.dll';\n"
+         "DECLARE EXTERNAL FUNCTION " + SqlName(loaders.dataFileToBlob) + " \n"
+         "  CSTRING(512) CHARACTER SET NONE, \n"
+         "  CSTRING(12) CHARACTER SET NONE,\n"
+         "  BLOB \n"
+         "  RETURNS PARAMETER 3 \n"
+         "  ENTRY_POINT 'udf_datafile2blob' MODULE_NAME 'vorl_udf.dll';\n";
+}
+
+std::string LoaderFunctionRemovals(const LoaderFunctions& loaders) {
+  std::string text;
+  for (const std::string* name : {&loaders.hexToBlob, &loaders.appendHex, &loaders.fileToBlob, &loaders.dataFileToBlob}) {
+    text += "DROP EXTERNAL FUNCTION " + SqlName(*name) + ";\n";
+  }
+  return text;
+}

@@ -4,6 +4,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/database.h"
+#include "scripts/loader_functions.h"
 #include "scripts/script_observer.h"
 #include "scripts/script_options.h"
 #include "scripts/script_set.h"
@@ -17,6 +18,8 @@ struct PassContext {
   ScriptSet& scripts;
   ScriptObserver& observer;
   Logger& log;
+  // The names the table scripts load blobs through.
+  const LoaderFunctions& loaders;
 
   void ThrowIfCancelled() const { database.Context().cancel.ThrowIfSet(); }
 };

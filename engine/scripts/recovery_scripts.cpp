@@ -1,9 +1,13 @@
 #include "scripts/recovery_scripts.h"
 
+#include <set>
+
 #include "logger/logger.h"
 #include "platform/platform.h"
+#include "catalogue/system_relation.h"
 #include "scripts/loader_functions.h"
 #include "scripts/schema_passes.h"
+#include "scripts/sql_name.h"
 #include "scripts/sql_text.h"
 
 namespace {
@@ -37,6 +41,7 @@ const Pass kPasses[] = {
     {&WriteRoleScript, "Pass 10: Creating Roles...", "Roles", 0},
     {&WriteGrantScript, "Pass 11: Creating Grants...", "Grants", 0},
     {&WriteTriggerScript, "Pass 12: Creating Triggers...", "Triggers", 0},
+    {&WriteCommentScript, "Pass 13: Creating Comments...", "Comments", 0},
 };
 
 // The part of a path after its last separator.
@@ -48,15 +53,29 @@ std::string FileNamePart(const std::string& path) {
   return path.substr(start);
 }
 
+// " DEFAULT CHARACTER SET x" of the original; columns declared without a
+// character set take it.
+std::string DefaultCharacterSet(const Catalogue& catalogue) {
+  if (catalogue.m_RDB$DATABASE.empty() || catalogue.m_RDB$DATABASE[0].RDB$CHARACTER_SET_NAME.empty()) return {};
+  return " DEFAULT CHARACTER SET " + SqlName(catalogue.m_RDB$DATABASE[0].RDB$CHARACTER_SET_NAME);
+}
+
 // database.sql connects with the default administrator password, the one a
 // fresh server has, whatever the host passed for the other scripts.
-void WriteDatabaseScript(ScriptSet& scripts, const std::string& target, const std::string& password) {
+void WriteDatabaseScript(ScriptSet& scripts, const std::string& target, const std::string& password,
+                         const Catalogue& catalogue) {
   ScriptFile script = scripts.Begin("database.sql");
   script.Write("CONNECT " + StringLiteral(target) + " USER 'SYSDBA' PASSWORD " + StringLiteral(password) +
                ";\nDROP DATABASE;\nCREATE DATABASE " + StringLiteral(target) + " USER 'SYSDBA' PASSWORD " +
-               StringLiteral(password) + ";\n");
+               StringLiteral(password) + DefaultCharacterSet(catalogue) + ";\n");
   script.Write("COMMIT;\n");
-  script.Write(kLoaderFunctionDeclarations);
+}
+
+// The original's own function names, which the loaders must not take.
+std::set<std::string> FunctionNames(const Catalogue& catalogue) {
+  std::set<std::string> names;
+  for (const CRdbFUNCTIONS& function : catalogue.m_RDB$FUNCTIONS) names.insert(function.RDB$FUNCTION_NAME);
+  return names;
 }
 
 // Runs one pass; false when it failed. A pass is the unit that fails: its
@@ -89,15 +108,20 @@ int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options
   std::string target = "Recovered_" + FileNamePart(options.inputPath);
   for (char& c : target)
     if (c == '\'' || c == '"') c = '_';
-  WriteDatabaseScript(scripts, target, options.defaultPassword);
+  const Catalogue& catalogue = database.catalogue();
+  WriteDatabaseScript(scripts, target, options.defaultPassword, catalogue);
   scripts.SetConnectLine("CONNECT " + StringLiteral(target) + " USER 'SYSDBA' PASSWORD " +
                          StringLiteral(options.password) + ";\n");
+  const LoaderFunctions loaders =
+      ChooseLoaderFunctions(FunctionNames(catalogue), MetadataNameLength(database.Context().ods));
+  scripts.Begin("LoadFunctions.sql").Write(LoaderFunctionDeclarations(loaders) + "COMMIT;\n");
 
-  PassContext context{database, database.catalogue(), options, scripts, observer, database.Context().log};
+  PassContext context{database, catalogue, options, scripts, observer, database.Context().log, loaders};
   int failed = 0;
   for (const Pass& pass : kPasses) {
     if (!RunPass(pass, context)) ++failed;
   }
+  scripts.Begin("DropLoadFunctions.sql").Write(LoaderFunctionRemovals(loaders) + "COMMIT;\n");
   context.log.Info("Recovery complete.");
   scripts.RunScript().Write(kUsageBlock);
   return failed;

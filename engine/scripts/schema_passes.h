@@ -16,3 +16,4 @@ void WriteConstraintScript(PassContext& pass);
 void WriteRoleScript(PassContext& pass);
 void WriteGrantScript(PassContext& pass);
 void WriteTriggerScript(PassContext& pass);
+void WriteCommentScript(PassContext& pass);

@@ -9,7 +9,8 @@ namespace {
 // file names whatever their extension.
 const char* const kReservedStems[] = {"DATABASE", "UDFS",  "EXCEPTIONS", "GENERATORS", "DOMAINS",
                                       "INDICES",  "VIEWS", "PROCEDURES", "CONSTRAINTS", "ROLES",
-                                      "GRANTS",   "TRIGGERS", "RUNME",   "CON",        "PRN",
+                                      "GRANTS",   "TRIGGERS", "COMMENTS", "LOADFUNCTIONS", "DROPLOADFUNCTIONS",
+                                      "RUNME",    "CON",      "PRN",
                                       "AUX",      "NUL",   "BLOB"};
 
 bool IsSafeByte(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$'; }

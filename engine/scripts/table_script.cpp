@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/generator_values.h"
 #include "logger/logger.h"
 #include "platform/platform.h"
 #include "records/field_type.h"
 #include "scripts/array_rows.h"
 #include "scripts/blob_data_file.h"
 #include "scripts/column_definition.h"
+#include "scripts/sql_name.h"
 #include "scripts/sql_text.h"
 #include "scripts/table_file_name.h"
 #include "scripts/value_literal.h"
@@ -94,6 +96,7 @@ class TableScriptWriter {
     }
     script_.Write(definition + ");\n");
     script_.Write("COMMIT;\n");
+    if (!target_.versionColumns) ContinueIdentities();
   }
 
   // Rows written.
@@ -102,7 +105,7 @@ class TableScriptWriter {
     const std::string head = InsertHead();
     if (needsBlobFiles_ && (blobFolder_ = TableBlobFolder(pass_.options.blobFolder, target_.stem))) {
       platform::EnsureFolder(*blobFolder_);
-      blobs_.emplace(*blobFolder_);
+      blobs_.emplace(*blobFolder_, SqlName(pass_.loaders.dataFileToBlob));
     }
     uint32_t written = 0;
     std::string line;
@@ -135,6 +138,24 @@ class TableScriptWriter {
   const std::string& Stem() const { return target_.stem; }
 
  private:
+  // The rows keep their own ids; the identities go on from where the
+  // original's sequences stood.
+  void ContinueIdentities() {
+    std::string restarts;
+    std::optional<GeneratorValues> values;
+    for (const FieldDescriptor& field : table_.Info().fields) {
+      if (field.identitySequence.empty()) continue;
+      const CRdbGENERATORS* sequence = pass_.catalogue.Generator(field.identitySequence);
+      if (sequence == nullptr) continue;
+      if (!values) values.emplace(pass_.database);
+      if (const auto current = values->ValueOf(sequence->RDB$GENERATOR_ID)) {
+        restarts += "ALTER TABLE " + quotedName_ + " ALTER COLUMN " + QuoteIdentifier(field.name) + " RESTART WITH " +
+                    std::to_string(*current) + ";\n";
+      }
+    }
+    if (!restarts.empty()) script_.Write(restarts + "COMMIT;\n");
+  }
+
   bool IsOctets(const FieldDescriptor& field) const {
     if (field.sqlType != SQL_CHAR && field.sqlType != SQL_VARCHAR) return false;
     return ReadDomainDetails(pass_.catalogue, field).characterSetId == kCharacterSetOctets;

@@ -71,7 +71,9 @@ TEST_P(CorpusTest, ReadsEverySystemRelation) {
   EXPECT_EQ(read.front(), "RDB$PAGES");
   for (uint16_t id = 0; id < 32; ++id) {
     const std::string name = BuiltInRelationOf(id, database->Context().ods)->name;
-    EXPECT_EQ(std::count(read.begin(), read.end(), name), 1) << name;
+    // RDB$RELATION_FIELDS lays out its own newer fields for a second read.
+    const auto times = std::count(read.begin(), read.end(), name);
+    EXPECT_EQ(times, name == "RDB$RELATION_FIELDS" && database->Context().ods.major >= 12 ? 2 : 1) << name;
   }
   const Catalogue& catalogue = database->catalogue();
   EXPECT_FALSE(catalogue.m_RDB$PAGES.empty());

@@ -1,8 +1,9 @@
 // The texts the schema passes build from catalogue values: names, trigger
 // types, exact numeric types, type words, ratings, statement terminators and
-// the new names of constraints.
+// the new names of constraints and the COMPUTED BY clauses.
 #include <gtest/gtest.h>
 
+#include "scripts/computed_by.h"
 #include "scripts/constraint_names.h"
 #include "scripts/exact_numeric_type.h"
 #include "scripts/field_type_name.h"
@@ -94,6 +95,24 @@ TEST(StatementTerminatorTest, NoStatementHoldsTheChosenOne) {
   EXPECT_EQ(ChooseTerminator({"BEGIN S = '^!'; END"}), "^!1");
   EXPECT_EQ(ChooseTerminator({"-- ^!", "^!1", "x^!2y"}), "^!3");
   EXPECT_EQ(ChooseTerminator({"^!12"}), "^!2");
+}
+
+// The source goes back exactly as stored where it is one bracketed
+// expression; anything else gets the brackets the clause needs.
+TEST(ComputedByClauseTest, BracketsTheSourceOnlyWhereItNeedsThem) {
+  const struct {
+    const char* source;
+    const char* clause;
+  } cases[] = {
+      {"(UPPER(NAME))", "COMPUTED BY (UPPER(NAME))"},
+      {"PRICE * QTY", "COMPUTED BY (PRICE * QTY)"},
+      {"(A) + (B)", "COMPUTED BY ((A) + (B))"},
+      {"(A || ')')", "COMPUTED BY (A || ')')"},
+      {"(\"x)\" || ')') || (B)", "COMPUTED BY ((\"x)\" || ')') || (B))"},
+      {"(A", "COMPUTED BY ((A)"},
+      {"()", "COMPUTED BY ()"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ComputedByClause(c.source), c.clause) << c.source;
 }
 
 TEST(ConstraintNamesTest, NewNamesStayUniqueAndWithinTheLimit) {

@@ -227,7 +227,9 @@ TEST_F(TableRebuild, EveryColumnTypeWithNullsComesBackValueForValue) {
 
   // 2346 rows: the definition script and rows 1..1000, then _0002 and _0003.
   const std::vector<std::string> scripts = ReadRunScript(recovery.folder / "runme.bat");
-  const std::vector<std::string> tableScripts(scripts.begin() + 5, scripts.begin() + 8);
+  const auto first = std::find(scripts.begin(), scripts.end(), "EVERY_TYPE.sql");
+  ASSERT_GE(std::distance(first, scripts.end()), 3);
+  const std::vector<std::string> tableScripts(first, first + 3);
   EXPECT_EQ(tableScripts, (std::vector<std::string>{"EVERY_TYPE.sql", "EVERY_TYPE_0002.sql", "EVERY_TYPE_0003.sql"}));
   const std::string third = ReadWhole(recovery.folder / "EVERY_TYPE_0003.sql");
   EXPECT_EQ(third.rfind("CONNECT 'Recovered_every_type.fdb' USER 'SYSDBA' PASSWORD 'masterkey';\n", 0), 0u);

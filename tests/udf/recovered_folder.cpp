@@ -73,7 +73,8 @@ void RecoveredFolder::Write() const {
   runScript += "%1isql.exe -i database.sql\n";
   WriteFile(folder_ / "database.sql",
             ConnectLine() + "DROP DATABASE;\nCREATE DATABASE '" + targetName_ +
-                "' USER 'SYSDBA' PASSWORD '" + kPassword + "';\nCOMMIT;\n" + kLoaderFunctionDeclarations);
+                "' USER 'SYSDBA' PASSWORD '" + kPassword + "';\nCOMMIT;\n" +
+                LoaderFunctionDeclarations(LoaderFunctions{}));
   for (const auto& [name, statements] : scripts_) {
     WriteFile(folder_ / name, ConnectLine() + statements);
     runScript += "%1isql.exe -i " + name + "\n";

@@ -202,9 +202,11 @@ TEST(Batch, ShippedFunctionLibraryLoadsTheBlobs) {
   }
   WriteFile(dataFile, records);
 
-  folder.Write("runme.bat", RunScript({"database.sql", "DOCS.sql"}));
-  // database.sql declares the functions as a recovery writes them.
-  folder.Write("database.sql", kDatabaseScript + kLoaderFunctionDeclarations);
+  folder.Write("runme.bat", RunScript({"database.sql", "LoadFunctions.sql", "DOCS.sql"}));
+  folder.Write("database.sql", kDatabaseScript);
+  // The loaders declared as a recovery declares them.
+  folder.Write("LoadFunctions.sql",
+               kConnect + QByteArray::fromStdString(LoaderFunctionDeclarations(LoaderFunctions{})) + "COMMIT;\n");
   const QByteArray value = "DATAFILE2BLOB('" + dataFile.toLocal8Bit() + "', '%1')";
   folder.Write("DOCS.sql", kConnect + "CREATE TABLE DOCS (ID INTEGER, BODY BLOB SUB_TYPE 1 SEGMENT SIZE 80);\nCOMMIT;\n"
                            "INSERT INTO DOCS (ID, BODY) VALUES (1, " + QByteArray(value).replace("%1", "0") + ");\n"
