@@ -1,5 +1,7 @@
 #include "catalogue_listing.h"
 
+#include <gtest/gtest.h>
+
 #include "isql.h"
 
 namespace schema_test {
@@ -8,9 +10,6 @@ namespace {
 
 const char* const kUserRelation =
     "NOT STARTING WITH 'RDB$' AND %R NOT STARTING WITH 'MON$' AND %R NOT STARTING WITH 'SEC$'";
-
-// Every rebuild declares the function library's loaders in database.sql.
-const std::string kNotLoader = "(RDB$MODULE_NAME IS NULL OR RDB$MODULE_NAME <> 'vorl_udf.dll')";
 
 // The domain a parameter or argument was declared with by name; the
 // server's own implicit domains differ between databases.
@@ -29,9 +28,69 @@ std::string UserRelation(const std::string& column) {
   return column + " " + Replace(kUserRelation, "%R", column);
 }
 
+std::string DatabaseQuery() {
+  return "SELECT TRIM(RDB$CHARACTER_SET_NAME) DEFAULT_CHARACTER_SET FROM RDB$DATABASE;\n";
+}
+
+// Columns of tables by position. Character set and collation are named, and
+// only for text, where they count: the ids a column leaves unset differ with
+// the way it was declared. An identity's generator has a generated name; its
+// start and step are what it was declared with.
+std::string TableColumnQuery() {
+  return "SELECT TRIM(RF.RDB$RELATION_NAME) TABLE_OF, RF.RDB$FIELD_POSITION, TRIM(RF.RDB$FIELD_NAME) TABLE_COLUMN, " +
+         DeclaredDomain("RF.RDB$FIELD_SOURCE") +
+         " COLUMN_DOMAIN, COALESCE(RF.RDB$NULL_FLAG, 0) COLUMN_NOT_NULL, CAST(RF.RDB$DEFAULT_SOURCE AS VARCHAR(8000)) "
+         "COLUMN_DEFAULT, CAST(F.RDB$COMPUTED_SOURCE AS VARCHAR(8000)) COMPUTED_TEXT, TRIM(S.RDB$CHARACTER_SET_NAME) "
+         "COLUMN_CHARACTER_SET, TRIM(C.RDB$COLLATION_NAME) COLUMN_COLLATION, RF.RDB$IDENTITY_TYPE, G.RDB$INITIAL_VALUE "
+         "IDENTITY_START, G.RDB$GENERATOR_INCREMENT IDENTITY_STEP FROM RDB$RELATION_FIELDS RF JOIN RDB$RELATIONS R ON "
+         "R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+         "LEFT JOIN RDB$CHARACTER_SETS S ON S.RDB$CHARACTER_SET_ID = COALESCE(F.RDB$CHARACTER_SET_ID, 0) AND "
+         "(F.RDB$FIELD_TYPE IN (14, 37) OR F.RDB$FIELD_TYPE = 261 AND F.RDB$FIELD_SUB_TYPE = 1) LEFT JOIN "
+         "RDB$COLLATIONS C ON C.RDB$CHARACTER_SET_ID = S.RDB$CHARACTER_SET_ID AND C.RDB$COLLATION_ID = "
+         "COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) LEFT JOIN RDB$GENERATORS G ON G.RDB$GENERATOR_NAME = "
+         "RF.RDB$GENERATOR_NAME WHERE R.RDB$VIEW_BLR IS NULL AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, 2;\n";
+}
+
+// One kind of object in the description listing: its name and its
+// description where it has one. Only the database itself has no system flag.
+std::string Described(const std::string& kind, const std::string& name, const std::string& table,
+                      bool userObjectsOnly = true) {
+  return "SELECT CAST('" + kind + "' AS VARCHAR(10)) DESCRIBED, " + name +
+         " DESCRIBED_NAME, CAST(RDB$DESCRIPTION AS VARCHAR(8000)) DESCRIPTION FROM " + table +
+         " WHERE RDB$DESCRIPTION IS NOT NULL" + (userObjectsOnly ? " AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0" : "");
+}
+
+// The description of every object Firebird 3 keeps one for; routines and
+// their parameters by package, name and parameter name.
+std::string DescriptionQuery() {
+  const std::string packaged = "COALESCE(TRIM(RDB$PACKAGE_NAME) || '.', '') || ";
+  const std::string kinds[] = {
+      Described("DATABASE", "''", "RDB$DATABASE", false),
+      Described("RELATION", "TRIM(RDB$RELATION_NAME)", "RDB$RELATIONS"),
+      Described("COLUMN", "TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME)", "RDB$RELATION_FIELDS"),
+      Described("DOMAIN", "TRIM(RDB$FIELD_NAME)", "RDB$FIELDS"),
+      Described("GENERATOR", "TRIM(RDB$GENERATOR_NAME)", "RDB$GENERATORS"),
+      Described("EXCEPTION", "TRIM(RDB$EXCEPTION_NAME)", "RDB$EXCEPTIONS"),
+      Described("PROCEDURE", packaged + "TRIM(RDB$PROCEDURE_NAME)", "RDB$PROCEDURES"),
+      Described("PARAMETER", packaged + "TRIM(RDB$PROCEDURE_NAME) || '.' || TRIM(RDB$PARAMETER_NAME)",
+                "RDB$PROCEDURE_PARAMETERS"),
+      Described("FUNCTION", packaged + "TRIM(RDB$FUNCTION_NAME)", "RDB$FUNCTIONS"),
+      // The arguments of external functions have no names.
+      Described("ARGUMENT", packaged + "TRIM(RDB$FUNCTION_NAME) || '.' || COALESCE(TRIM(RDB$ARGUMENT_NAME), "
+                "CAST(RDB$ARGUMENT_POSITION AS VARCHAR(6)))", "RDB$FUNCTION_ARGUMENTS"),
+      Described("TRIGGER", "TRIM(RDB$TRIGGER_NAME)", "RDB$TRIGGERS"),
+      Described("INDEX", "TRIM(RDB$INDEX_NAME)", "RDB$INDICES"),
+      Described("ROLE", "TRIM(RDB$ROLE_NAME)", "RDB$ROLES"),
+      Described("PACKAGE", "TRIM(RDB$PACKAGE_NAME)", "RDB$PACKAGES"),
+  };
+  std::string query;
+  for (const std::string& kind : kinds) query += (query.empty() ? "" : "\nUNION ALL ") + kind;
+  return query + "\nORDER BY 1, 2;\n";
+}
+
 std::string Queries(const std::string& suffix) {
   const std::string renamed = "TRIM(C.RDB$CONSTRAINT_NAME) || '" + suffix + "'";
-  return std::string("SET LIST ON;\n") +
+  return "SET LIST ON;\n" + DatabaseQuery() + TableColumnQuery() +
          "SELECT TRIM(RDB$FIELD_NAME) DOMAIN_NAME, RDB$FIELD_TYPE, RDB$FIELD_SUB_TYPE, RDB$FIELD_LENGTH, "
          "RDB$FIELD_SCALE, RDB$FIELD_PRECISION, RDB$CHARACTER_LENGTH, RDB$CHARACTER_SET_ID, RDB$COLLATION_ID, "
          "RDB$NULL_FLAG, RDB$DIMENSIONS, RDB$SEGMENT_LENGTH, CAST(RDB$VALIDATION_SOURCE AS VARCHAR(8000)) CHECK_TEXT, "
@@ -42,7 +101,7 @@ std::string Queries(const std::string& suffix) {
          "SELECT TRIM(RDB$FUNCTION_NAME) FUNCTION_NAME, TRIM(RDB$PACKAGE_NAME) FUNCTION_PACKAGE, TRIM(RDB$MODULE_NAME) "
          "MODULE, TRIM(RDB$ENTRYPOINT) ENTRY, RDB$RETURN_ARGUMENT, RDB$DETERMINISTIC_FLAG, RDB$PRIVATE_FLAG, "
          "CAST(RDB$FUNCTION_SOURCE AS VARCHAR(8000)) FUNCTION_BODY FROM RDB$FUNCTIONS WHERE "
-         "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND " + kNotLoader + " ORDER BY 1, 2;\n"
+         "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, 2;\n"
          "SELECT TRIM(A.RDB$FUNCTION_NAME) ARGUMENT_OF, TRIM(A.RDB$PACKAGE_NAME) ARGUMENT_PACKAGE, "
          "A.RDB$ARGUMENT_POSITION, A.RDB$MECHANISM, A.RDB$FIELD_TYPE, A.RDB$FIELD_LENGTH, A.RDB$FIELD_SCALE, "
          "TRIM(A.RDB$ARGUMENT_NAME) ARGUMENT_NAME, A.RDB$NULL_FLAG, A.RDB$ARGUMENT_MECHANISM, " +
@@ -50,8 +109,8 @@ std::string Queries(const std::string& suffix) {
          "TRIM(A.RDB$FIELD_NAME) TYPE_OF_COLUMN, CAST(A.RDB$DEFAULT_SOURCE AS VARCHAR(8000)) ARGUMENT_DEFAULT, "
          "F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, F.RDB$CHARACTER_SET_ID "
          "FROM RDB$FUNCTION_ARGUMENTS A LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = A.RDB$FIELD_SOURCE WHERE "
-         "A.RDB$FUNCTION_NAME IN (SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-         "AND " + kNotLoader + ") ORDER BY 1, 2, 3;\n"
+         "A.RDB$FUNCTION_NAME IN (SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0) "
+         "ORDER BY 1, 2, 3;\n"
          "SELECT TRIM(RDB$PACKAGE_NAME) PACKAGE_NAME, CAST(RDB$PACKAGE_HEADER_SOURCE AS VARCHAR(8000)) PACKAGE_HEADER, "
          "CAST(RDB$PACKAGE_BODY_SOURCE AS VARCHAR(8000)) PACKAGE_BODY, RDB$VALID_BODY_FLAG FROM RDB$PACKAGES WHERE "
          "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1;\n"
@@ -59,11 +118,12 @@ std::string Queries(const std::string& suffix) {
          "SELECT TRIM(RDB$GENERATOR_NAME) GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
          "ORDER BY 1;\n"
          "SELECT TRIM(I.RDB$INDEX_NAME) INDEX_NAME, TRIM(I.RDB$RELATION_NAME) ON_TABLE, I.RDB$UNIQUE_FLAG, "
-         "I.RDB$INDEX_TYPE, COALESCE(I.RDB$INDEX_INACTIVE, 0) INACTIVE, S.RDB$FIELD_POSITION, TRIM(S.RDB$FIELD_NAME) INDEX_COLUMN FROM "
-         "RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE " +
+         "I.RDB$INDEX_TYPE, COALESCE(I.RDB$INDEX_INACTIVE, 0) INACTIVE, CAST(I.RDB$EXPRESSION_SOURCE AS "
+         "VARCHAR(8000)) INDEX_EXPRESSION, S.RDB$FIELD_POSITION, TRIM(S.RDB$FIELD_NAME) INDEX_COLUMN FROM "
+         "RDB$INDICES I LEFT JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE " +
          UserRelation("I.RDB$RELATION_NAME") +
          " AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
-         "ORDER BY 1, 6;\n"
+         "ORDER BY 1, 7;\n"
          "SELECT " + renamed + " CONSTRAINT_NAME, TRIM(C.RDB$RELATION_NAME) ON_TABLE, C.RDB$CONSTRAINT_TYPE, "
          "I.RDB$INDEX_TYPE KEY_INDEX_TYPE, S.RDB$FIELD_POSITION, TRIM(S.RDB$FIELD_NAME) KEY_COLUMN FROM "
          "RDB$RELATION_CONSTRAINTS C JOIN RDB$INDICES I ON I.RDB$INDEX_NAME = C.RDB$INDEX_NAME JOIN "
@@ -101,7 +161,7 @@ std::string Queries(const std::string& suffix) {
          "SELECT TRIM(RDB$ROLE_NAME) ROLE_NAME FROM RDB$ROLES WHERE RDB$ROLE_NAME NOT STARTING WITH 'RDB$' ORDER BY 1;\n"
          "SELECT TRIM(RDB$USER) GRANTEE, RDB$PRIVILEGE, RDB$GRANT_OPTION, TRIM(RDB$RELATION_NAME) ON_OBJECT, "
          "TRIM(RDB$FIELD_NAME) ON_COLUMN, RDB$USER_TYPE, RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES WHERE RDB$USER <> "
-         "'SYSDBA' AND " + UserRelation("RDB$RELATION_NAME") + " ORDER BY 1, 2, 4, 5, 3;\n";
+         "'SYSDBA' AND " + UserRelation("RDB$RELATION_NAME") + " ORDER BY 1, 2, 4, 5, 3;\n" + DescriptionQuery();
 }
 
 }  // namespace
@@ -111,6 +171,8 @@ std::string ListSchema(const kestrune::test::FirebirdRoot& root, const std::file
   kestrune::test::IsqlOptions options;
   options.database = database;
   const auto result = kestrune::test::RunIsqlText(root, Queries(constraintSuffix), options);
+  // A query Firebird refuses would fail alike on both sides and compare equal.
+  EXPECT_EQ(result.err, "") << database;
   return result.out + result.err;
 }
 

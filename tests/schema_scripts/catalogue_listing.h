@@ -9,9 +9,12 @@
 
 namespace schema_test {
 
-// Every user object: domains, functions, exceptions, generators, indices
+// Every user object: the database's default character set, columns of
+// tables with their collations, defaults, computed values and identities,
+// domains, functions (external and PSQL), exceptions, generators, indices
 // outside constraints, constraints by table, kind and columns, checks,
-// views, procedures with parameters, triggers, roles and grants.
+// views, procedures with parameters, triggers, roles, grants, and the
+// description of every object that has one.
 // constraintSuffix is appended to constraint names (the rebuild renames
 // every constraint with "_1").
 std::string ListSchema(const kestrune::test::FirebirdRoot& root, const std::filesystem::path& database,

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "catalogue_listing.h"
+#include "database_compare.h"
 #include "file_text.h"
 #include "firebird_root.h"
 #include "isql.h"
@@ -17,10 +18,13 @@
 #include "run/engine_lifetime.h"
 #include "run/file_recover.h"
 #include "temp_dir.h"
+#include "wizard_rebuild.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kestrune::test::CompareDatabases;
+using kestrune::test::CompareResult;
 using kestrune::test::FirebirdRoot;
 using kestrune::test::ReadWhole;
 using kestrune::test::IsqlOptions;
@@ -108,13 +112,21 @@ Rebuilt RecoverAndRebuild(const FirebirdRoot& root, const fs::path& original, co
   return rebuilt;
 }
 
-// Runs the script on a new database at file; a CREATE DATABASE line of the
-// script's own is left out.
+// Runs the script on a new database at file. Of the script's own CREATE
+// DATABASE line only what follows the file name is kept, such as a default
+// character set.
 fs::path MakeDatabase(const FirebirdRoot& root, const fs::path& file, const fs::path& script) {
   std::string body = ReadWhole(script);
-  const size_t create = body.find("create database");
-  if (create != std::string::npos) body.erase(create, body.find(';', create) + 1 - create);
-  const std::string sql = "CREATE DATABASE '" + file.string() + "';\n" + body;
+  std::string options;
+  const std::string create = "create database '";
+  const size_t start = body.find(create);
+  if (start != std::string::npos) {
+    const size_t afterName = body.find('\'', start + create.size()) + 1;
+    const size_t end = body.find(';', afterName);
+    options = body.substr(afterName, end - afterName);
+    body.erase(start, end + 1 - start);
+  }
+  const std::string sql = "CREATE DATABASE '" + file.string() + "'" + options + ";\n" + body;
   const auto made = RunIsqlText(root, sql);
   EXPECT_TRUE(made.Succeeded()) << made.err;
   EXPECT_EQ(made.err, "");
@@ -162,6 +174,103 @@ TEST(SchemaRebuildTest, EveryKindOfObjectComesBack) {
   // Bodies that hold the usual terminator come back whole under another one.
   const std::string procedures = ReadWhole(rebuilt.folder / "Procedures.sql");
   EXPECT_NE(procedures.find("SET TERM ^!1 ;"), std::string::npos) << procedures;
+}
+
+// Lines of the original's listing for the facts of behaviour.sql: they
+// show that each fact is really listed, and so compared.
+const char* const kBehaviourFacts[] = {
+    "DEFAULT_CHARACTER_SET           UTF8\n",
+    "RDB$IDENTITY_TYPE               1\nIDENTITY_START                  100\n",
+    "RDB$IDENTITY_TYPE               1\nIDENTITY_START                  0\n",
+    "COLUMN_COLLATION                UNICODE\n",
+    "COLUMN_CHARACTER_SET            ISO8859_1\nCOLUMN_COLLATION                DE_DE\n",
+    "COLUMN_CHARACTER_SET            WIN1252\nCOLUMN_COLLATION                PXW_INTL850\n",
+    "COLUMN_COLLATION                UNICODE_CI_AI\n",
+    "COMPUTED_TEXT                   (PRICE * QTY)\n",
+    "COLUMN_NOT_NULL                 1\nCOLUMN_DEFAULT                  DEFAULT 0\n",
+    "INDEX_EXPRESSION                (UPPER(NAME))\n",
+    "INACTIVE                        1\n",
+    "DESCRIBED                       DATABASE\n",
+    "DESCRIBED_NAME                  ITEM\n",
+    "DESCRIBED_NAME                  V_ITEM\n",
+    "DESCRIBED_NAME                  ITEM.TAG\n",
+    "DESCRIBED_NAME                  V_ITEM.ITEM_TOTAL\n",
+    "DESCRIBED_NAME                  D_RATE\n",
+    "DESCRIBED_NAME                  S_TICKET\n",
+    "DESCRIBED_NAME                  E_LATE\n",
+    "DESCRIBED_NAME                  P_ITEM\n",
+    "DESCRIBED_NAME                  P_ITEM.FACTOR\n",
+    "DESCRIBED_NAME                  P_ITEM.AMOUNT\n",
+    "DESCRIBED_NAME                  F_NET\n",
+    "DESCRIBED_NAME                  F_NET.QTY\n",
+    "DESCRIBED_NAME                  ADD_TWO\n",
+    "DESCRIBED_NAME                  T_ITEM_LATE\n",
+    "DESCRIBED_NAME                  IX_ITEM_UPPER_NAME\n",
+    "DESCRIBED_NAME                  R_VIEWER\n",
+    "DESCRIBED_NAME                  PK_ITEM\n",
+    "DESCRIBED_NAME                  PK_ITEM.DOUBLED\n",
+};
+
+// The whole journey a user makes: the engine recovers, the wizard rebuilds.
+// Besides the catalogue and the rows, sequences and identities must go on
+// where the original's stand, and routines answer with their defaults.
+TEST(SchemaRebuildTest, TheWizardsRebuildBehavesLikeTheOriginal) {
+  FirebirdRoot root;
+  TempDir work("kestrune-schema");
+  const fs::path original = MakeDatabase(root, work.path() / "behaviour.fdb", SCHEMA_BEHAVIOUR_SCRIPT);
+  const fs::path folder = Recover(original, work.path());
+  const schema_test::WizardRebuild rebuilt = schema_test::RebuildWithWizard(folder, original);
+  ASSERT_TRUE(rebuilt.run.Succeeded()) << rebuilt.run.out << rebuilt.run.err;
+  EXPECT_EQ(rebuilt.errors, "");
+
+  const std::string expected = schema_test::ListSchema(root, original, "_1");
+  for (const char* fact : kBehaviourFacts) EXPECT_NE(expected.find(fact), std::string::npos) << fact << expected;
+  EXPECT_EQ(schema_test::ListSchema(root, rebuilt.database, ""), expected);
+  const CompareResult rows = CompareDatabases(original, rebuilt.database, root);
+  EXPECT_TRUE(rows.equal) << rows.differences;
+  EXPECT_GT(rows.rowsCompared, 0u);
+
+  for (const char* sql : {"SELECT GEN_ID(S_TICKET, 0) FROM RDB$DATABASE;",
+                          "SELECT NEXT VALUE FOR S_TICKET FROM RDB$DATABASE;",
+                          "INSERT INTO ITEM (NAME, PRICE) VALUES ('Dora', 3) RETURNING ID;",
+                          "INSERT INTO TICKET (ITEM_ID) VALUES (100) RETURNING NR;",
+                          "SELECT * FROM P_ITEM(100);",
+                          "SELECT F_NET(2.5), PK_ITEM.DOUBLED(4) FROM RDB$DATABASE;"}) {
+    ExpectSameAnswers(root, original, rebuilt.database, sql);
+  }
+}
+
+// A database may declare functions of its own under the names the rebuild's
+// loaders have in the function library: the rebuild declares them as the
+// database did and still loads every blob.
+TEST(SchemaRebuildTest, FunctionsNamedLikeTheLoadersKeepTheirDeclarations) {
+  FirebirdRoot root;
+  TempDir work("kestrune-schema");
+  const fs::path original = work.path() / "own_loaders.fdb";
+  const auto made =
+      RunIsqlText(root, "CREATE DATABASE '" + original.string() +
+                            "';\n"
+                            "DECLARE EXTERNAL FUNCTION DATAFILE2BLOB CSTRING(80), INTEGER RETURNS INTEGER BY VALUE "
+                            "ENTRY_POINT 'their_datafile' MODULE_NAME 'their_lib';\n"
+                            "DECLARE EXTERNAL FUNCTION HEX2BLOB CSTRING(80) RETURNS CSTRING(80) FREE_IT "
+                            "ENTRY_POINT 'their_hex' MODULE_NAME 'their_lib';\n"
+                            "CREATE TABLE DOCS (ID INTEGER, BODY BLOB SUB_TYPE 0, MEMO BLOB SUB_TYPE 1);\n"
+                            "INSERT INTO DOCS VALUES (1, x'00FF10', 'short memo');\n"
+                            "INSERT INTO DOCS VALUES (2, CAST(LPAD('', 30000, 'abc') AS BLOB), "
+                            "CAST(LPAD('', 32000, 'memo ') AS BLOB SUB_TYPE 1));\n"
+                            "COMMIT;\n");
+  ASSERT_TRUE(made.Succeeded()) << made.err;
+  const Rebuilt rebuilt = RecoverAndRebuild(root, original, work.path());
+  EXPECT_EQ(rebuilt.rebuild.UnexpectedErrorOutput(), "");
+
+  const std::string expected = schema_test::ListSchema(root, original, "_1");
+  for (const char* entry : {"MODULE                          their_lib\nENTRY                           their_datafile\n",
+                            "MODULE                          their_lib\nENTRY                           their_hex\n"})
+    EXPECT_NE(expected.find(entry), std::string::npos) << entry << expected;
+  EXPECT_EQ(schema_test::ListSchema(root, rebuilt.database, ""), expected);
+  const CompareResult rows = CompareDatabases(original, rebuilt.database, root);
+  EXPECT_TRUE(rows.equal) << rows.differences;
+  EXPECT_EQ(rows.rowsCompared, 2u);
 }
 
 TEST(SchemaRebuildTest, TheEmployeeSampleComesBack) {
