@@ -34,6 +34,9 @@ enum {
   VORL_CANNOT_OPEN_FILE = -4,
   /* The engine itself failed after the file opened; the log tells where. */
   VORL_INTERNAL_FAILURE = -5,
+  /* The file is of an on-disk structure version the engine does not read;
+     the results name it. Nothing is written. */
+  VORL_UNSUPPORTED_VERSION = -6,
   VORL_CANCELLED = -1000
 };
 

@@ -8,6 +8,7 @@
 #include "catalogue/database.h"
 #include "logger/logger.h"
 #include "pages/header_page.h"
+#include "pages/ods_support.h"
 #include "pages/page_layout.h"
 #include "platform/platform.h"
 #include "platform/read_only_file.h"
@@ -73,7 +74,22 @@ void ResetRunState(const char* password) {
   run.OdsVersion = {};
 }
 
-// Reads the size and the version bytes of the input file; -4 when it cannot be opened.
+// VORL_UNSUPPORTED_VERSION, with the version in the results, for a file
+// whose layouts the engine does not know.
+int32_t RefuseUnreadVersion(const OdsVersion& ods) {
+  const OdsSupport support = SupportOf(ods);
+  if (support == OdsSupport::kRead) return VORL_OK;
+  const std::string version = OdsText(ods);
+  const char* why = support == OdsSupport::kFirebird5
+                        ? "Firebird 5 stores records in a compression this version does not read"
+                        : "This version does not know the layouts of this on-disk structure";
+  Log().ErrorFormat("%s: not read. %s; no scripts are written.", version.c_str(), why);
+  AddResultRow("Version", version.c_str(), "Not supported", why);
+  return VORL_UNSUPPORTED_VERSION;
+}
+
+// Reads the size and the version bytes of the input file; -4 when it cannot
+// be opened, -6 when it is of a version the engine does not read.
 int32_t InspectInputFile(const char* inputPath) {
   platform::ReadOnlyFile file;
   if (inputPath == nullptr || !file.Open(inputPath)) {
@@ -94,7 +110,10 @@ int32_t InspectInputFile(const char* inputPath) {
   const OdsVersion ods = ReadOdsVersion(ByteView(header, sizeof header));
   TheRunState().OdsVersion = ods;
   Log().InfoFormat("ODS_Version is %d.%d type = %X", ods.major, ods.minor, ods.type);
-  return VORL_OK;
+  // A damaged header says nothing about the version; the opening finds out
+  // what the pages hold.
+  if (header[layout::kPageTypeOffset] != layout::kHeaderPageType) return VORL_OK;
+  return RefuseUnreadVersion(ods);
 }
 
 void PrepareOutputFolders() {

@@ -57,6 +57,12 @@ void WriteVersions(PassContext& pass, uint16_t relationId, TablePass& state) {
 void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePass& state) {
   std::unique_ptr<CTable> table = pass.database.OpenTable(relationId);
   if (!table || table->Info().systemFlag != 0) return;
+  // A table without a column is no definition and no row; it counts as lost.
+  if (table->Info().fields.empty()) {
+    pass.log.ErrorFormat("Table %s: none of its columns could be read; not written", table->Name().c_str());
+    ++state.failed;
+    return;
+  }
   try {
     WriteTable(pass, *table);
     LogPassedOver(pass.log, table->Name().c_str(), table->Counts());
@@ -123,10 +129,13 @@ void WriteTableScripts(PassContext& pass) {
     pass.log.InfoFormat("Found table with ID = %X. Trying to open", static_cast<unsigned>(relation.RDB$RELATION_ID));
     WriteRelation(pass, static_cast<uint16_t>(relation.RDB$RELATION_ID), step, state);
   }
-  if (state.written > 0) {
+  if (state.written > 0 || state.failed > 0) {
     const Rating rating = RatePass(state.written, state.failed);
     pass.observer.RateFile(rating.code);
     pass.observer.AddResult("Tables", std::to_string(state.written), rating.word, kTablesDescription);
+  } else if (pass.catalogue.m_RDB$RELATIONS.empty()) {
+    // Not even the system relations: the catalogue gave nothing.
+    pass.observer.RateFile(RatePass(0, 1).code);
   }
   AddPassedOverRows(pass, state);
 }

@@ -2,6 +2,7 @@
 // folder of scripts, through the engine's C interface only.
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -64,7 +65,15 @@ std::string FindRecoveredFolder(const std::string& outputFolder, const std::stri
   return newest.string();
 }
 
-int ExitCodeFor(int32_t result, const CommandLine& line) {
+// The value of the results' row of that name; empty when there is none.
+std::string ResultValue(const VorlTextList* names, const VorlTextList* values, const char* name) {
+  if (names == nullptr || values == nullptr) return {};
+  for (int32_t i = 0; i < names->count && i < values->count; ++i)
+    if (std::strcmp(names->texts[i], name) == 0) return values->texts[i];
+  return {};
+}
+
+int ExitCodeFor(int32_t result, const CommandLine& line, const std::string& version) {
   switch (result) {
     case VORL_OK:
       return 0;
@@ -77,6 +86,10 @@ int ExitCodeFor(int32_t result, const CommandLine& line) {
                    "see the log for details\n",
                    line.database.c_str());
       return 3;
+    case VORL_UNSUPPORTED_VERSION:
+      std::fprintf(stderr, "kestrune: %s is a database of %s, which this version does not read; nothing was written\n",
+                   line.database.c_str(), version.c_str());
+      return 6;
     case VORL_INTERNAL_FAILURE:
       std::fprintf(stderr,
                    "kestrune: the recovery stopped on an internal failure of the engine, not on the file; "
@@ -133,5 +146,5 @@ int main(int argc, char** argv) {
   std::string recovered = FindRecoveredFolder(line->outputFolder, line->database);
   if (!recovered.empty()) std::printf("\nRecovered folder: %s\n", recovered.c_str());
   std::printf("Log file: %s\n", logFile.c_str());
-  return ExitCodeFor(result, *line);
+  return ExitCodeFor(result, *line, ResultValue(names, values, "Version"));
 }

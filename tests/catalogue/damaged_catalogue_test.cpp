@@ -11,6 +11,7 @@
 #include "isql.h"
 #include "reading_test_support.h"
 #include "run/file_recover.h"
+#include "run/result_lists.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ using reading_test::LogCapture;
 using reading_test::OpenDatabase;
 
 constexpr uint16_t kRdbFields = 2;
+constexpr uint16_t kRdbRelationFields = 5;
 constexpr uint16_t kRdbRoles = 31;
 
 std::filesystem::path MakeDatabase(const kestrune::test::FirebirdRoot& root, const std::string& name,
@@ -102,6 +104,30 @@ TEST(DamagedCatalogueTest, AShortFirstDomainRowCostsNoOtherDomainLookup) {
   EXPECT_NE(procedures.find("ALTER FUNCTION F (A INTEGER"), std::string::npos) << procedures;
   const std::string rows = kestrune::test::ReadWhole(folder / "T.sql");
   EXPECT_NE(rows.find("VALUES (12.34, 'kept')"), std::string::npos) << rows;
+}
+
+// Tables whose column rows are all lost come out as no definition at all,
+// and a run that brings back no table is never rated good.
+TEST(DamagedCatalogueTest, TablesWithoutAnyColumnCountAsLost) {
+  kestrune::test::FirebirdRoot root(PlainRoot());
+  const auto file = MakeDatabase(root, "columns.fdb",
+                                 "CREATE TABLE T_LOST (COL_ALPHA INTEGER, COL_BETA VARCHAR(10));\n"
+                                 "INSERT INTO T_LOST VALUES (1, 'one');\nCOMMIT;\n");
+  for (const char* column : {"COL_ALPHA", "COL_BETA"}) {
+    ASSERT_TRUE(catalogue_test::CutRecordShort(file, kRdbRelationFields,
+                                               [column](std::string_view d) { return Holds(d, column); }));
+  }
+  const auto folder = Recover(file, root.WorkFolder() / "out");
+  EXPECT_FALSE(std::filesystem::exists(folder / "T_LOST.sql"));
+  const ResultLists& results = TheResultLists();
+  ASSERT_FALSE(results.ratings.Texts().empty());
+  EXPECT_EQ(results.ratings.Texts().front(), "1");
+  const auto& names = results.names.Texts();
+  const auto tables = std::find(names.begin(), names.end(), "Tables");
+  ASSERT_NE(tables, names.end());
+  const size_t row = static_cast<size_t>(tables - names.begin());
+  EXPECT_EQ(results.values.Texts()[row], "0");
+  EXPECT_EQ(results.ratings.Texts()[row], "Poor");
 }
 
 }  // namespace

@@ -81,6 +81,40 @@ TEST_F(KestruneProgram, FailuresExitWithTheirOwnCodeAndMessage) {
   EXPECT_NE(help.out.find("Kestrune.conf"), std::string::npos);
 }
 
+// A Firebird 3 file whose header names another on-disk structure version
+// (major at byte 18, minor at byte 64 of a Firebird 3 header).
+TEST_F(KestruneProgram, VersionsItDoesNotReadAreRefusedByName) {
+  const struct {
+    uint8_t major;
+    uint8_t minor;
+    const char* named;
+  } cases[] = {
+      {14, 0, "a database of ODS 14.0 (Firebird),"},
+      {13, 1, "a database of ODS 13.1 (Firebird 5),"},
+      {12, 7, "a database of ODS 12.7 (Firebird 3),"},
+  };
+  for (const auto& c : cases) {
+    const std::string input = (folder / "versioned.fdb").string();
+    fs::remove(input);
+    fs::copy_file(fs::path(CORPUS_DIR) / "fb30_test_ods12_1.fdb", input);
+    {
+      std::fstream file(input, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(18);
+      file.put(static_cast<char>(c.major));
+      file.seekp(64);
+      file.put(static_cast<char>(c.minor));
+    }
+    const fs::path output = folder / ("out " + std::to_string(c.major) + "." + std::to_string(c.minor));
+    ProgramRun run = Run("'" + input + "' '" + output.string() + "'");
+    EXPECT_EQ(run.exitCode, 6) << run.out << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("Not supported"), std::string::npos) << run.out;
+    // Nothing but the log.
+    for (const auto& entry : fs::directory_iterator(output))
+      EXPECT_EQ(entry.path().filename(), "kestrune.log") << entry.path();
+  }
+}
+
 TEST_F(KestruneProgram, OneRunOptionsReachTheEngineWithoutTouchingTheUserSettings) {
   std::string input = CorpusCopy("fb25_test_ods11_2.fdb");
   fs::create_directories(folder / "config/Brindlewood");
