@@ -4,8 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-deps.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON
+# Firebird 4 goes into the build tree, where a second run finds it at once.
+scripts/install-deps.sh build-test/firebird4
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON \
+  -DKESTRUNE_FIREBIRD4_ROOT="$PWD/build-test/firebird4"
 cmake --build build-test -j2
 cd build-test
 ctest --output-on-failure -j2 --timeout 900

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the rebuild of recovered
 # folders need. Safe to run again: it only asks apt for what is missing.
+#
+# usage: scripts/install-deps.sh [FIREBIRD4_DIR]
+# With FIREBIRD4_DIR it also installs Firebird 4 there (scripts/install-firebird4.sh),
+# which the tests use beside the system's Firebird 3.
 set -euo pipefail
 
 packages=(
@@ -22,4 +26,8 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+if (($# > 0)); then
+  "$(dirname "$0")/install-firebird4.sh" "$1" >/dev/null
 fi

@@ -424,9 +424,15 @@ std::string SkippedColumns(const std::vector<Table>& tables) {
 CompareResult CompareDatabases(const std::filesystem::path& originalDb,
                                const std::filesystem::path& rebuiltDb, const FirebirdRoot& root,
                                const CompareOptions& options) {
+  return CompareDatabases(originalDb, root, rebuiltDb, root, options);
+}
+
+CompareResult CompareDatabases(const std::filesystem::path& originalDb, const FirebirdRoot& originalRoot,
+                               const std::filesystem::path& rebuiltDb, const FirebirdRoot& rebuiltRoot,
+                               const CompareOptions& options) {
   CompareResult result;
-  const Dump original = DumpDatabase(originalDb, root);
-  const Dump rebuilt = DumpDatabase(rebuiltDb, root);
+  const Dump original = DumpDatabase(originalDb, originalRoot);
+  const Dump rebuilt = DumpDatabase(rebuiltDb, rebuiltRoot);
   if (!original.error.empty() || !rebuilt.error.empty()) {
     result.differences = original.error + rebuilt.error;
     return result;

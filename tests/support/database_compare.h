@@ -33,4 +33,10 @@ CompareResult CompareDatabases(const std::filesystem::path& originalDb,
                                const std::filesystem::path& rebuiltDb, const FirebirdRoot& root,
                                const CompareOptions& options = {});
 
+// The same for two databases that need different servers, e.g. a Firebird 3
+// original and its rebuild in Firebird 4: each is read under its own root.
+CompareResult CompareDatabases(const std::filesystem::path& originalDb, const FirebirdRoot& originalRoot,
+                               const std::filesystem::path& rebuiltDb, const FirebirdRoot& rebuiltRoot,
+                               const CompareOptions& options = {});
+
 }  // namespace kestrune::test

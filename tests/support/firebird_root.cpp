@@ -1,14 +1,16 @@
 #include "firebird_root.h"
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace kestrune::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// What the embedded engine reads from its root besides its two
+// What the embedded engine of Firebird 3 reads from its root besides its two
 // configuration files and the character sets. The server's own security
 // database is not among them: an embedded connection takes the user name it
 // is given without asking it.
@@ -25,8 +27,30 @@ void WriteFile(const fs::path& file, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-void WriteConfig(const fs::path& file, const fs::path& udfFolder, const std::string& extraConfig) {
-  std::string text = "# Private root for tests: function libraries from one folder only.\n"
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The installed server's settings without its own function access line.
+std::string InstalledSettings(const fs::path& config) {
+  std::istringstream in(ReadFile(config));
+  std::string kept;
+  for (std::string line; std::getline(in, line);) {
+    const auto first = line.find_first_not_of(" \t");
+    if (first != std::string::npos && line.compare(first, 9, "UdfAccess") == 0) continue;
+    kept += line + "\n";
+  }
+  return kept;
+}
+
+void WriteConfig(const fs::path& file, const std::string& installedSettings, const fs::path& udfFolder,
+                 const std::string& extraConfig) {
+  std::string text = installedSettings +
+                     "# Private root for tests: function libraries from one folder only.\n"
                      "UdfAccess = Restrict " + udfFolder.string() + "\n" + extraConfig;
   if (!extraConfig.empty() && extraConfig.back() != '\n') text += '\n';
   WriteFile(file, text);
@@ -56,26 +80,62 @@ void CopyCharacterSets(const fs::path& installed, const fs::path& folder) {
   }
 }
 
+// Firebird 4 refuses a plugin whose real path is not the path it loaded it
+// by, so its plugins are real files of the root: hard links where the file
+// system allows them, copies elsewhere.
+void LinkOrCopyTree(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
+  for (const auto& entry : fs::directory_iterator(from)) {
+    const fs::path target = to / entry.path().filename();
+    if (entry.is_directory()) {
+      LinkOrCopyTree(entry.path(), target);
+      continue;
+    }
+    const fs::path file = fs::canonical(entry.path());
+    std::error_code failed;
+    fs::create_hard_link(file, target, failed);
+    if (failed) fs::copy_file(file, target, fs::copy_options::overwrite_existing);
+  }
+}
+
+void RequireInstalled(const fs::path& file, FirebirdServer server) {
+  if (fs::exists(file)) return;
+  if (server == FirebirdServer::kFirebird4)
+    throw std::runtime_error("Firebird 4 is not installed: " + file.string() +
+                             " is missing; run scripts/install-firebird4.sh " + KESTRUNE_FIREBIRD4_ROOT);
+  throw std::runtime_error("installed Firebird lacks " + file.string());
+}
+
 }  // namespace
 
 FirebirdRoot::FirebirdRoot() : FirebirdRoot(Options{}) {}
 
 FirebirdRoot::FirebirdRoot(const Options& options)
-    : temp_(std::make_unique<TempDir>("kestrune-fbroot")) {
-  root_ = temp_->path() / "root";
-  work_ = temp_->path() / "work";
+    : server_(options.server), temp_(std::make_unique<TempDir>("kestrune-fbroot")) {
+  // Named without links on the way, for Firebird 4's plugins.
+  const fs::path base = fs::canonical(temp_->path());
+  root_ = base / "root";
+  work_ = base / "work";
+  const fs::path home = InstalledFirebirdHome(server_);
+  RequireInstalled(IsqlProgram(server_), server_);
   for (const auto& folder : {root_, work_, UdfFolder(), UdrFolder(), root_ / "lock", root_ / "tmp"})
     fs::create_directories(folder);
 
-  const fs::path home = InstalledFirebirdHome();
-  for (const char* entry : kLinkedEntries) {
-    const fs::path target = home / entry;
-    if (!fs::exists(target))
-      throw std::runtime_error("installed Firebird lacks " + target.string());
-    fs::create_symlink(target, root_ / entry);
+  std::string installedSettings;
+  if (server_ == FirebirdServer::kFirebird3) {
+    for (const char* entry : kLinkedEntries) {
+      RequireInstalled(home / entry, server_);
+      fs::create_symlink(home / entry, root_ / entry);
+    }
+  } else {
+    for (const char* entry : {"firebird.conf", "firebird.msg", "plugins"}) RequireInstalled(home / entry, server_);
+    LinkOrCopyTree(home / "plugins", root_ / "plugins");
+    fs::copy_file(home / "firebird.msg", root_ / "firebird.msg");
+    // Its engine, mode and security database as installed.
+    installedSettings = InstalledSettings(home / "firebird.conf");
   }
   CopyCharacterSets(home / "intl", root_ / "intl");
-  WriteConfig(root_ / "firebird.conf", UdfFolder(), options.extraConfig);
+  WriteConfig(root_ / "firebird.conf", installedSettings, UdfFolder(), options.extraConfig);
   WritePluginsConfig(root_ / "plugins.conf", UdrFolder());
 
   if (!options.udfLibrary.empty()) {
@@ -95,9 +155,18 @@ std::vector<std::pair<std::string, std::string>> FirebirdRoot::Environment() con
           {"FIREBIRD_TMP", (root_ / "tmp").string()}};
 }
 
-fs::path FirebirdRoot::InstalledFirebirdHome() { return KESTRUNE_FIREBIRD_HOME; }
+fs::path FirebirdRoot::InstalledFirebirdHome(FirebirdServer server) {
+  return server == FirebirdServer::kFirebird4 ? fs::path(KESTRUNE_FIREBIRD4_ROOT) : fs::path(KESTRUNE_FIREBIRD_HOME);
+}
 
-fs::path FirebirdRoot::IsqlProgram() { return KESTRUNE_ISQL_PROGRAM; }
+fs::path FirebirdRoot::IsqlProgram(FirebirdServer server) {
+  return server == FirebirdServer::kFirebird4 ? ProgramFolder(server) / "isql4" : fs::path(KESTRUNE_ISQL_PROGRAM);
+}
+
+fs::path FirebirdRoot::ProgramFolder(FirebirdServer server) {
+  return server == FirebirdServer::kFirebird4 ? fs::path(KESTRUNE_FIREBIRD4_BIN)
+                                              : fs::path(KESTRUNE_ISQL_PROGRAM).parent_path();
+}
 
 fs::path FirebirdRoot::BuiltUdfLibrary() { return KESTRUNE_UDF_LIBRARY; }
 

@@ -10,11 +10,16 @@
 
 namespace kestrune::test {
 
+// The two servers tests make and rebuild databases with: the system's
+// Firebird 3 (ODS 12) and the Firebird 4 (ODS 13) that
+// scripts/install-firebird4.sh puts into the build tree.
+enum class FirebirdServer { kFirebird3, kFirebird4 };
+
 // A private Firebird root in a temporary folder. Its firebird.conf lets the
 // server load function libraries from one folder of its own only, and its
 // plugins.conf lets the UDR engine load modules from another; messages and
-// plugins are linked in from the installed Firebird, character sets copied,
-// and lock and sort files stay inside the root. Programs started with
+// plugins come from the installed Firebird, character sets are copied, and
+// lock and sort files stay inside the root. Programs started with
 // Environment() use the embedded engine under this root and never touch the
 // system's configuration.
 class FirebirdRoot {
@@ -29,6 +34,8 @@ class FirebirdRoot {
     // Lines appended to the root's firebird.conf, one setting each, for tests
     // that need the server to keep or write out pages in a particular way.
     std::string extraConfig;
+    // Whose engine, tools and files the root is made of.
+    FirebirdServer server = FirebirdServer::kFirebird3;
   };
 
   FirebirdRoot();  // with default Options
@@ -36,6 +43,7 @@ class FirebirdRoot {
   FirebirdRoot(const FirebirdRoot&) = delete;
   FirebirdRoot& operator=(const FirebirdRoot&) = delete;
 
+  FirebirdServer Server() const { return server_; }
   // The folder FIREBIRD points at.
   const std::filesystem::path& Root() const { return root_; }
   // The only folder the server loads function libraries from.
@@ -46,14 +54,20 @@ class FirebirdRoot {
   const std::filesystem::path& WorkFolder() const { return work_; }
   // FIREBIRD, FIREBIRD_LOCK and FIREBIRD_TMP for child processes.
   std::vector<std::pair<std::string, std::string>> Environment() const;
+  // The isql of this root's server.
+  std::filesystem::path Isql() const { return IsqlProgram(server_); }
 
-  // The installed Firebird files the root links to.
-  static std::filesystem::path InstalledFirebirdHome();
-  static std::filesystem::path IsqlProgram();
+  // The installed Firebird files the root is made from.
+  static std::filesystem::path InstalledFirebirdHome(FirebirdServer server = FirebirdServer::kFirebird3);
+  static std::filesystem::path IsqlProgram(FirebirdServer server = FirebirdServer::kFirebird3);
+  // The folder of the server's programs: isql4, gbak4, gfix4 and gstat4 for
+  // Firebird 4.
+  static std::filesystem::path ProgramFolder(FirebirdServer server);
   // The server function library built with this tree.
   static std::filesystem::path BuiltUdfLibrary();
 
  private:
+  FirebirdServer server_;
   std::unique_ptr<TempDir> temp_;
   std::filesystem::path root_;
   std::filesystem::path work_;

@@ -10,7 +10,7 @@ namespace kestrune::test {
 ProcessResult RunIsqlScript(const FirebirdRoot& root, const std::filesystem::path& script,
                             const IsqlOptions& options) {
   ProcessRequest request;
-  request.argv = {FirebirdRoot::IsqlProgram().string(), "-q", "-user", "SYSDBA"};
+  request.argv = {root.Isql().string(), "-q", "-user", "SYSDBA"};
   request.argv.insert(request.argv.end(), options.extraArguments.begin(),
                       options.extraArguments.end());
   request.argv.push_back("-i");

@@ -22,8 +22,8 @@ struct IsqlOptions {
   std::vector<std::string> extraArguments;
 };
 
-// isql-fb -q -user SYSDBA [extra arguments] -i <script> [database], embedded
-// under the root.
+// The root's isql (isql-fb, or isql4 for a Firebird 4 root) -q -user SYSDBA
+// [extra arguments] -i <script> [database], embedded under the root.
 ProcessResult RunIsqlScript(const FirebirdRoot& root, const std::filesystem::path& script,
                             const IsqlOptions& options = {});
 

@@ -53,7 +53,7 @@ IsqlSession::IsqlSession(const FirebirdRoot& root, std::chrono::milliseconds tim
   if (!input_.IsOpen() || !output_.IsOpen() || !errors_.IsOpen()) return;
   // Only the test's end: isql keeps reading blocking.
   ::fcntl(input_.WriteEnd(), F_SETFL, O_NONBLOCK);
-  std::vector<std::string> argvTexts = {FirebirdRoot::IsqlProgram().string(), "-q", "-user", "SYSDBA"};
+  std::vector<std::string> argvTexts = {root.Isql().string(), "-q", "-user", "SYSDBA"};
   std::vector<std::string> envTexts = MergedEnvironment(root.Environment());
   std::vector<char*> argv = PointerArray(argvTexts);
   std::vector<char*> envp = PointerArray(envTexts);

@@ -11,7 +11,7 @@
 
 namespace kestrune::test {
 
-// isql-fb -q -user SYSDBA, embedded under the root, fed statements through a
+// The root's isql -q -user SYSDBA, embedded under the root, fed statements through a
 // pipe while it runs, so a test can stop the engine, which lives in isql's
 // own process, at a point of its choosing: in the middle of a transaction,
 // after the server wrote its pages. No "shell" command is needed to pause
