@@ -137,5 +137,5 @@ struct BuiltInRelation {
 // Nothing for an id outside 0..31.
 std::optional<BuiltInRelation> BuiltInRelationOf(uint16_t relationId, const OdsVersion& ods);
 
-// The longest metadata name the catalogue of that version holds, in bytes.
+// The longest metadata name the catalogue of that version holds, in characters.
 uint16_t MetadataNameLength(const OdsVersion& ods);

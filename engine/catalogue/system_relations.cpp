@@ -66,10 +66,18 @@ SystemField<Row> FromCatalogue(const char* name, T Row::*member) {
   return {name, Kind::kFromCatalogue, Width::kFixed, 0, 0, member};
 }
 
+// Firebird 4 keeps metadata names of 63 characters in UTF-8, four bytes
+// each, and context names of 255 characters the same way.
+constexpr uint16_t kUtf8NameCharacters = 63;
+constexpr uint16_t kUtf8BytesPerCharacter = 4;
+
+bool HasUtf8Names(const OdsVersion& ods) { return ods.IsFirebird() && ods.AtLeast(13); }
+
 uint16_t WidthOf(Width width, uint16_t fixed, const OdsVersion& ods) {
   const bool firebird = ods.IsFirebird();
   const bool ods112 = firebird && ods.AtLeast(11, 2);
-  const uint16_t name = ods.HasWideInterBaseNames() ? 67 : 31;
+  const bool utf8 = HasUtf8Names(ods);
+  const uint16_t name = utf8 ? kUtf8NameCharacters * kUtf8BytesPerCharacter : ods.HasWideInterBaseNames() ? 67 : 31;
   switch (width) {
     case Width::kFixed: return fixed;
     case Width::kName: return name;
@@ -77,7 +85,7 @@ uint16_t WidthOf(Width width, uint16_t fixed, const OdsVersion& ods) {
     case Width::kExternalFile:
     case Width::kFileName: return ods112 ? 255 : 253;
     case Width::kMessage: return ods112 ? 1023 : firebird && ods.AtLeast(11) ? 1021 : 78;
-    case Width::kContextName: return ods112 ? 255 : name;
+    case Width::kContextName: return utf8 ? 255 * kUtf8BytesPerCharacter : ods112 ? 255 : name;
     case Width::kEntryPoint: return ods.IsFirebird3OrLater() ? 255 : name;
   }
   return fixed;
@@ -211,7 +219,8 @@ const SystemRelation<CRdbRELATION_FIELDS>& RdbRelationFields() {
        Smallint("RDB$NULL_FLAG", &R::RDB$NULL_FLAG),
        Blob("RDB$DEFAULT_SOURCE", 1, &R::RDB$DEFAULT_SOURCE),
        Smallint("RDB$COLLATION_ID", &R::RDB$COLLATION_ID),
-       FromCatalogue("RDB$GENERATOR_NAME", &R::RDB$GENERATOR_NAME)}};
+       FromCatalogue("RDB$GENERATOR_NAME", &R::RDB$GENERATOR_NAME),
+       FromCatalogue("RDB$IDENTITY_TYPE", &R::RDB$IDENTITY_TYPE)}};
   return relation;
 }
 
@@ -410,7 +419,8 @@ const SystemRelation<CRdbGENERATORS>& RdbGenerators() {
        Smallint("RDB$GENERATOR_ID", &R::RDB$GENERATOR_ID),
        Smallint("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG),
        FromCatalogue("RDB$DESCRIPTION", &R::RDB$DESCRIPTION),
-       FromCatalogue("RDB$INITIAL_VALUE", &R::RDB$INITIAL_VALUE)}};
+       FromCatalogue("RDB$INITIAL_VALUE", &R::RDB$INITIAL_VALUE),
+       FromCatalogue("RDB$GENERATOR_INCREMENT", &R::RDB$GENERATOR_INCREMENT)}};
   return relation;
 }
 
@@ -610,4 +620,6 @@ std::optional<BuiltInRelation> BuiltInRelationOf(uint16_t relationId, const OdsV
   }
 }
 
-uint16_t MetadataNameLength(const OdsVersion& ods) { return WidthOf(Width::kName, 0, ods); }
+uint16_t MetadataNameLength(const OdsVersion& ods) {
+  return HasUtf8Names(ods) ? kUtf8NameCharacters : WidthOf(Width::kName, 0, ods);
+}

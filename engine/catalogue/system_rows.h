@@ -87,8 +87,10 @@ struct CRdbRELATION_FIELDS {
   // Set only where the column names a collation of its own.
   std::optional<int16_t> RDB$COLLATION_ID;
   BlobField RDB$DESCRIPTION;
-  // Firebird 3 and later: the sequence of an identity column.
+  // Firebird 3 and later: the sequence of an identity column, and whether
+  // it is GENERATED ALWAYS (0) or BY DEFAULT (1).
   std::string RDB$GENERATOR_NAME;
+  std::optional<int16_t> RDB$IDENTITY_TYPE;
 };
 
 struct CRdbRELATIONS {
@@ -222,9 +224,10 @@ struct CRdbGENERATORS {
   std::string RDB$GENERATOR_NAME;
   int16_t RDB$GENERATOR_ID = 0;
   int16_t RDB$SYSTEM_FLAG = 0;
-  // Firebird 2 and later (description), Firebird 3 (initial value).
+  // Firebird 2 and later (description), Firebird 3 (initial value, step).
   BlobField RDB$DESCRIPTION;
   int64_t RDB$INITIAL_VALUE = 0;
+  int32_t RDB$GENERATOR_INCREMENT = 1;
 };
 
 struct CRdbFIELD_DIMENSIONS {

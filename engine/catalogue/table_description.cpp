@@ -62,6 +62,7 @@ std::vector<FieldDescriptor> CDatabase::Columns(const std::string& relationName)
     field.defaultSource = row->RDB$DEFAULT_SOURCE.Text();
     field.collationId = row->RDB$COLLATION_ID;
     field.identitySequence = row->RDB$GENERATOR_NAME;
+    field.identityAlways = !field.identitySequence.empty() && row->RDB$IDENTITY_TYPE == 0;
     DescribeDomain(field);
   }
   return fields;

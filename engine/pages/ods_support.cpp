@@ -8,11 +8,13 @@ struct KnownRange {
   const char* product;
 };
 
-// Firebird's versions the engine reads.
+// Firebird's versions the engine reads; Firebird 4's ODS 13.0 keeps
+// Firebird 3's page and record layouts.
 constexpr KnownRange kFirebird[] = {
     {10, 1, "Firebird 1"},
     {11, 2, "Firebird 2"},
     {12, 0, "Firebird 3"},
+    {13, 0, "Firebird 4"},
 };
 
 // InterBase from 4 (ODS 8) to 2020 (ODS 18); the versions after 7 keep
@@ -41,7 +43,7 @@ OdsSupport SupportOf(const OdsVersion& ods) {
 std::string OdsText(const OdsVersion& ods) {
   std::string text = "ODS " + std::to_string(ods.major) + "." + std::to_string(ods.minor);
   if (!ods.IsFirebird()) return text + (ods.type == 0 ? " (InterBase)" : "");
-  if (ods.major == 13) return text + (ods.minor == 1 ? " (Firebird 5)" : " (Firebird 4)");
+  if (ods.major == 13 && ods.minor == 1) return text + " (Firebird 5)";
   const KnownRange* range = FirebirdRange(ods);
   return range != nullptr ? text + " (" + range->product + ")" : text + " (Firebird)";
 }

@@ -26,4 +26,6 @@ struct FieldDescriptor {
   std::optional<int16_t> collationId;
   // The sequence of an identity column; empty for any other.
   std::string identitySequence;
+  // GENERATED ALWAYS: rows keep their stored values only by overriding it.
+  bool identityAlways = false;
 };

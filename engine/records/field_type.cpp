@@ -1,6 +1,18 @@
 #include "records/field_type.h"
 
+namespace {
+
+// The exact numerics share the sub types: 1 NUMERIC, 2 DECIMAL.
+SqlType ExactNumeric(int16_t subType, SqlType plain) {
+  if (subType == 1) return SQL_NUMERIC;
+  if (subType == 2) return SQL_DECIMAL;
+  return subType == 0 ? plain : SQL_UNKNOWN;
+}
+
+}  // namespace
+
 SqlType SqlTypeOf(uint16_t fieldType, int16_t subType, const OdsVersion& ods) {
+  const bool firebird4 = ods.IsFirebird() && ods.AtLeast(13);
   switch (fieldType) {
     case field_type::kChar: return SQL_CHAR;
     case field_type::kSmallint:
@@ -8,11 +20,7 @@ SqlType SqlTypeOf(uint16_t fieldType, int16_t subType, const OdsVersion& ods) {
       if (subType == 1) return SQL_NUMERIC;
       if (subType == 2) return SQL_DECIMAL;
       return fieldType == field_type::kSmallint ? SQL_SMALLINT : SQL_INTEGER;
-    case field_type::kInt64:
-      if (subType == 1) return SQL_NUMERIC;
-      if (subType == 2) return SQL_DECIMAL;
-      if (subType == 0) return ods.IsFirebird() ? SQL_BIGINT : SQL_NUMERIC;
-      return SQL_UNKNOWN;
+    case field_type::kInt64: return ExactNumeric(subType, ods.IsFirebird() ? SQL_BIGINT : SQL_NUMERIC);
     case field_type::kFloat: return SQL_FLOAT;
     case field_type::kDouble: return SQL_DOUBLE;
     case field_type::kDate: return SQL_DATE;
@@ -22,16 +30,21 @@ SqlType SqlTypeOf(uint16_t fieldType, int16_t subType, const OdsVersion& ods) {
     case field_type::kBlob: return SQL_BLOB;
     case field_type::kBoolean:
     case field_type::kFirebirdBoolean: return SQL_BOOLEAN;
+    case field_type::kInt128: return firebird4 ? ExactNumeric(subType, SQL_INT128) : SQL_UNKNOWN;
+    case field_type::kDecfloat16: return firebird4 ? SQL_DECFLOAT16 : SQL_UNKNOWN;
+    case field_type::kDecfloat34: return firebird4 ? SQL_DECFLOAT34 : SQL_UNKNOWN;
+    case field_type::kTimeWithZone: return firebird4 ? SQL_TIME_TZ : SQL_UNKNOWN;
+    case field_type::kTimestampWithZone: return firebird4 ? SQL_TIMESTAMP_TZ : SQL_UNKNOWN;
     default: return SQL_UNKNOWN;
   }
 }
 
 const char* SqlTypeName(uint16_t sqlType) {
-  static const char* const kNames[] = {"UNKNOWN", "CHAR",    "SMALLINT", "INTEGER",   "FLOAT",
-                                       "DOUBLE PRECISION",   "NUMERIC",  "DECIMAL",   "DATE",
-                                       "TIME",    "TIMESTAMP", "VARCHAR", "BLOB",      "BOOLEAN",
-                                       "BIGINT",  "UNKNOWN"};
-  return sqlType <= SQL_UNKNOWN ? kNames[sqlType] : "UNKNOWN";
+  static const char* const kNames[] = {
+      "UNKNOWN", "CHAR",    "SMALLINT", "INTEGER",      "FLOAT",        "DOUBLE PRECISION",    "NUMERIC",
+      "DECIMAL", "DATE",    "TIME",     "TIMESTAMP",    "VARCHAR",      "BLOB",                "BOOLEAN",
+      "BIGINT",  "UNKNOWN", "INT128",   "DECFLOAT(16)", "DECFLOAT(34)", "TIME WITH TIME ZONE", "TIMESTAMP WITH TIME ZONE"};
+  return sqlType < sizeof kNames / sizeof kNames[0] ? kNames[sqlType] : "UNKNOWN";
 }
 
 uint8_t ItemTypeOf(uint16_t fieldType) {
@@ -51,6 +64,11 @@ uint8_t ItemTypeOf(uint16_t fieldType) {
     case field_type::kInt64: return kInt64;
     case field_type::kBoolean:
     case field_type::kFirebirdBoolean: return kBoolean;
+    case field_type::kDecfloat16: return kDecimal64;
+    case field_type::kDecfloat34: return kDecimal128;
+    case field_type::kInt128: return kInt128;
+    case field_type::kTimeWithZone: return kSqlTimeWithZone;
+    case field_type::kTimestampWithZone: return kTimestampWithZone;
     default: return kNone;
   }
 }
@@ -67,7 +85,14 @@ uint16_t ItemLength(uint8_t itemType, uint16_t declared) {
     case kTimestamp:
     case kBlob:
     case kArray:
-    case kInt64: return 8;
+    case kInt64:
+    case kDecimal64: return 8;
+    // The time of day and a 16-bit zone id, padded to the time's alignment.
+    case kSqlTimeWithZone: return 8;
+    // Date, time of day and zone id, padded likewise.
+    case kTimestampWithZone: return 12;
+    case kDecimal128:
+    case kInt128: return 16;
     default: return 4;
   }
 }
@@ -85,6 +110,11 @@ uint32_t ItemAlignment(uint8_t itemType, const OdsVersion& ods) {
     case kBlob:
     case kArray:
     case kInt64: return ods.IsFirebird() && ods.AtLeast(11) ? 8 : 4;
+    // Only Firebird 4 stores these: the wide numbers on 8 bytes, the zoned
+    // times on their time's (or date's) 4.
+    case kDecimal64:
+    case kDecimal128:
+    case kInt128: return 8;
     default: return 4;
   }
 }

@@ -19,7 +19,14 @@ constexpr uint16_t kInt64 = 16;
 constexpr uint16_t kBoolean = 17;
 // Firebird 3 stores BOOLEAN under its own code.
 constexpr uint16_t kFirebirdBoolean = 23;
+// Firebird 4 (ODS 13) on: DECFLOAT(16), DECFLOAT(34), INT128 (NUMERIC and
+// DECIMAL of 19 to 38 digits too) and the types WITH TIME ZONE.
+constexpr uint16_t kDecfloat16 = 24;
+constexpr uint16_t kDecfloat34 = 25;
+constexpr uint16_t kInt128 = 26;
 constexpr uint16_t kDouble = 27;
+constexpr uint16_t kTimeWithZone = 28;
+constexpr uint16_t kTimestampWithZone = 29;
 constexpr uint16_t kTimestamp = 35;
 constexpr uint16_t kVarchar = 37;
 constexpr uint16_t kCstring = 40;
@@ -44,6 +51,12 @@ enum : uint8_t {
   kArray = 18,
   kInt64 = 19,
   kBoolean = 21,
+  // Firebird 4 on.
+  kDecimal64 = 22,
+  kDecimal128 = 23,
+  kInt128 = 24,
+  kSqlTimeWithZone = 25,
+  kTimestampWithZone = 26,
 };
 }  // namespace item_type
 
@@ -66,12 +79,18 @@ enum SqlType : uint16_t {
   SQL_BOOLEAN = 13,
   SQL_BIGINT = 14,
   SQL_UNKNOWN = 15,
+  SQL_INT128 = 16,
+  SQL_DECFLOAT16 = 17,
+  SQL_DECFLOAT34 = 18,
+  SQL_TIME_TZ = 19,
+  SQL_TIMESTAMP_TZ = 20,
 };
 
 // The SQL type of a column of this field type and sub type. A 64-bit
 // integer without a sub type is a BIGINT in Firebird, a NUMERIC in InterBase.
+// The Firebird 4 codes mean their types only in Firebird files of ODS 13 on.
 SqlType SqlTypeOf(uint16_t fieldType, int16_t subType, const OdsVersion& ods);
-// The type word the scripts write for an SQL type; "UNKNOWN" outside 1..15.
+// The type word the scripts write for an SQL type; "UNKNOWN" outside 1..20.
 const char* SqlTypeName(uint16_t sqlType);
 
 // The format item type that stores values of a field type; kNone for a type

@@ -14,8 +14,29 @@ struct BlobId {
   uint32_t recordNumber = 0;  // 0 with nothing stored: an empty blob
 };
 
+// 128 stored bits as two little-endian halves.
+struct WideBits {
+  uint64_t low = 0;
+  uint64_t high = 0;
+};
+
 struct Value {
-  enum class Kind : uint8_t { kText, kInteger, kFloat, kDouble, kDate, kTime, kTimestamp, kBlob, kBoolean };
+  enum class Kind : uint8_t {
+    kText,
+    kInteger,
+    kFloat,
+    kDouble,
+    kDate,
+    kTime,
+    kTimestamp,
+    kBlob,
+    kBoolean,
+    kInt128,
+    kDecimal64,
+    kDecimal128,
+    kTimeWithZone,
+    kTimestampWithZone,
+  };
 
   Kind kind = Kind::kInteger;
   std::string_view text;  // kText: the stored bytes, a CHAR's padding included
@@ -27,6 +48,13 @@ struct Value {
   uint32_t ticks = 0;     // kTime, kTimestamp: ten-thousandths of a second
   BlobId blob;            // kBlob, also for arrays
   uint8_t boolean = 0;    // kBoolean: the stored byte
+  // kInt128: two's complement, the value is wide x 10^scale. kDecimal64 (in
+  // low alone), kDecimal128: the IEEE 754 decimal's bits, coefficient in
+  // densely packed decimal.
+  WideBits wide;
+  // kTimeWithZone, kTimestampWithZone: day (of a timestamp) and ticks hold
+  // the UTC instant, zone the server's zone id.
+  uint16_t zone = 0;
 };
 
 // The value of item in record (the decoded bytes, exactly its decoded

@@ -77,6 +77,37 @@ std::optional<Value> DecodeValue(const ByteView& record, const FormatItem& item)
       value.kind = Value::Kind::kBoolean;
       value.boolean = bytes.U8(0);
       return value;
+    case kInt128:
+      if (!fixed(16)) return std::nullopt;
+      value.kind = Value::Kind::kInt128;
+      value.wide = {bytes.U64(0), bytes.U64(8)};
+      value.scale = item.scale;
+      return value;
+    // The server keeps a decimal float as one little-endian integer of its
+    // width, as the decNumber library holds it in memory on x86.
+    case kDecimal64:
+      if (!fixed(8)) return std::nullopt;
+      value.kind = Value::Kind::kDecimal64;
+      value.wide.low = bytes.U64(0);
+      return value;
+    case kDecimal128:
+      if (!fixed(16)) return std::nullopt;
+      value.kind = Value::Kind::kDecimal128;
+      value.wide = {bytes.U64(0), bytes.U64(8)};
+      return value;
+    case kSqlTimeWithZone:
+      if (!fixed(8)) return std::nullopt;
+      value.kind = Value::Kind::kTimeWithZone;
+      value.ticks = bytes.U32(0);
+      value.zone = bytes.U16(4);
+      return value;
+    case kTimestampWithZone:
+      if (!fixed(12)) return std::nullopt;
+      value.kind = Value::Kind::kTimestampWithZone;
+      value.day = bytes.I32(0);
+      value.ticks = bytes.U32(4);
+      value.zone = bytes.U16(8);
+      return value;
     default:
       return std::nullopt;
   }

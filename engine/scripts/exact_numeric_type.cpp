@@ -9,16 +9,19 @@ std::optional<std::string> ExactNumericType(int16_t fieldType, int16_t subType, 
     case 7: maxPrecision = 4; break;
     case 8: maxPrecision = 9; break;
     case 16: maxPrecision = 18; break;
+    // Firebird 4 stores NUMERIC and DECIMAL of 19 to 38 digits in 128 bits.
+    case 26: maxPrecision = 38; break;
     default: return std::nullopt;
   }
   const bool exact = subType == 1 || subType == 2 || scale != 0;
   if (!exact) {
     if (fieldType == 16) return std::string("BIGINT");
+    if (fieldType == 26) return std::string("INT128");
     return std::nullopt;
   }
   // Files of old versions leave the precision 0: the storage's widest then.
   int digits = precision > 0 ? precision : maxPrecision;
-  digits = std::clamp(std::max(digits, -static_cast<int>(scale)), 1, 18);
+  digits = std::clamp(std::max(digits, -static_cast<int>(scale)), 1, std::max(maxPrecision, 18));
   const int places = std::clamp(-static_cast<int>(scale), 0, digits);
   const char* word = subType == 2 ? "DECIMAL" : "NUMERIC";
   return std::string(word) + "(" + std::to_string(digits) + ", " + std::to_string(places) + ")";

@@ -15,7 +15,13 @@ const char* FieldTypeName(int16_t fieldType, int16_t subType, char* output) {
     // InterBase writes its BOOLEAN as 17, Firebird 3 as 23.
     case 17:
     case 23: word = "BOOLEAN"; break;
+    // Firebird 4's types.
+    case 24: word = "DECFLOAT(16)"; break;
+    case 25: word = "DECFLOAT(34)"; break;
+    case 26: word = subType == 1 ? "NUMERIC" : subType == 2 ? "DECIMAL" : "INT128"; break;
     case 27: word = "DOUBLE PRECISION"; break;
+    case 28: word = "TIME WITH TIME ZONE"; break;
+    case 29: word = "TIMESTAMP WITH TIME ZONE"; break;
     case 35: word = "TIMESTAMP"; break;
     case 37: word = "VARCHAR"; break;
     case 40: word = "CSTRING"; break;

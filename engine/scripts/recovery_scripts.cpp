@@ -62,9 +62,12 @@ std::string DefaultCharacterSet(const Catalogue& catalogue) {
 
 // database.sql connects with the default administrator password, the one a
 // fresh server has, whatever the host passed for the other scripts.
+// Its first line names the version of the file it came from: a server
+// older than that version refuses the folder before it runs a script.
 void WriteDatabaseScript(ScriptSet& scripts, const std::string& target, const std::string& password,
-                         const Catalogue& catalogue) {
+                         const Catalogue& catalogue, const OdsVersion& ods) {
   ScriptFile script = scripts.Begin("database.sql");
+  script.Write("/* Recovered from ODS " + std::to_string(ods.major) + "." + std::to_string(ods.minor) + " */\n");
   script.Write("CONNECT " + StringLiteral(target) + " USER 'SYSDBA' PASSWORD " + StringLiteral(password) +
                ";\nDROP DATABASE;\nCREATE DATABASE " + StringLiteral(target) + " USER 'SYSDBA' PASSWORD " +
                StringLiteral(password) + DefaultCharacterSet(catalogue) + ";\n");
@@ -109,7 +112,7 @@ int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options
   for (char& c : target)
     if (c == '\'' || c == '"') c = '_';
   const Catalogue& catalogue = database.catalogue();
-  WriteDatabaseScript(scripts, target, options.defaultPassword, catalogue);
+  WriteDatabaseScript(scripts, target, options.defaultPassword, catalogue, database.Context().ods);
   scripts.SetConnectLine("CONNECT " + StringLiteral(target) + " USER 'SYSDBA' PASSWORD " +
                          StringLiteral(options.password) + ";\n");
   const LoaderFunctions loaders =

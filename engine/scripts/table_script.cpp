@@ -1,8 +1,10 @@
 #include "scripts/table_script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "scripts/array_rows.h"
 #include "scripts/blob_data_file.h"
 #include "scripts/column_definition.h"
+#include "scripts/identity_restart.h"
 #include "scripts/sql_name.h"
 #include "scripts/sql_text.h"
 #include "scripts/table_file_name.h"
@@ -149,8 +152,8 @@ class TableScriptWriter {
       if (sequence == nullptr) continue;
       if (!values) values.emplace(pass_.database);
       if (const auto current = values->ValueOf(sequence->RDB$GENERATOR_ID)) {
-        restarts += "ALTER TABLE " + quotedName_ + " ALTER COLUMN " + QuoteIdentifier(field.name) + " RESTART WITH " +
-                    std::to_string(*current) + ";\n";
+        restarts += IdentityRestart(quotedName_, QuoteIdentifier(field.name), *current,
+                                    sequence->RDB$GENERATOR_INCREMENT);
       }
     }
     if (!restarts.empty()) script_.Write(restarts + "COMMIT;\n");
@@ -170,7 +173,10 @@ class TableScriptWriter {
       if (field.sqlType == SQL_BLOB || field.isArray) needsBlobFiles_ = true;
     }
     if (target_.versionColumns) head += ", VERSION_STATE, VERSION_TRANSACTION, RECORD_NUMBER";
-    return head + ") VALUES (";
+    const bool alwaysIdentity = std::any_of(columns_.begin(), columns_.end(),
+                                            [](const auto& column) { return column.field->identityAlways; });
+    // The rows keep the values an identity generated for them.
+    return head + (alwaysIdentity && !target_.versionColumns ? ") OVERRIDING SYSTEM VALUE VALUES (" : ") VALUES (");
   }
 
   // insert: the row's statement without its terminator.
@@ -249,11 +255,27 @@ class TableScriptWriter {
     const FormatItem* newest = table_.NewestItem(field.fieldId);
     if (stored != nullptr && newest != nullptr && !SameStorage(*stored, *newest)) {
       if (const auto value = DecodeValue(table_.Record().bytes, *stored)) {
-        if (AppendStoredLiteral(*value, stored->scale, column.octets, line)) return;
+        if (AppendStoredLiteral(*value, stored->scale, column.octets, line)) {
+          NoteUnnamedZone(*value);
+          return;
+        }
       }
     }
     const auto value = table_.FieldValue(field);
-    if (!value || !AppendColumnLiteral(*value, field, column.octets, line)) line += "NULL";
+    if (!value || !AppendColumnLiteral(*value, field, column.octets, line)) {
+      line += "NULL";
+    } else {
+      NoteUnnamedZone(*value);
+    }
+  }
+
+  // A value of a zone the server does not know keeps its instant in UTC;
+  // the log says so once for each such zone of a table.
+  void NoteUnnamedZone(const Value& value) {
+    const auto zone = UnnamedTimeZone(value);
+    if (!zone || !unnamedZones_.insert(*zone).second) return;
+    pass_.log.InfoFormat("%s: unknown time zone id %u, its values are written in UTC", quotedName_.c_str(),
+                         static_cast<unsigned>(*zone));
   }
 
   PassContext& pass_;
@@ -269,6 +291,7 @@ class TableScriptWriter {
   // their loader.
   std::vector<ArrayLoad> arrayLoads_;
   bool loaderDeclared_ = false;
+  std::set<uint16_t> unnamedZones_;
 };
 
 // The definition and the rows into the target's scripts.

@@ -4,6 +4,7 @@
 
 #include "records/field_type.h"
 #include "scripts/sql_text.h"
+#include "scripts/time_zone_name.h"
 #include "scripts/value_text.h"
 
 namespace {
@@ -26,6 +27,10 @@ std::string PlainLiteral(const Value& value) {
     case Value::Kind::kTime: return TimeLiteral(value.ticks);
     case Value::Kind::kTimestamp: return TimestampLiteral(value.day, value.ticks);
     case Value::Kind::kBoolean: return BooleanLiteral(value.boolean);
+    case Value::Kind::kDecimal64: return Decimal64Literal(value.wide.low);
+    case Value::Kind::kDecimal128: return Decimal128Literal(value.wide);
+    case Value::Kind::kTimeWithZone: return TimeWithZoneLiteral(value.ticks, value.zone);
+    case Value::Kind::kTimestampWithZone: return TimestampWithZoneLiteral(value.day, value.ticks, value.zone);
     default: return {};
   }
 }
@@ -41,14 +46,27 @@ Value::Kind KindOf(uint16_t sqlType) {
     case SQL_TIMESTAMP: return Value::Kind::kTimestamp;
     case SQL_BOOLEAN: return Value::Kind::kBoolean;
     case SQL_BLOB: return Value::Kind::kBlob;
+    case SQL_INT128: return Value::Kind::kInt128;
+    case SQL_DECFLOAT16: return Value::Kind::kDecimal64;
+    case SQL_DECFLOAT34: return Value::Kind::kDecimal128;
+    case SQL_TIME_TZ: return Value::Kind::kTimeWithZone;
+    case SQL_TIMESTAMP_TZ: return Value::Kind::kTimestampWithZone;
     default: return Value::Kind::kInteger;
   }
+}
+
+// NUMERIC and DECIMAL are stored in 16 to 128 bits.
+bool FitsColumn(const Value& value, uint16_t sqlType) {
+  if (sqlType == SQL_NUMERIC || sqlType == SQL_DECIMAL) {
+    return value.kind == Value::Kind::kInteger || value.kind == Value::Kind::kInt128;
+  }
+  return value.kind == KindOf(sqlType);
 }
 
 }  // namespace
 
 bool AppendColumnLiteral(const Value& value, const FieldDescriptor& column, bool octets, std::string& out) {
-  if (value.kind != KindOf(column.sqlType)) return false;
+  if (!FitsColumn(value, column.sqlType)) return false;
   switch (column.sqlType) {
     case SQL_CHAR: {
       if (octets || NeedsHexLiteral(value.text)) {
@@ -66,7 +84,11 @@ bool AppendColumnLiteral(const Value& value, const FieldDescriptor& column, bool
     case SQL_INTEGER:
     case SQL_BIGINT: out += FormatBigInt(value.integer); return true;
     case SQL_NUMERIC:
-    case SQL_DECIMAL: out += FormatScaled(value.integer, column.scale); return true;
+    case SQL_DECIMAL:
+      out += value.kind == Value::Kind::kInt128 ? Int128Literal(value.wide, column.scale)
+                                                : FormatScaled(value.integer, column.scale);
+      return true;
+    case SQL_INT128: out += Int128Literal(value.wide, 0); return true;
     case SQL_BLOB: return false;
     default: {
       const std::string literal = PlainLiteral(value);
@@ -77,10 +99,17 @@ bool AppendColumnLiteral(const Value& value, const FieldDescriptor& column, bool
   }
 }
 
+std::optional<uint16_t> UnnamedTimeZone(const Value& value) {
+  const bool zoned = value.kind == Value::Kind::kTimeWithZone || value.kind == Value::Kind::kTimestampWithZone;
+  if (!zoned || TimeZoneName(value.zone)) return std::nullopt;
+  return value.zone;
+}
+
 bool AppendStoredLiteral(const Value& value, int8_t scale, bool hexText, std::string& out) {
   switch (value.kind) {
     case Value::Kind::kText: AppendText(value.text, hexText, out); return true;
     case Value::Kind::kInteger: out += scale == 0 ? FormatBigInt(value.integer) : FormatScaled(value.integer, scale); return true;
+    case Value::Kind::kInt128: out += Int128Literal(value.wide, scale); return true;
     case Value::Kind::kBlob: return false;
     default: out += PlainLiteral(value); return true;
   }

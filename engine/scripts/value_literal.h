@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "records/field_descriptor.h"
@@ -17,3 +18,7 @@ bool AppendColumnLiteral(const Value& value, const FieldDescriptor& column, bool
 // column whose type changed since; the server converts it when it loads it.
 // False (nothing appended) for a blob.
 bool AppendStoredLiteral(const Value& value, int8_t scale, bool hexText, std::string& out);
+
+// The zone id of a TIME or TIMESTAMP WITH TIME ZONE that names no zone the
+// server knows: its literal keeps the instant in UTC and loses the zone.
+std::optional<uint16_t> UnnamedTimeZone(const Value& value);

@@ -2,8 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
+
+#include "scripts/decimal_float.h"
+#include "scripts/time_zone_name.h"
 
 namespace {
 
@@ -107,6 +112,65 @@ std::string BinaryExpression(double value) {
   return "(" + std::to_string(mantissa) + " * POWER(2e0, " + std::to_string(exponent) + "))";
 }
 
+// The decimal digits of a 128-bit magnitude, in groups of nine digits
+// divided off the 32-bit limbs: the standard library has no wider integer.
+std::string Digits(const WideBits& magnitude) {
+  uint32_t limbs[4] = {static_cast<uint32_t>(magnitude.high >> 32), static_cast<uint32_t>(magnitude.high),
+                       static_cast<uint32_t>(magnitude.low >> 32), static_cast<uint32_t>(magnitude.low)};
+  constexpr uint32_t kGroup = 1000000000;
+  std::vector<uint32_t> groups;
+  while (limbs[0] != 0 || limbs[1] != 0 || limbs[2] != 0 || limbs[3] != 0) {
+    uint64_t remainder = 0;
+    for (uint32_t& limb : limbs) {
+      const uint64_t part = (remainder << 32) | limb;
+      limb = static_cast<uint32_t>(part / kGroup);
+      remainder = part % kGroup;
+    }
+    groups.push_back(static_cast<uint32_t>(remainder));
+  }
+  if (groups.empty()) return "0";
+  std::string text = std::to_string(groups.back());
+  for (size_t i = groups.size() - 1; i-- > 0;) {
+    const std::string group = std::to_string(groups[i]);
+    text += std::string(9 - group.size(), '0') + group;
+  }
+  return text;
+}
+
+bool IsNegative(const WideBits& value) { return (value.high >> 63) != 0; }
+
+WideBits Magnitude(const WideBits& value) {
+  if (!IsNegative(value)) return value;
+  // The two's complement negation; the minimum's magnitude 2^127 still fits
+  // the unsigned 128 bits.
+  return {~value.low + 1, ~value.high + (value.low == 0 ? 1 : 0)};
+}
+
+constexpr uint32_t kTicksPerDay = 864000000;
+constexpr int64_t kTicksPerMinute = 600000;
+// 1 January 0001 and 31 December 9999, the dates a literal may hold.
+constexpr int32_t kFirstDay = -678575;
+constexpr int32_t kLastDay = 2973483;
+
+// "hh:mm:ss", with ".ffff" when there is a fraction.
+std::string ClockText(uint32_t ticks) {
+  char text[64];
+  const uint32_t seconds = ticks / 10000;
+  int length = std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  if (const uint32_t fraction = ticks % 10000; fraction != 0) {
+    std::snprintf(text + length, sizeof text - length, ".%04u", fraction);
+  }
+  return text;
+}
+
+// "yyyy-mm-dd hh:mm:ss[.ffff]".
+std::string InstantText(int32_t dayNumber, uint32_t ticks) {
+  const CalendarDate date(dayNumber);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d ", date.Year(), date.Month(), date.Day());
+  return text + ClockText(ticks);
+}
+
 }  // namespace
 
 std::string FormatLength(int32_t n) { return "(" + std::to_string(n) + ")"; }
@@ -148,6 +212,21 @@ std::string FormatScaled(int64_t value, int16_t scale) {
     s = "0." + std::string(d - s.size(), '0') + s;
   }
   return (value < 0 ? "-" : "") + s;
+}
+
+std::string FormatInt128(const WideBits& value, int16_t scale) {
+  std::string digits = Digits(Magnitude(value));
+  if (scale > 0) {
+    if (digits != "0") digits += std::string(static_cast<size_t>(scale), '0');
+  } else if (scale < 0) {
+    const size_t decimals = static_cast<size_t>(-static_cast<int32_t>(scale));
+    if (digits.size() > decimals) {
+      digits.insert(digits.size() - decimals, ".");
+    } else {
+      digits = "0." + std::string(decimals - digits.size(), '0') + digits;
+    }
+  }
+  return (IsNegative(value) ? "-" : "") + digits;
 }
 
 std::string FormatTime(uint32_t ticks) {
@@ -235,4 +314,49 @@ std::string TimeLiteral(uint32_t ticks) { return QuoteText(FormatTime(ticks)); }
 
 std::string TimestampLiteral(int32_t dayNumber, uint32_t ticks) {
   return QuoteText(CalendarDate(dayNumber).Format("%m/%d/%y") + " " + FormatTime(ticks));
+}
+
+std::string Int128Literal(const WideBits& value, int16_t scale) {
+  const std::string text = FormatInt128(value, scale);
+  // The server reads a number's digits before its sign, and takes the
+  // magnitude 2^127 only as an integer; with a point it refuses the
+  // minimum, which as text it converts exactly.
+  const bool minimum = value.low == 0 && value.high == uint64_t{1} << 63;
+  return minimum && scale != 0 ? QuoteText(text) : text;
+}
+
+std::string Decimal64Literal(uint64_t bits) { return QuoteText(DecimalFloatText(DecodeDecimal64(bits))); }
+
+std::string Decimal128Literal(const WideBits& bits) { return QuoteText(DecimalFloatText(DecodeDecimal128(bits))); }
+
+// An offset zone's wall time is the UTC one moved by a fixed offset, which
+// the server takes back exactly. A region's offset depends on its rules (for
+// a TIME, at the server's reference date): the UTC instant goes as it is and
+// AT TIME ZONE changes only the zone.
+std::string TimeWithZoneLiteral(uint32_t ticks, uint16_t zone) {
+  if (ticks >= kTicksPerDay) return "NULL";
+  if (const auto offset = TimeZoneOffset(zone)) {
+    int64_t local = (static_cast<int64_t>(ticks) + *offset * kTicksPerMinute) % kTicksPerDay;
+    if (local < 0) local += kTicksPerDay;
+    return "TIME '" + ClockText(static_cast<uint32_t>(local)) + " " + *TimeZoneName(zone) + "'";
+  }
+  std::string literal = "TIME '" + ClockText(ticks) + " UTC'";
+  if (const auto name = TimeZoneName(zone)) literal += " AT TIME ZONE '" + *name + "'";
+  return literal;
+}
+
+std::string TimestampWithZoneLiteral(int32_t dayNumber, uint32_t ticks, uint16_t zone) {
+  if (ticks >= kTicksPerDay) return "NULL";
+  if (const auto offset = TimeZoneOffset(zone)) {
+    const int64_t local = static_cast<int64_t>(dayNumber) * kTicksPerDay + ticks + *offset * kTicksPerMinute;
+    const int64_t localDay = (local >= 0 ? local : local - (kTicksPerDay - 1)) / kTicksPerDay;
+    if (localDay < kFirstDay || localDay > kLastDay) return "NULL";
+    return "TIMESTAMP '" +
+           InstantText(static_cast<int32_t>(localDay), static_cast<uint32_t>(local - localDay * kTicksPerDay)) + " " +
+           *TimeZoneName(zone) + "'";
+  }
+  if (dayNumber < kFirstDay || dayNumber > kLastDay) return "NULL";
+  std::string literal = "TIMESTAMP '" + InstantText(dayNumber, ticks) + " UTC'";
+  if (const auto name = TimeZoneName(zone)) literal += " AT TIME ZONE '" + *name + "'";
+  return literal;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "records/value.h"
+
 std::string FormatLength(int32_t n);
 std::string QuoteText(const std::string& text);
 std::string FormatSmallInt(int16_t value);
@@ -16,6 +18,10 @@ std::string FormatBigInt(int64_t value);
 std::string FormatDouble(double value, int decimals);
 // An exact decimal of value × 10^scale, scale zero or negative.
 std::string FormatScaled(int64_t value, int16_t scale);
+// The exact decimal of a 128-bit two's complement integer × 10^scale: with
+// a point and -scale decimals for a negative scale, with scale zeros
+// appended for a positive one.
+std::string FormatInt128(const WideBits& value, int16_t scale);
 // "h:m:s" of a time of day in ten-thousandths of a second, with the fraction
 // ".ffff" when there is one.
 std::string FormatTime(uint32_t ticks);
@@ -45,3 +51,16 @@ std::string BooleanLiteral(uint8_t value);
 std::string DateLiteral(int32_t dayNumber);
 std::string TimeLiteral(uint32_t ticks);
 std::string TimestampLiteral(int32_t dayNumber, uint32_t ticks);
+// An INT128, NUMERIC or DECIMAL of 128-bit storage.
+std::string Int128Literal(const WideBits& value, int16_t scale);
+// A DECFLOAT, as a quoted decimal text: a bare number would be read as a
+// DOUBLE PRECISION and lose digits.
+std::string Decimal64Literal(uint64_t bits);
+std::string Decimal128Literal(const WideBits& bits);
+// TIME and TIMESTAMP WITH TIME ZONE of the stored UTC time (and date) and
+// zone id: the wall time of an offset zone with its offset, a region zone's
+// UTC instant moved into the zone. An id that names no zone keeps the
+// instant in UTC. NULL for an instant no literal can hold (a time past the
+// day's end, a date outside the years 1 to 9999).
+std::string TimeWithZoneLiteral(uint32_t ticks, uint16_t zone);
+std::string TimestampWithZoneLiteral(int32_t dayNumber, uint32_t ticks, uint16_t zone);
