@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "WizardTexts.h"
 
@@ -37,4 +38,16 @@ QString FindNewDatabase(const QString& scriptsFolder) {
   const QStringList databases =
       QDir(scriptsFolder).entryList({QStringLiteral("*.gdb")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
   return databases.isEmpty() ? QString() : databases.first();
+}
+
+RecoveredOds ReadRecoveredOds(const QString& scriptsFolder) {
+  QFile script(scriptsFolder + QString::fromLatin1(WizardTexts::kDatabaseScriptName));
+  if (!script.open(QIODevice::ReadOnly)) return {};
+  QByteArray line = script.readLine(256);
+  if (line.endsWith('\n')) line.chop(1);
+  if (line.endsWith('\r')) line.chop(1);
+  static const QRegularExpression note(QStringLiteral("^/\\* Recovered from ODS (\\d{1,3})\\.(\\d{1,3}) \\*/$"));
+  const QRegularExpressionMatch match = note.match(QString::fromLatin1(line));
+  if (!match.hasMatch()) return {};
+  return {match.captured(1).toInt(), match.captured(2).toInt()};
 }

@@ -19,3 +19,13 @@ QString ScriptSizeText(const QString& scriptsFolder, const QString& name);
 
 // The first "*.gdb" file of the folder, by name; empty when there is none.
 QString FindNewDatabase(const QString& scriptsFolder);
+
+// The on-disk structure version of the database a folder was recovered from,
+// as the engine notes it on the first line of the folder's database.sql:
+// "/* Recovered from ODS 13.0 */". Without that line the folder comes from an
+// older structure, which every server rebuilds: major 0.
+struct RecoveredOds {
+  int major = 0;
+  int minor = 0;
+};
+RecoveredOds ReadRecoveredOds(const QString& scriptsFolder);

@@ -6,6 +6,14 @@
 #include "ScriptList.h"
 #include "WizardTexts.h"
 
+namespace {
+
+// How the server's client library reports an engine plugin it could not load,
+// e.g. Firebird 4's engine reached through a link.
+const QByteArray kEngineLoadFailure = QByteArrayLiteral("Error loading plugin Engine");
+
+}  // namespace
+
 ScriptRunner::ScriptRunner(ScriptRun run, std::atomic<int>& stopFlag) : run_(std::move(run)), stopFlag_(stopFlag) {}
 
 int ScriptRunner::RunScripts() {
@@ -55,7 +63,14 @@ void ScriptRunner::RunIsql(const QString& script) {
     return;
   }
   tool.waitForFinished(-1);
-  Report(tool.readAllStandardError());
+  const QByteArray errors = tool.readAllStandardError();
+  Report(errors);
+  // isql itself ran, but without an engine no statement of the script did:
+  // the run must not end as if it had.
+  if (errors.contains(kEngineLoadFailure)) {
+    ++notStarted_;
+    Report(QString::fromLatin1(WizardTexts::kEngineNotLoaded).arg(script).toLocal8Bit() + '\n');
+  }
 }
 
 void ScriptRunner::Report(const QByteArray& text) {

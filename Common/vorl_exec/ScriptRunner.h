@@ -28,7 +28,8 @@ class ScriptRunner : public QObject {
 
   // 0 after the last script, -1 when the stop flag ended the run early.
   int RunScripts();
-  // Scripts that never reached the tool: refused names, a tool that would not start.
+  // Scripts that never reached the tool or its engine: refused names, a tool
+  // that would not start, an engine that would not load.
   int ScriptsNotStarted() const { return notStarted_; }
   bool LogFileCreated() const { return logCreated_; }
 

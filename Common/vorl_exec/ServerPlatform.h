@@ -21,6 +21,9 @@ QString UdfModuleFileName();
 QString ChooseServerTitle();
 
 struct SearchPlaces {
+  // Roots the user named through the server's own root variable: a tool in
+  // their "bin" folder is taken before any other, whatever its version.
+  QStringList namedRoots;
   // Server roots whose "bin" folder may hold the tool, in order.
   QStringList roots;
   // Folders of the executable search path, in order.
@@ -36,5 +39,11 @@ bool IsPackageManaged(const QString& folder);
 
 // The environment variable through which the SQL tool finds its root.
 QString RootVariable();
+// The environment variable that names the server the wizard runs the scripts
+// with, as the --firebird option does.
+QString ServerVariable();
+// The file name of the engine plugin that writes the given on-disk structure
+// version, in a root's plugins folder.
+QString EngineModuleName(int odsMajor);
 
 }  // namespace ServerPlatform

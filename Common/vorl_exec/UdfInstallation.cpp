@@ -17,11 +17,25 @@ const char kFunctionFolder[] = "UDF";
 // The UDR engine's module folder, where the array loading procedure lives.
 const char kModuleFolder[] = "udr";
 const char kCharacterSetFolder[] = "intl";
+const char kPluginFolder[] = "plugins";
 const char kPluginsConfiguration[] = "plugins.conf";
 
 bool CopyReplacing(const QString& source, const QString& target) {
   if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
   return QFile::copy(source, target);
+}
+
+// Files are copied with their contents, links followed, folders recursively.
+bool CopyTree(const QString& source, const QString& target) {
+  const QDir from(source);
+  if (!QDir().mkpath(target)) return false;
+  for (const QFileInfo& entry : from.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    const QString copy = target + ServerPlatform::Separator() + entry.fileName();
+    const bool copied = entry.isDir() ? CopyTree(entry.absoluteFilePath(), copy)
+                                      : QFile::copy(entry.absoluteFilePath(), copy);
+    if (!copied) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -99,16 +113,21 @@ bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString
 
   auto root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vorl_exec-root-XXXXXX"));
   if (!root->isValid()) return false;
-  const QString rootPath = root->path() + ServerPlatform::Separator();
+  // Firebird 4 refuses a plugin whose real path differs from the one it
+  // loaded it by, so the root is named without links on the way.
+  const QString canonical = QFileInfo(root->path()).canonicalFilePath();
+  if (canonical.isEmpty()) return false;
+  const QString rootPath = canonical + ServerPlatform::Separator();
   const QString functionFolder = rootPath + kFunctionFolder;
   // ';' separates the folders of the access setting, a line end ends it.
   if (functionFolder.contains(QLatin1Char(';')) || functionFolder.contains(QLatin1Char('\n'))) return false;
 
-  // Our own configuration, function and module folders, character sets and
-  // lock files; the rest is the server's.
+  // Our own configuration, function and module folders, character sets,
+  // plugins and lock files; the rest is the server's, linked.
   const QStringList ownEntries = {QStringLiteral("firebird.conf"), QString::fromLatin1(kPluginsConfiguration),
                                   QString::fromLatin1(kFunctionFolder), QString::fromLatin1(kModuleFolder),
-                                  QString::fromLatin1(kCharacterSetFolder), QStringLiteral("lock")};
+                                  QString::fromLatin1(kCharacterSetFolder), QString::fromLatin1(kPluginFolder),
+                                  QStringLiteral("lock")};
   const QDir serverRoot(server.rootFolder);
   for (const QString& entry : serverRoot.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
     if (ownEntries.contains(entry)) continue;
@@ -124,9 +143,12 @@ bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString
   if (!QDir(rootPath).mkdir(QString::fromLatin1(kFunctionFolder))) return false;
   const QString target = functionFolder + ServerPlatform::Separator() + ServerPlatform::UdfModuleFileName();
   if (!QFile::copy(source, target)) return false;
-  if (!InstallModule(server, source, rootPath) || !CopyCharacterSets(serverRoot, rootPath)) return false;
+  if (!InstallModule(server, source, rootPath) || !CopyCharacterSets(serverRoot, rootPath) ||
+      !CopyPlugins(serverRoot, rootPath))
+    return false;
 
   privateRoot_ = std::move(root);
+  privateRootPath_ = canonical;
   return true;
 }
 
@@ -165,10 +187,19 @@ bool UdfInstallation::CopyCharacterSets(const QDir& serverRoot, const QString& r
   return QFile::link(installed, rootPath + kCharacterSetFolder);
 }
 
+// Copies, not links: Firebird 4 loads its engine and the UDR engine from the
+// root's plugins folder and refuses a module reached through a link ("Actual
+// module name does not match requested"), which would fail every script.
+bool UdfInstallation::CopyPlugins(const QDir& serverRoot, const QString& rootPath) {
+  const QString installed = serverRoot.absoluteFilePath(QString::fromLatin1(kPluginFolder));
+  if (!QFileInfo(installed).isDir()) return true;
+  return CopyTree(installed, rootPath + kPluginFolder);
+}
+
 QProcessEnvironment UdfInstallation::ChildEnvironment() const {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  if (privateRoot_) environment.insert(ServerPlatform::RootVariable(), privateRoot_->path());
+  if (privateRoot_) environment.insert(ServerPlatform::RootVariable(), privateRootPath_);
   return environment;
 }
 
-QString UdfInstallation::PrivateRoot() const { return privateRoot_ ? privateRoot_->path() : QString(); }
+QString UdfInstallation::PrivateRoot() const { return privateRoot_ ? privateRootPath_ : QString(); }

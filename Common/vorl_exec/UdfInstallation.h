@@ -8,7 +8,7 @@
 // plugins and messages, with the library in the private function folder and
 // a configuration that allows exactly that folder. The same library is also
 // the UDR module that loads arrays, placed in a module folder of the root
-// that the root's plugins.conf names; character sets are copied in.
+// that the root's plugins.conf names; character sets and plugins are copied in.
 #pragma once
 
 #include <QDir>
@@ -33,8 +33,11 @@ class UdfInstallation {
   bool MakePrivateRoot(const ServerInstall& server, const QString& source);
   bool InstallModule(const ServerInstall& server, const QString& source, const QString& rootPath);
   bool CopyCharacterSets(const QDir& serverRoot, const QString& rootPath);
+  bool CopyPlugins(const QDir& serverRoot, const QString& rootPath);
 
   std::unique_ptr<QTemporaryDir> privateRoot_;
+  // Its path without links, as the server is given it.
+  QString privateRootPath_;
 };
 
 // The server's configuration text with its own function access setting

@@ -7,6 +7,7 @@ namespace WizardTexts {
 inline constexpr char kRunScriptName[] = "runme.bat";
 inline constexpr char kRunLinePrefix[] = "%1isql.exe -i ";
 inline constexpr char kLogFileName[] = "vorl_exec.log";
+inline constexpr char kDatabaseScriptName[] = "database.sql";
 
 inline constexpr char kInvalidInputDirectory[] = "Invalid input directory\nrunme.bat not found in %1\nExiting...";
 inline constexpr char kAskForRunScript[] =
@@ -51,5 +52,27 @@ inline constexpr char kLogSavedAs[] = "Log-file was saved as %1vorl_exec.log";
 // Lines of our own, for what the wizard refuses or cannot do itself.
 inline constexpr char kScriptOutsideFolder[] = "Script name is not a file of the scripts folder, not run: %1";
 inline constexpr char kCannotStartTool[] = "Cannot start %1: %2";
+inline constexpr char kServerVersion[] = "Server version: %1";
+inline constexpr char kOdsTooNew[] =
+    "Cannot rebuild: the scripts in %1 come from a database of ODS %2, which %3 at %4 cannot create.\n"
+    "Use a server whose engine writes ODS %5 (Firebird 4 or later for ODS 13): "
+    "vorl_exec --firebird DIR, or the environment variable VORL_EXEC_FIREBIRD=DIR.";
+inline constexpr char kEngineNotLoaded[] = "The server could not load its engine, so %1 was not run";
+inline constexpr char kUsage[] =
+    "usage: vorl_exec [--firebird DIR] [RECOVERED_FOLDER/]\n"
+    "       vorl_exec --batch [--firebird DIR] RECOVERED_FOLDER/\n"
+    "\n"
+    "Rebuilds a database from a folder that kestrune recovered: runs the scripts of its\n"
+    "runme.bat with a Firebird server's isql, with the function library vorl_udf\n"
+    "installed in a private Firebird root made for the run.\n"
+    "\n"
+    "  --batch         run on the terminal, without a window\n"
+    "  --firebird DIR  the Firebird to use: its root (whose bin folder holds isql) or\n"
+    "                  the folder of its isql. The environment variable\n"
+    "                  VORL_EXEC_FIREBIRD=DIR does the same. Without either: the root\n"
+    "                  that FIREBIRD names, otherwise the newest Firebird found in\n"
+    "                  /opt/firebird, on the PATH and among Debian's packages.\n"
+    "                  A folder recovered from an ODS 13 database needs Firebird 4.\n"
+    "  --help          this text\n";
 
 }  // namespace WizardTexts

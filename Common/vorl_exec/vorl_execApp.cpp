@@ -24,9 +24,13 @@ QString RunScriptIn(const QString& folder) { return folder + Text(WizardTexts::k
 }  // namespace
 
 Cvorl_execApp::Cvorl_execApp(const QStringList& arguments, const QString& programFolder)
-    : commandLine_(arguments.join(QLatin1Char(' '))), programFolder_(programFolder) {}
+    : arguments_(ParseWizardArguments(arguments)), commandLine_(arguments_.folder), programFolder_(programFolder) {}
 
 int Cvorl_execApp::InitInstance() {
+  if (!arguments_.error.isEmpty()) {
+    QMessageBox::critical(nullptr, Text("vorl_exec"), arguments_.error + QLatin1Char('\n') + Text(WizardTexts::kUsage));
+    return 2;
+  }
   if (!commandLine_.isEmpty()) {
     // The folder comes with its trailing separator; the run script is
     // looked for right after it, exactly as typed.
@@ -39,14 +43,20 @@ int Cvorl_execApp::InitInstance() {
     return 1;
   }
 
-  const ServerPlatform::SearchPlaces places =
-      ServerPlatform::DefaultSearchPlaces(QProcessEnvironment::systemEnvironment());
-  server_ = FindServerDirectory(places);
-  if (!server_.IsFound()) server_ = ServerInFolder(ChooseServerDirectory(), places);
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const ServerChoice choice = ChooseServer(arguments_.firebird, environment);
+  server_ = choice.server;
+  if (!server_.IsFound() && choice.namedFolder.isEmpty())
+    server_ = ServerInFolder(ChooseServerDirectory(), ServerPlatform::DefaultSearchPlaces(environment));
   if (!server_.IsFound()) return 1;
   if (!server_.HasTool()) {
     QMessageBox::critical(nullptr, Text("vorl_exec"),
                           Text(WizardTexts::kCannotFindTool).arg(ServerPlatform::DefaultToolName(), server_.serverFolder));
+    return 1;
+  }
+  const QString refusal = OdsRefusal(server_, ReadRecoveredOds(scriptsFolder_), scriptsFolder_);
+  if (!refusal.isEmpty()) {
+    QMessageBox::critical(nullptr, Text("vorl_exec"), refusal);
     return 1;
   }
 
@@ -82,8 +92,16 @@ QString Cvorl_execApp::ChooseServerDirectory() {
 int Cvorl_execApp::RunBatch() {
   QTextStream out(stdout);
   QTextStream err(stderr);
+  if (!arguments_.error.isEmpty()) {
+    err << arguments_.error << '\n' << Text(WizardTexts::kUsage);
+    return 2;
+  }
+  if (arguments_.help) {
+    out << Text(WizardTexts::kUsage);
+    return 0;
+  }
   if (commandLine_.isEmpty()) {
-    err << "usage: vorl_exec --batch FOLDER/\n";
+    err << Text(WizardTexts::kUsage);
     return 1;
   }
   scriptsFolder_ = commandLine_;
@@ -91,18 +109,29 @@ int Cvorl_execApp::RunBatch() {
     err << Text(WizardTexts::kInvalidInputDirectory).arg(scriptsFolder_) << '\n';
     return 1;
   }
-  server_ = FindServerDirectory(ServerPlatform::DefaultSearchPlaces(QProcessEnvironment::systemEnvironment()));
+  const ServerChoice choice = ChooseServer(arguments_.firebird, QProcessEnvironment::systemEnvironment());
+  server_ = choice.server;
+  const QString tools = ServerPlatform::ToolNames().join(QStringLiteral(" or "));
+  if (!choice.namedFolder.isEmpty() && !server_.HasTool()) {
+    err << Text(WizardTexts::kCannotFindTool).arg(tools, choice.namedFolder) << '\n';
+    return 1;
+  }
   if (!server_.IsFound()) {
     err << Text(WizardTexts::kCannotFindTool)
-               .arg(ServerPlatform::ToolNames().join(QStringLiteral(" or ")),
-                    QStringLiteral("$%1/bin, /opt/firebird/bin or the PATH").arg(ServerPlatform::RootVariable()))
+               .arg(tools, QStringLiteral("$%1/bin, /opt/firebird/bin or the PATH").arg(ServerPlatform::RootVariable()))
         << '\n';
+    return 1;
+  }
+  const QString refusal = OdsRefusal(server_, ReadRecoveredOds(scriptsFolder_), scriptsFolder_);
+  if (!refusal.isEmpty()) {
+    err << refusal << '\n';
     return 1;
   }
   if (!udf_.Install(server_, programFolder_)) out << Text(WizardTexts::kCannotCopyUdf) << '\n';
   scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
 
   out << "Server tool: " << server_.ToolPath() << '\n';
+  if (!server_.VersionText().isEmpty()) out << Text(WizardTexts::kServerVersion).arg(server_.VersionText()) << '\n';
   out << Text(WizardTexts::kScriptColumn) << '\t' << Text(WizardTexts::kSizeColumn) << '\n';
   for (const QString& script : scripts_) out << script << '\t' << ScriptSizeText(scriptsFolder_, script) << '\n';
   out.flush();

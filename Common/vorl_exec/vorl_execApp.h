@@ -8,12 +8,14 @@
 
 #include <atomic>
 
+#include "ServerChoice.h"
 #include "ServerInstall.h"
 #include "UdfInstallation.h"
 
 class Cvorl_execApp {
  public:
-  // The arguments after the program's name (and after --batch).
+  // The arguments after the program's name (and after --batch): options,
+  // then the folder.
   Cvorl_execApp(const QStringList& arguments, const QString& programFolder);
 
   // Dialog mode; returns the program's exit code.
@@ -25,7 +27,8 @@ class Cvorl_execApp {
   bool ChooseRunScript();
   static QString ChooseServerDirectory();
 
-  // The whole argument text, as the folder may hold spaces.
+  WizardArguments arguments_;
+  // The folder: the whole argument text after the options, as it may hold spaces.
   QString commandLine_;
   QString scriptsFolder_;
   QString programFolder_;

@@ -23,20 +23,21 @@ QProcessEnvironment Environment(const QString& firebirdRoot) {
 }
 
 Outcome RunBatch(const QString& folder, const QProcessEnvironment& environment,
-                 const QString& program = VORL_EXEC_PATH) {
+                 const QString& program = VORL_EXEC_PATH, const QStringList& options = {}) {
   QProcess wizard;
   wizard.setProcessEnvironment(environment);
-  wizard.start(program, {"--batch", folder});
+  wizard.start(program, QStringList{"--batch"} + options + QStringList{folder});
   EXPECT_TRUE(wizard.waitForFinished(60000));
   return {wizard.exitCode(), QString::fromLocal8Bit(wizard.readAllStandardOutput()),
           QString::fromLocal8Bit(wizard.readAllStandardError())};
 }
 
-// Runs one statement on a database through isql-fb's embedded engine.
-QString Query(const QString& database, const QByteArray& statement) {
+// Runs one statement on a database through isql-fb's embedded engine, or
+// through another isql.
+QString Query(const QString& database, const QByteArray& statement, const QString& program = ISQL_FB) {
   QProcess isql;
   isql.setProcessEnvironment(Environment(""));
-  isql.start(ISQL_FB, {"-q", "-u", "SYSDBA", "-p", "masterkey", database});
+  isql.start(program, {"-q", "-u", "SYSDBA", "-p", "masterkey", database});
   isql.write(statement + "\n");
   isql.closeWriteChannel();
   EXPECT_TRUE(isql.waitForFinished(30000));
@@ -64,6 +65,36 @@ const QByteArray kDatabaseScript =
     "DECLARE EXTERNAL FUNCTION TWICE INTEGER RETURNS INTEGER BY VALUE "
     "ENTRY_POINT 'vorl_test_twice' MODULE_NAME 'vorl_udf.dll';\nCOMMIT;\n";
 const QByteArray kConnect = "CONNECT 'Recovered_T.GDB' USER 'SYSDBA' PASSWORD 'masterkey';\n";
+// How the engine marks a folder recovered from a Firebird 4 database.
+const QByteArray kOds13Note = "/* Recovered from ODS 13.0 */\n";
+
+// Firebird 4 as scripts/install-firebird4.sh installs it for the build.
+const QString kFirebird4Root = FIREBIRD4_ROOT;
+const QString kFirebird4Isql = kFirebird4Root + "/bin/isql4";
+
+bool Firebird4Installed() { return QFileInfo(kFirebird4Isql).isExecutable(); }
+const char kNoFirebird4[] = "Firebird 4 is not installed: run scripts/install-firebird4.sh " FIREBIRD4_ROOT;
+
+// Two blobs in a data file and a table script that loads them through the
+// function library, as a recovery writes them.
+void WriteBlobFolder(const TestFolder& folder, const QString& dataFile, const QByteArray& databaseScript) {
+  QByteArray records;
+  for (const QByteArray& blob : {QByteArray("first blob"), QByteArray("the second, longer!!")}) {
+    const quint32 length = static_cast<quint32>(blob.size());
+    for (int shift = 0; shift < 32; shift += 8) records += static_cast<char>((length >> shift) & 0xff);
+    records += blob;
+  }
+  WriteFile(dataFile, records);
+  folder.Write("runme.bat", RunScript({"database.sql", "LoadFunctions.sql", "DOCS.sql"}));
+  folder.Write("database.sql", databaseScript);
+  folder.Write("LoadFunctions.sql",
+               kConnect + QByteArray::fromStdString(LoaderFunctionDeclarations(LoaderFunctions{})) + "COMMIT;\n");
+  const QByteArray value = "DATAFILE2BLOB('" + dataFile.toLocal8Bit() + "', '%1')";
+  folder.Write("DOCS.sql", kConnect + "CREATE TABLE DOCS (ID INTEGER, BODY BLOB SUB_TYPE 1 SEGMENT SIZE 80);\nCOMMIT;\n"
+                           "INSERT INTO DOCS (ID, BODY) VALUES (1, " + QByteArray(value).replace("%1", "0") + ");\n"
+                           "INSERT INTO DOCS (ID, BODY) VALUES (2, " + QByteArray(value).replace("%1", "14") + ");\n"
+                           "COMMIT;\n");
+}
 
 }  // namespace
 
@@ -193,25 +224,7 @@ TEST(Batch, ShippedFunctionLibraryLoadsTheBlobs) {
 #else
   TestFolder folder;
   QTemporaryDir blobs(QDir::tempPath() + "/vorl_exec-blobs-XXXXXX");
-  const QString dataFile = blobs.path() + "/blob_data0.dat";
-  QByteArray records;
-  for (const QByteArray& blob : {QByteArray("first blob"), QByteArray("the second, longer!!")}) {
-    const quint32 length = static_cast<quint32>(blob.size());
-    for (int shift = 0; shift < 32; shift += 8) records += static_cast<char>((length >> shift) & 0xff);
-    records += blob;
-  }
-  WriteFile(dataFile, records);
-
-  folder.Write("runme.bat", RunScript({"database.sql", "LoadFunctions.sql", "DOCS.sql"}));
-  folder.Write("database.sql", kDatabaseScript);
-  // The loaders declared as a recovery declares them.
-  folder.Write("LoadFunctions.sql",
-               kConnect + QByteArray::fromStdString(LoaderFunctionDeclarations(LoaderFunctions{})) + "COMMIT;\n");
-  const QByteArray value = "DATAFILE2BLOB('" + dataFile.toLocal8Bit() + "', '%1')";
-  folder.Write("DOCS.sql", kConnect + "CREATE TABLE DOCS (ID INTEGER, BODY BLOB SUB_TYPE 1 SEGMENT SIZE 80);\nCOMMIT;\n"
-                           "INSERT INTO DOCS (ID, BODY) VALUES (1, " + QByteArray(value).replace("%1", "0") + ");\n"
-                           "INSERT INTO DOCS (ID, BODY) VALUES (2, " + QByteArray(value).replace("%1", "14") + ");\n"
-                           "COMMIT;\n");
+  WriteBlobFolder(folder, blobs.path() + "/blob_data0.dat", kDatabaseScript);
   const ShippedWizard wizard(VORL_UDF_PATH);
   const Outcome outcome = RunBatch(folder.Path(), Environment(""), wizard.Program());
 
@@ -221,5 +234,106 @@ TEST(Batch, ShippedFunctionLibraryLoadsTheBlobs) {
                              "SELECT '<' || CAST(BODY AS VARCHAR(40)) || '>' FROM DOCS ORDER BY ID;");
   EXPECT_TRUE(rows.contains("<first blob>")) << rows.toStdString() << folder.Log().toStdString();
   EXPECT_TRUE(rows.contains("<the second, longer!!>"));
+#endif
+}
+
+TEST(Batch, HelpNamesTheWaysToChooseTheServer) {
+  for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"--batch", "--help"}}) {
+    QProcess wizard;
+    wizard.setProcessEnvironment(Environment(""));
+    wizard.start(VORL_EXEC_PATH, arguments);
+    ASSERT_TRUE(wizard.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(wizard.readAllStandardOutput());
+    EXPECT_EQ(wizard.exitCode(), 0) << arguments.join(' ').toStdString();
+    for (const char* expected : {"--firebird DIR", "VORL_EXEC_FIREBIRD", "--batch", "newest Firebird found"})
+      EXPECT_TRUE(out.contains(expected)) << expected << "\n" << out.toStdString();
+  }
+}
+
+TEST(Batch, NamedFolderWithoutTheToolMeansNoRun) {
+  TestFolder folder;
+  TestFolder empty;
+  folder.Write("runme.bat", RunScript({"database.sql"}));
+  folder.Write("database.sql", kDatabaseScript);
+  for (const bool throughVariable : {false, true}) {
+    QProcessEnvironment environment = Environment("");
+    if (throughVariable) environment.insert("VORL_EXEC_FIREBIRD", empty.Path());
+    const Outcome outcome = RunBatch(folder.Path(), environment, VORL_EXEC_PATH,
+                                     throughVariable ? QStringList{} : QStringList{"--firebird", empty.Path()});
+    EXPECT_NE(outcome.exitCode, 0);
+    // Never another server in its place.
+    EXPECT_TRUE(outcome.err.contains("Cannot find isql-fb or isql in " + empty.Path())) << outcome.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.File("vorl_exec.log")));
+  }
+}
+
+// Firebird 3 is the newest server this machine has on its search path; the
+// engine's note says the folder comes from a Firebird 4 database.
+TEST(Batch, Firebird3RefusesAFolderRecoveredFromOds13) {
+  TestFolder folder;
+  folder.Write("runme.bat", RunScript({"database.sql", "T1.sql"}));
+  folder.Write("database.sql", kOds13Note + kDatabaseScript);
+  folder.Write("T1.sql", kConnect + "CREATE TABLE T1 (V INT128);\nCOMMIT;\n");
+  for (const QStringList& options : {QStringList{}, QStringList{"--firebird", "/usr/bin"}}) {
+    const Outcome outcome = RunBatch(folder.Path(), Environment(""), VORL_EXEC_PATH, options);
+    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_TRUE(outcome.err.contains("Cannot rebuild: the scripts in " + folder.Path() +
+                                     " come from a database of ODS 13.0, which Firebird 3 (ODS 12) at "))
+        << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("--firebird DIR")) << outcome.err.toStdString();
+    EXPECT_FALSE(outcome.out.contains("Common progress")) << outcome.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.File("vorl_exec.log")));
+    EXPECT_FALSE(QFileInfo::exists(folder.File("Recovered_T.GDB")));
+  }
+}
+
+// The run ends as failed when the server's engine would not load, as
+// Firebird 4's would not from a root whose plugins were links.
+TEST(Batch, EngineThatCannotLoadFailsTheRun) {
+  TestFolder folder;
+  StandInServer server;
+  folder.Write("runme.bat", RunScript({"database.sql", "T1.sql"}));
+  folder.Write("database.sql", "CREATE DATABASE 'x';\n");
+  folder.Write("database.sql.err",
+               "Statement failed, SQLSTATE = 39000\nError loading plugin Engine13\n"
+               "-Actual module name does not match requested\n");
+  const Outcome outcome = RunBatch(folder.Path(), Environment(server.Root()));
+  EXPECT_NE(outcome.exitCode, 0);
+  EXPECT_TRUE(outcome.err.contains("1 of 2 scripts could not be run")) << outcome.err.toStdString();
+  EXPECT_TRUE(outcome.out.contains("The server could not load its engine, so database.sql was not run"))
+      << outcome.out.toStdString();
+  EXPECT_EQ(folder.Calls(), QStringList({"database.sql", "T1.sql"}));
+}
+
+// Firebird 4 named by the option or by the variable: an ODS 13 database,
+// its blobs loaded by the function library from the private root.
+TEST(Batch, Firebird4BuildsAnOds13DatabaseAndLoadsTheBlobs) {
+#ifndef VORL_UDF_PATH
+  FAIL() << "vorl_udf is not part of this build";
+#else
+  ASSERT_TRUE(Firebird4Installed()) << kNoFirebird4;
+  for (const bool throughVariable : {false, true}) {
+    TestFolder folder;
+    QTemporaryDir blobs(QDir::tempPath() + "/vorl_exec-blobs-XXXXXX");
+    WriteBlobFolder(folder, blobs.path() + "/blob_data0.dat", kOds13Note + kDatabaseScript);
+    QProcessEnvironment environment = Environment("");
+    if (throughVariable) environment.insert("VORL_EXEC_FIREBIRD", kFirebird4Root + "/bin");
+    const ShippedWizard wizard(VORL_UDF_PATH);
+    const Outcome outcome = RunBatch(folder.Path(), environment, wizard.Program(),
+                                     throughVariable ? QStringList{} : QStringList{"--firebird", kFirebird4Root});
+
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString() << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.out.contains("Server tool: " + kFirebird4Root + "/bin/isql\n")) << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.out.contains("Server version: Firebird 4 (ODS 13)\n")) << outcome.out.toStdString();
+    EXPECT_FALSE(outcome.out.contains("Cannot copy")) << outcome.out.toStdString();
+    EXPECT_FALSE(folder.Log().contains("Error loading plugin")) << folder.Log().toStdString();
+    const QString database = folder.File("Recovered_T.GDB");
+    EXPECT_TRUE(Query(database, "SELECT 'ods=' || MON$ODS_MAJOR FROM MON$DATABASE;", kFirebird4Isql)
+                    .contains("ods=13"));
+    const QString rows =
+        Query(database, "SELECT '<' || CAST(BODY AS VARCHAR(40)) || '>' FROM DOCS ORDER BY ID;", kFirebird4Isql);
+    EXPECT_TRUE(rows.contains("<first blob>")) << rows.toStdString() << folder.Log().toStdString();
+    EXPECT_TRUE(rows.contains("<the second, longer!!>"));
+  }
 #endif
 }

@@ -6,6 +6,7 @@
 
 #include "MessageLines.h"
 #include "ScriptList.h"
+#include "ServerChoice.h"
 #include "ServerDirectory.h"
 #include "TestFolder.h"
 #include "UdfInstallation.h"
@@ -15,6 +16,17 @@ namespace {
 void MakeExecutable(const QString& path) {
   WriteFile(path, "#!/bin/sh\n");
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A server root of the server's own layout: bin/isql, firebird.conf and the
+// engine plugin of the given on-disk structure version (none for 0).
+QString MakeServerRoot(const QString& root, int odsMajor) {
+  QDir().mkpath(root + "bin");
+  QDir().mkpath(root + "plugins");
+  MakeExecutable(root + "bin/isql");
+  WriteFile(root + "firebird.conf", "");
+  if (odsMajor != 0) WriteFile(root + "plugins/libEngine" + QByteArray::number(odsMajor) + ".so", "engine");
+  return root;
 }
 
 }  // namespace
@@ -122,6 +134,188 @@ TEST(ServerDirectory, RootsComeFirstThenThePath) {
   EXPECT_FALSE(picked.HasTool());
 }
 
+TEST(ServerDirectory, EngineModuleTellsTheVersion) {
+  QTemporaryDir places(QDir::tempPath() + "/vorl_exec-places-XXXXXX");
+  const QString base = places.path() + "/";
+  EXPECT_EQ(EngineOdsMajor(MakeServerRoot(base + "fb3/", 12)), 12);
+  EXPECT_EQ(EngineOdsMajor(MakeServerRoot(base + "fb4/", 13)), 13);
+  EXPECT_EQ(EngineOdsMajor(MakeServerRoot(base + "none/", 0)), 0);
+  EXPECT_EQ(EngineOdsMajor(""), 0);
+  // A Firebird 4 root may keep the older engine beside its own.
+  WriteFile(base + "fb4/plugins/libEngine12.so", "engine");
+  EXPECT_EQ(EngineOdsMajor(base + "fb4"), 13);
+
+  ServerInstall server;
+  EXPECT_EQ(server.VersionText(), "");
+  server.odsMajor = 12;
+  EXPECT_EQ(server.VersionText(), "Firebird 3 (ODS 12)");
+  server.odsMajor = 13;
+  EXPECT_EQ(server.VersionText(), "Firebird 4 (ODS 13)");
+}
+
+TEST(ServerDirectory, NewestEngineWinsUnlessARootIsNamed) {
+  QTemporaryDir places(QDir::tempPath() + "/vorl_exec-places-XXXXXX");
+  const QString base = places.path() + "/";
+  MakeServerRoot(base + "fb3/", 12);
+  MakeServerRoot(base + "fb4/", 13);
+  MakeServerRoot(base + "unknown/", 0);
+  QDir().mkpath(base + "path");
+  MakeExecutable(base + "path/isql-fb");
+
+  ServerPlatform::SearchPlaces search;
+  search.roots = {base + "unknown/", base + "fb3/", base + "fb4/"};
+  search.pathFolders = {base + "path/"};
+  search.packageRoots = {base + "fb3/"};
+  const QList<ServerInstall> all = FindServers(search);
+  ASSERT_EQ(all.size(), 4);
+  EXPECT_EQ(all[0].rootFolder, base + "unknown/");
+  EXPECT_EQ(all[3].serverFolder, base + "path/");
+  // The tool on the PATH belongs to the packaged root: Firebird 3.
+  EXPECT_EQ(all[3].odsMajor, 12);
+
+  ServerInstall chosen = FindServerDirectory(search);
+  EXPECT_EQ(chosen.serverFolder, base + "fb4/bin/");
+  EXPECT_EQ(chosen.rootFolder, base + "fb4/");
+  EXPECT_EQ(chosen.odsMajor, 13);
+
+  // Among equals the first found.
+  search.roots = {base + "unknown/", base + "fb3/"};
+  EXPECT_EQ(FindServerDirectory(search).serverFolder, base + "fb3/bin/");
+
+  // The root FIREBIRD names is the user's choice, whatever is newer.
+  search.roots = {base + "fb4/"};
+  search.namedRoots = {base + "fb3/"};
+  EXPECT_EQ(FindServerDirectory(search).serverFolder, base + "fb3/bin/");
+  // One without a tool names nothing.
+  search.namedRoots = {base + "path/"};
+  EXPECT_EQ(FindServerDirectory(search).serverFolder, base + "fb4/bin/");
+}
+
+TEST(ServerDirectory, NamedFolderIsARootOrTheToolsFolder) {
+  QTemporaryDir places(QDir::tempPath() + "/vorl_exec-places-XXXXXX");
+  const QString base = places.path() + "/";
+  MakeServerRoot(base + "fb4/", 13);
+  const ServerPlatform::SearchPlaces none;
+  for (const QString& named : {base + "fb4", base + "fb4/", base + "fb4/bin", base + "fb4/bin/"}) {
+    const ServerInstall server = ServerInFolder(named, none);
+    EXPECT_EQ(server.ToolPath(), base + "fb4/bin/isql") << named.toStdString();
+    EXPECT_EQ(server.rootFolder, base + "fb4/") << named.toStdString();
+    EXPECT_EQ(server.odsMajor, 13) << named.toStdString();
+  }
+}
+
+TEST(ServerChoice, OptionsComeBeforeTheFolder) {
+  struct Case {
+    QStringList arguments;
+    QString folder;
+    QString firebird;
+    bool help;
+    bool error;
+  };
+  const Case cases[] = {
+      {{"/data/Recovered X/"}, "/data/Recovered X/", "", false, false},
+      {{"/data/Recovered", "X", "1-Jan-25/"}, "/data/Recovered X 1-Jan-25/", "", false, false},
+      {{"--firebird", "/opt/fb4", "/data/r/"}, "/data/r/", "/opt/fb4", false, false},
+      {{"--firebird=/opt/fb4", "/data/r/"}, "/data/r/", "/opt/fb4", false, false},
+      {{"--help"}, "", "", true, false},
+      {{"-h", "/data/r/"}, "/data/r/", "", true, false},
+      {{"--", "--firebird", "x/"}, "--firebird x/", "", false, false},
+      {{"/data/r/", "--firebird", "x"}, "/data/r/ --firebird x", "", false, false},
+      {{"--firebird"}, "", "", false, true},
+      {{"--firebird="}, "", "", false, true},
+      {{}, "", "", false, false},
+  };
+  for (const Case& c : cases) {
+    const WizardArguments parsed = ParseWizardArguments(c.arguments);
+    const std::string name = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(parsed.error.isEmpty(), !c.error) << name;
+    if (c.error) continue;
+    EXPECT_EQ(parsed.folder, c.folder) << name;
+    EXPECT_EQ(parsed.firebird, c.firebird) << name;
+    EXPECT_EQ(parsed.help, c.help) << name;
+  }
+}
+
+TEST(ServerChoice, OptionThenVariableThenTheNewestFound) {
+  QTemporaryDir places(QDir::tempPath() + "/vorl_exec-places-XXXXXX");
+  const QString base = places.path() + "/";
+  MakeServerRoot(base + "fb3/", 12);
+  MakeServerRoot(base + "fb4/", 13);
+  QDir().mkpath(base + "empty");
+  QProcessEnvironment environment;
+  environment.insert("PATH", base + "fb3/bin");
+
+  // Nothing named: the tool on the PATH, the only one found.
+  ServerChoice choice = ChooseServer("", environment);
+  EXPECT_EQ(choice.server.ToolPath(), base + "fb3/bin/isql");
+  EXPECT_EQ(choice.server.odsMajor, 12);
+  EXPECT_TRUE(choice.namedFolder.isEmpty());
+
+  environment.insert("VORL_EXEC_FIREBIRD", base + "fb4");
+  choice = ChooseServer("", environment);
+  EXPECT_EQ(choice.server.ToolPath(), base + "fb4/bin/isql");
+  EXPECT_EQ(choice.server.odsMajor, 13);
+  EXPECT_EQ(choice.namedFolder, base + "fb4");
+
+  choice = ChooseServer(base + "fb3/", environment);
+  EXPECT_EQ(choice.server.ToolPath(), base + "fb3/bin/isql");
+  EXPECT_EQ(choice.server.odsMajor, 12);
+
+  // A named folder without the tool is not replaced by another server.
+  choice = ChooseServer(base + "empty", environment);
+  EXPECT_FALSE(choice.server.HasTool());
+  EXPECT_EQ(choice.namedFolder, base + "empty");
+}
+
+TEST(RecoveredOds, OnlyTheFirstLineOfDatabaseSqlCounts) {
+  struct Case {
+    const char* name;
+    QByteArray script;
+    int major;
+    int minor;
+  };
+  const Case cases[] = {
+      {"the engine's note", "/* Recovered from ODS 13.0 */\nCONNECT 'x';\n", 13, 0},
+      {"with a Windows line end", "/* Recovered from ODS 13.1 */\r\nCONNECT 'x';\n", 13, 1},
+      {"the note alone", "/* Recovered from ODS 12.2 */", 12, 2},
+      {"no note: an older structure", "CONNECT 'x';\n", 0, 0},
+      {"the note further down", "CONNECT 'x';\n/* Recovered from ODS 13.0 */\n", 0, 0},
+      {"another comment", "/* Recovered from ODS thirteen */\n", 0, 0},
+      {"leading blanks", " /* Recovered from ODS 13.0 */\n", 0, 0},
+      {"an empty file", "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    TestFolder folder;
+    folder.Write("database.sql", c.script);
+    const RecoveredOds ods = ReadRecoveredOds(folder.Path());
+    EXPECT_EQ(ods.major, c.major) << c.name;
+    EXPECT_EQ(ods.minor, c.minor) << c.name;
+  }
+  TestFolder empty;
+  EXPECT_EQ(ReadRecoveredOds(empty.Path()).major, 0);
+}
+
+TEST(RecoveredOds, OlderEngineRefusesANewerStructure) {
+  ServerInstall firebird3{"/usr/bin/", "isql-fb", "/usr/lib/x86_64-linux-gnu/firebird/3.0/"};
+  firebird3.odsMajor = 12;
+  ServerInstall firebird4{"/opt/fb4/bin/", "isql", "/opt/fb4/"};
+  firebird4.odsMajor = 13;
+  const ServerInstall unknown{"/tools/", "isql", ""};
+
+  const QString refusal = OdsRefusal(firebird3, {13, 0}, "/data/r/");
+  EXPECT_TRUE(refusal.contains("/data/r/")) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains("ODS 13.0")) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains("Firebird 3 (ODS 12) at /usr/bin/isql-fb")) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains("--firebird DIR")) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains("VORL_EXEC_FIREBIRD")) << refusal.toStdString();
+
+  EXPECT_TRUE(OdsRefusal(firebird3, {12, 0}, "/data/r/").isEmpty());
+  EXPECT_TRUE(OdsRefusal(firebird3, {0, 0}, "/data/r/").isEmpty());
+  EXPECT_TRUE(OdsRefusal(firebird4, {13, 0}, "/data/r/").isEmpty());
+  EXPECT_TRUE(OdsRefusal(firebird4, {11, 2}, "/data/r/").isEmpty());
+  EXPECT_TRUE(OdsRefusal(unknown, {13, 0}, "/data/r/").isEmpty());
+}
+
 TEST(UdfInstallation, ConfigurationAllowsOnlyThePrivateFunctionFolder) {
   const QByteArray server = "# comment\nUdfAccess = None\nDefaultDbCachePages = 2048\n  udfaccess=Full\n";
   const QByteArray own = PrivateRootConfiguration(server, "/tmp/root-1/UDF");
@@ -135,18 +329,26 @@ TEST(UdfInstallation, PrivateRootLinksTheServerAndHoldsTheLibrary) {
   QTemporaryDir places(QDir::tempPath() + "/vorl_exec-install-XXXXXX");
   const QString server = places.path() + "/server/";
   const QString program = places.path() + "/program/";
-  for (const QString& folder : {server + "bin", server + "plugins", server + "UDF", server + "lock", program})
+  for (const QString& folder : {server + "bin", server + "plugins/udr", server + "UDF", server + "lock", program})
     QDir().mkpath(folder);
   WriteFile(server + "firebird.conf", "UdfAccess = None\nRemoteBindAddress = localhost\n");
   WriteFile(server + "firebird.msg", "messages");
+  WriteFile(server + "plugins/libEngine13.so", "engine");
+  WriteFile(server + "plugins/udr/libudf_compat.so", "compat");
   WriteFile(program + "libvorl_udf.so", "library bytes");
 
   UdfInstallation installation;
   ASSERT_TRUE(installation.Install({server + "bin/", "isql", server}, program));
   const QString root = installation.PrivateRoot() + "/";
   ASSERT_FALSE(installation.PrivateRoot().isEmpty());
-  EXPECT_EQ(QFileInfo(root + "plugins").symLinkTarget(), server + "plugins");
   EXPECT_EQ(QFileInfo(root + "firebird.msg").symLinkTarget(), server + "firebird.msg");
+  // Firebird 4 refuses plugins reached through links: real copies, all the way down.
+  EXPECT_FALSE(QFileInfo(root + "plugins").isSymLink());
+  EXPECT_FALSE(QFileInfo(root + "plugins/libEngine13.so").isSymLink());
+  EXPECT_EQ(ReadAll(root + "plugins/libEngine13.so"), "engine");
+  EXPECT_FALSE(QFileInfo(root + "plugins/udr").isSymLink());
+  EXPECT_EQ(ReadAll(root + "plugins/udr/libudf_compat.so"), "compat");
+  EXPECT_EQ(QFileInfo(installation.PrivateRoot()).canonicalFilePath(), installation.PrivateRoot());
   EXPECT_FALSE(QFileInfo(root + "UDF").isSymLink());
   EXPECT_FALSE(QFileInfo::exists(root + "lock"));
   EXPECT_EQ(ReadAll(root + "UDF/vorl_udf.dll"), "library bytes");

@@ -24,6 +24,10 @@ QString ChooseServerTitle() {
 
 QString RootVariable() { return QStringLiteral("FIREBIRD"); }
 
+QString ServerVariable() { return QStringLiteral("VORL_EXEC_FIREBIRD"); }
+
+QString EngineModuleName(int odsMajor) { return QStringLiteral("libEngine%1.so").arg(odsMajor); }
+
 static QString WithSeparator(QString folder) {
   if (!folder.endsWith(Separator())) folder += Separator();
   return folder;
@@ -52,7 +56,7 @@ static QStringList DebianRoots() {
 SearchPlaces DefaultSearchPlaces(const QProcessEnvironment& environment) {
   SearchPlaces places;
   const QString rootVariable = environment.value(RootVariable());
-  if (!rootVariable.isEmpty()) places.roots << WithSeparator(rootVariable);
+  if (!rootVariable.isEmpty()) places.namedRoots << WithSeparator(rootVariable);
   places.roots << QStringLiteral("/opt/firebird/");
   for (const QString& folder : environment.value(QStringLiteral("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts))
     places.pathFolders << WithSeparator(folder);

@@ -1,0 +1,52 @@
+#include "ServerChoice.h"
+
+#include "ServerDirectory.h"
+#include "ServerPlatform.h"
+#include "WizardTexts.h"
+
+WizardArguments ParseWizardArguments(const QStringList& arguments) {
+  WizardArguments parsed;
+  const QString option = QStringLiteral("--firebird");
+  qsizetype i = 0;
+  for (; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == QLatin1String("--")) {
+      ++i;
+      break;
+    }
+    if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+      parsed.help = true;
+    } else if (argument == option) {
+      if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+        parsed.error = QStringLiteral("--firebird needs a folder");
+        return parsed;
+      }
+      parsed.firebird = arguments[++i];
+    } else if (argument.startsWith(option + QLatin1Char('='))) {
+      parsed.firebird = argument.mid(option.size() + 1);
+      if (parsed.firebird.isEmpty()) {
+        parsed.error = QStringLiteral("--firebird needs a folder");
+        return parsed;
+      }
+    } else {
+      break;
+    }
+  }
+  parsed.folder = arguments.mid(i).join(QLatin1Char(' '));
+  return parsed;
+}
+
+ServerChoice ChooseServer(const QString& firebirdOption, const QProcessEnvironment& environment) {
+  const ServerPlatform::SearchPlaces places = ServerPlatform::DefaultSearchPlaces(environment);
+  QString named = firebirdOption;
+  if (named.isEmpty()) named = environment.value(ServerPlatform::ServerVariable());
+  if (!named.isEmpty()) return {ServerInFolder(named, places), named};
+  return {FindServerDirectory(places), QString()};
+}
+
+QString OdsRefusal(const ServerInstall& server, const RecoveredOds& ods, const QString& scriptsFolder) {
+  if (server.odsMajor == 0 || ods.major <= server.odsMajor) return {};
+  return QString::fromLatin1(WizardTexts::kOdsTooNew)
+      .arg(scriptsFolder, QStringLiteral("%1.%2").arg(ods.major).arg(ods.minor), server.VersionText(),
+           server.ToolPath(), QString::number(ods.major));
+}

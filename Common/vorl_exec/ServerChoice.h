@@ -1,0 +1,42 @@
+// What the command line asks for, which server runs the scripts, and whether
+// that server can rebuild the folder at all.
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include "ScriptList.h"
+#include "ServerInstall.h"
+
+struct WizardArguments {
+  // The recovered folder: every argument after the options, joined by
+  // spaces, as a folder may hold them.
+  QString folder;
+  // --firebird DIR: the server the user named.
+  QString firebird;
+  bool help = false;
+  // What was wrong with the options; nothing else is set then.
+  QString error;
+};
+
+// Options come first: --firebird DIR (or --firebird=DIR), --help (-h), and
+// "--" to end them.
+WizardArguments ParseWizardArguments(const QStringList& arguments);
+
+struct ServerChoice {
+  ServerInstall server;
+  // The folder the user named, when the server came from a name: a folder
+  // without the tool is then an error of its own, never a reason to look
+  // elsewhere.
+  QString namedFolder;
+};
+
+// The folder of --firebird, otherwise the one the server variable names,
+// otherwise whatever FindServerDirectory finds.
+ServerChoice ChooseServer(const QString& firebirdOption, const QProcessEnvironment& environment);
+
+// Why the server cannot rebuild the folder: its engine writes an older on-disk
+// structure than the recovered database's, so the scripts may use what it
+// lacks. Empty when it can, or when the server's engine is unknown.
+QString OdsRefusal(const ServerInstall& server, const RecoveredOds& ods, const QString& scriptsFolder);

@@ -1,0 +1,106 @@
+// Whole journeys into Firebird 4: kestrune recovers a Firebird 3 file,
+// vorl_exec rebuilds it with Firebird 4's isql, the function library loading
+// blobs and arrays from the wizard's private root, and the rebuilt ODS 13
+// database is read under Firebird 4 and compared with the original, read
+// under Firebird 3, value for value.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "child_process.h"
+#include "database_compare.h"
+#include "firebird_root.h"
+#include "isql.h"
+
+namespace fs = std::filesystem;
+using namespace kestrune::test;
+
+namespace {
+
+FirebirdRoot::Options Firebird4() {
+  FirebirdRoot::Options options;
+  options.server = FirebirdServer::kFirebird4;
+  return options;
+}
+
+class Firebird4Rebuild : public ::testing::Test {
+ protected:
+  // Recovers the database with kestrune and rebuilds the folder with
+  // vorl_exec in batch mode, Firebird 4 named on its command line; returns the
+  // rebuilt database.
+  fs::path RecoverAndRebuild(const fs::path& database) {
+    const fs::path output = original.WorkFolder() / "recovered";
+    ProcessRequest kestrune;
+    kestrune.argv = {KESTRUNE_PROGRAM, database.string(), output.string()};
+    kestrune.environment = {{"XDG_CONFIG_HOME", (original.WorkFolder() / "config").string()},
+                            {"QUELLMARKTMP", original.WorkFolder().string()}};
+    kestrune.timeLimit = std::chrono::minutes(5);
+    const ProcessResult recovery = RunProcess(kestrune);
+    EXPECT_TRUE(recovery.Succeeded()) << recovery.out << recovery.err;
+    fs::path folder;
+    for (const auto& entry : fs::directory_iterator(output))
+      if (entry.is_directory() && entry.path().filename().string().starts_with("Recovered ")) folder = entry.path();
+    EXPECT_FALSE(folder.empty()) << recovery.out;
+
+    ProcessRequest wizard;
+    wizard.argv = {VORL_EXEC_PROGRAM, "--batch", "--firebird", KESTRUNE_FIREBIRD4_ROOT, folder.string() + "/"};
+    // Qt holds memory until exit; reports of it are noise.
+    wizard.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+    wizard.timeLimit = std::chrono::minutes(5);
+    const ProcessResult rebuild = RunProcess(wizard);
+    EXPECT_TRUE(rebuild.Succeeded()) << rebuild.out << rebuild.err;
+    rebuildOutput = rebuild.out + rebuild.err;
+    return folder / ("Recovered_" + database.filename().string());
+  }
+
+  void ExpectSameValues(const fs::path& database, const fs::path& rebuilt) {
+    ASSERT_TRUE(fs::exists(rebuilt)) << rebuildOutput;
+    EXPECT_NE(rebuildOutput.find("Server version: Firebird 4 (ODS 13)"), std::string::npos) << rebuildOutput;
+    IsqlOptions options;
+    options.database = rebuilt;
+    const ProcessResult ods = RunIsqlText(rebuilt4, "SELECT 'ods=' || MON$ODS_MAJOR FROM MON$DATABASE;", options);
+    EXPECT_NE(ods.out.find("ods=13"), std::string::npos) << ods.out << ods.err;
+
+    const CompareResult compared = CompareDatabases(database, original, rebuilt, rebuilt4);
+    EXPECT_TRUE(compared.equal) << compared.differences << "\n" << rebuildOutput;
+    EXPECT_GT(compared.rowsCompared, 0u);
+    EXPECT_EQ(rebuildOutput.find("Error loading plugin"), std::string::npos) << rebuildOutput;
+    EXPECT_EQ(rebuildOutput.find("module name or entrypoint could not be found"), std::string::npos)
+        << rebuildOutput;
+  }
+
+  FirebirdRoot original;
+  FirebirdRoot rebuilt4{Firebird4()};
+  std::string rebuildOutput;
+};
+
+// Blobs of both kinds up to several pages, loaded by the external functions
+// that Firebird 4 allows only from the private root's function folder.
+TEST_F(Firebird4Rebuild, BlobsOfAFirebird3DatabaseComeBackByteForByte) {
+  const fs::path database = original.WorkFolder() / "BLOBS.FDB";
+  const ProcessResult made = RunIsqlText(
+      original,
+      "create database '" + database.string() + "';\n"
+      "create table docs (id integer, body blob sub_type 0, memo blob sub_type 1, name varchar(20));\n"
+      "insert into docs values (1, null, 'short memo', 'one');\n"
+      "insert into docs values (2, x'00FF10', '', null);\n"
+      "insert into docs values (3, cast(lpad('', 30000, 'abc') as blob), "
+      "cast(lpad('', 32000, 'memo ') as blob sub_type 1), 'three');\n"
+      "commit;\n");
+  ASSERT_TRUE(made.Succeeded() && made.err.empty()) << made.out << made.err;
+  ExpectSameValues(database, RecoverAndRebuild(database));
+}
+
+// The Firebird 3 sample of the corpus: blobs, arrays of every element type
+// (the UDR procedure under Firebird 4's UDR engine) and a WIN1250 table.
+TEST_F(Firebird4Rebuild, Firebird3SampleComesBackValueForValue) {
+  const fs::path database = original.WorkFolder() / "fb30_test_ods12_1.fdb";
+  fs::copy_file(fs::path(KESTRUNE_CORPUS_DIR) / "fb30_test_ods12_1.fdb", database);
+  fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+  ExpectSameValues(database, RecoverAndRebuild(database));
+  EXPECT_EQ(rebuildOutput.find("VORL_PUT_ARRAY"), std::string::npos) << rebuildOutput;
+  EXPECT_EQ(rebuildOutput.find("is not installed"), std::string::npos) << rebuildOutput;
+}
+
+}  // namespace
