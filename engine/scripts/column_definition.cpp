@@ -5,6 +5,7 @@
 
 #include "records/field_type.h"
 #include "scripts/computed_by.h"
+#include "scripts/field_type_name.h"
 #include "scripts/sql_text.h"
 #include "scripts/value_text.h"
 
@@ -67,7 +68,10 @@ std::string TypeText(const FieldDescriptor& field, const DomainDetails& domain) 
       break;
     }
     case SQL_CHAR:
-    case SQL_VARCHAR: text += FormatLength(field.characterLength); break;
+    case SQL_VARCHAR:
+      if (IsBinaryString(field.fieldType, field.subType, domain.characterSetId)) text = BinaryStringName(field.fieldType);
+      text += FormatLength(field.characterLength);
+      break;
     default: break;
   }
   return text;
@@ -94,7 +98,8 @@ std::string ColumnType(const Catalogue& catalogue, const FieldDescriptor& field)
   if (domain.dimensions > 0) {
     if (auto dimensions = DimensionList(catalogue, field.source, domain.dimensions)) text += *dimensions;
   }
-  if (field.sqlType == SQL_CHAR || field.sqlType == SQL_VARCHAR || (field.sqlType == SQL_BLOB && field.subType == 1)) {
+  const bool textual = field.sqlType == SQL_CHAR || field.sqlType == SQL_VARCHAR || (field.sqlType == SQL_BLOB && field.subType == 1);
+  if (textual && !IsBinaryString(field.fieldType, field.subType, domain.characterSetId)) {
     text += CharacterSetClause(catalogue, domain.characterSetId);
   }
   return text;

@@ -44,6 +44,8 @@ std::string DomainType(const Catalogue& catalogue, const CRdbFIELDS& domain) {
 
   const int16_t type = domain.RDB$FIELD_TYPE;
   std::string word = FieldTypeName(type, domain.RDB$FIELD_SUB_TYPE);
+  const bool binary = IsBinaryString(type, domain.RDB$FIELD_SUB_TYPE, domain.RDB$CHARACTER_SET_ID);
+  if (binary) word = BinaryStringName(type);
   std::string size;
   if (auto exact = ExactNumericType(type, domain.RDB$FIELD_SUB_TYPE, domain.RDB$FIELD_SCALE,
                                     domain.RDB$FIELD_PRECISION)) {
@@ -64,7 +66,7 @@ std::string DomainType(const Catalogue& catalogue, const CRdbFIELDS& domain) {
   std::string characterSet;
   const bool text = type == field_type::kChar || type == field_type::kVarchar ||
                     (type == field_type::kBlob && domain.RDB$FIELD_SUB_TYPE == kTextBlob);
-  if (text) {
+  if (text && !binary) {
     if (const CRdbCHARACTER_SETS* set = catalogue.CharacterSet(domain.RDB$CHARACTER_SET_ID)) {
       characterSet = "CHARACTER SET " + SqlName(set->RDB$CHARACTER_SET_NAME);
     }

@@ -31,3 +31,14 @@ const char* FieldTypeName(int16_t fieldType, int16_t subType, char* output) {
   if (output != nullptr) std::strcpy(output, word);
   return word;
 }
+
+namespace {
+constexpr int16_t kCharacterSetOctets = 1;
+constexpr int16_t kBinarySubType = 1;
+}  // namespace
+
+bool IsBinaryString(int16_t fieldType, int16_t subType, int16_t characterSetId) {
+  return (fieldType == 14 || fieldType == 37) && subType == kBinarySubType && characterSetId == kCharacterSetOctets;
+}
+
+const char* BinaryStringName(int16_t fieldType) { return fieldType == 14 ? "BINARY" : "VARBINARY"; }

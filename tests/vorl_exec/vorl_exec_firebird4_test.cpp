@@ -55,6 +55,10 @@ class Firebird4Rebuild : public ::testing::Test {
   }
 
   void ExpectSameValues(const fs::path& database, const fs::path& rebuilt) {
+    ExpectSameValues(database, original, rebuilt);
+  }
+
+  void ExpectSameValues(const fs::path& database, const FirebirdRoot& originalRoot, const fs::path& rebuilt) {
     ASSERT_TRUE(fs::exists(rebuilt)) << rebuildOutput;
     EXPECT_NE(rebuildOutput.find("Server version: Firebird 4 (ODS 13)"), std::string::npos) << rebuildOutput;
     IsqlOptions options;
@@ -62,7 +66,7 @@ class Firebird4Rebuild : public ::testing::Test {
     const ProcessResult ods = RunIsqlText(rebuilt4, "SELECT 'ods=' || MON$ODS_MAJOR FROM MON$DATABASE;", options);
     EXPECT_NE(ods.out.find("ods=13"), std::string::npos) << ods.out << ods.err;
 
-    const CompareResult compared = CompareDatabases(database, original, rebuilt, rebuilt4);
+    const CompareResult compared = CompareDatabases(database, originalRoot, rebuilt, rebuilt4);
     EXPECT_TRUE(compared.equal) << compared.differences << "\n" << rebuildOutput;
     EXPECT_GT(compared.rowsCompared, 0u);
     EXPECT_EQ(rebuildOutput.find("Error loading plugin"), std::string::npos) << rebuildOutput;
@@ -101,6 +105,58 @@ TEST_F(Firebird4Rebuild, Firebird3SampleComesBackValueForValue) {
   ExpectSameValues(database, RecoverAndRebuild(database));
   EXPECT_EQ(rebuildOutput.find("VORL_PUT_ARRAY"), std::string::npos) << rebuildOutput;
   EXPECT_EQ(rebuildOutput.find("is not installed"), std::string::npos) << rebuildOutput;
+}
+
+// A database Firebird 4 made: every type of its own at the ends of its
+// range, the special DECFLOAT values, zones given by offset and by region
+// (a region's wall time around a change of its clocks), a GENERATED ALWAYS
+// identity, 63-character UTF-8 names, and blobs of megabytes.
+TEST_F(Firebird4Rebuild, Firebird4DatabaseOfEveryTypeComesBackValueForValue) {
+  const fs::path database = rebuilt4.WorkFolder() / "TYPES4.FDB";
+  const std::string longName = "\"Größe_" + std::string(57, 'x') + "\"";
+  const ProcessResult made = RunIsqlText(
+      rebuilt4,
+      "create database '" + database.string() + "' default character set utf8;\n"
+      "create domain money as numeric(30, 4) not null;\n"
+      "create table types4 (id integer generated always as identity (start with 10) primary key,\n"
+      "  i128 int128, n38 numeric(38, 10), d30 decimal(30, 2), m money, df16 decfloat(16), df34 decfloat(34),\n"
+      "  tz time with time zone, tsz timestamp with time zone, vb varbinary(16), bn binary(3),\n"
+      "  " + longName + " varchar(63), body blob sub_type binary, memo blob sub_type text);\n"
+      "insert into types4 (i128, n38, d30, m, df16, df34, tz, tsz, vb, bn, " + longName + ") values (\n"
+      "  -170141183460469231731687303715884105728, 9999999999999999999999999999.9999999999,\n"
+      "  -1234567890123456789012345678.01, 0, 1.234567890123456E-383, -9.999999999999999999999999999999999E6144,\n"
+      "  '10:11:12.3456 Europe/Prague', '2024-03-31 02:30:00 America/New_York', x'00FF7F', x'010203', 'ä€𝄞');\n"
+      "insert into types4 (i128, n38, m, df16, df34, tz, tsz) values (170141183460469231731687303715884105727,\n"
+      "  -0.0000000001, 12345678901234567890123456.7891, 'Infinity', '-NaN', '23:59:59.9999 +05:30',\n"
+      "  '0001-01-01 00:00:00 -03:00');\n"
+      "insert into types4 (m, df16, df34, tz, tsz) values (-0.0001, '-sNaN', '0E-6176', '00:00:00 UTC',\n"
+      "  '9999-12-31 23:59:59.9999 Asia/Kolkata');\n"
+      "insert into types4 (m, df16, df34, tsz) values (1.50, '-0E+369', 1.0000000000000000000000000000000000,\n"
+      "  '2024-10-27 02:30:00 Europe/Berlin');\n"
+      "set term ^;\n"
+      "execute block as\n"
+      "  declare piece varchar(32000) character set octets = x'';\n"
+      "  declare body blob sub_type binary;\n"
+      "  declare memo blob sub_type text;\n"
+      "  declare i integer = 0;\n"
+      "begin\n"
+      "  while (i < 125) do begin piece = piece || x'000102037F80FEFF'; i = i + 1; end\n"
+      "  i = 0;\n"
+      "  while (i < 5) do begin piece = piece || piece; i = i + 1; end\n"
+      "  body = '';\n"
+      "  memo = '';\n"
+      "  i = 0;\n"
+      "  while (i < 100) do begin\n"
+      "    body = body || piece;\n"
+      "    memo = memo || lpad('', 8000, 'ÿ€ line ' || i || ' ');\n"
+      "    i = i + 1;\n"
+      "  end\n"
+      "  insert into types4 (m, body, memo) values (2, :body, :memo);\n"
+      "end^\n"
+      "set term ;^\n"
+      "commit;\n");
+  ASSERT_TRUE(made.Succeeded() && made.err.empty()) << made.out << made.err;
+  ExpectSameValues(database, rebuilt4, RecoverAndRebuild(database));
 }
 
 }  // namespace
