@@ -98,11 +98,13 @@ std::vector<Row> CDatabase::ReadBuiltIn(const SystemRelation<Row>& relation) con
   return ReadRelation(relation, layout, relation.firstPointerPage);
 }
 
-std::vector<CRdbPACKAGES> CDatabase::ReadPackages() const {
-  const SystemRelation<CRdbPACKAGES>& packages = RdbPackages();
-  const CRdbRELATIONS* relation = catalogue_.Relation(std::string_view(packages.name));
+// A relation of newer versions, wherever the catalogue places it and laid
+// out as the catalogue describes it; no rows in files without it.
+template <typename Row>
+std::vector<Row> CDatabase::ReadNamed(const SystemRelation<Row>& named) const {
+  const CRdbRELATIONS* relation = catalogue_.Relation(std::string_view(named.name));
   if (relation == nullptr || relation->RDB$RELATION_ID < 0) return {};
-  const std::vector<LayoutField> layout = CatalogueLayout(catalogue_, packages.name, context_.log);
+  const std::vector<LayoutField> layout = CatalogueLayout(catalogue_, named.name, context_.log);
   if (layout.empty()) return {};
   // A relation that never stored a row may have no pointer page.
   uint32_t firstPointerPage = 0;
@@ -112,7 +114,7 @@ std::vector<CRdbPACKAGES> CDatabase::ReadPackages() const {
     break;
   }
   if (firstPointerPage == 0) return {};
-  SystemRelation<CRdbPACKAGES> located = packages;
+  SystemRelation<Row> located = named;
   located.relationId = static_cast<uint16_t>(relation->RDB$RELATION_ID);
   return ReadRelation(located, layout, firstPointerPage);
 }
@@ -131,7 +133,7 @@ void CDatabase::MapFiles() {
 void CDatabase::ReadInventory() {
   std::vector<uint8_t> header(pages_.PageSize());
   if (!pages_.ReadPage(0, header.data())) std::fill(header.begin(), header.end(), 0);
-  const TransactionCounters counters = ReadTransactionCounters(ByteView(header.data(), header.size()));
+  const TransactionCounters counters = ReadTransactionCounters(ByteView(header.data(), header.size()), context_.ods);
   std::map<uint32_t, uint32_t> pagesBySequence;
   for (const CRdbPAGES* row : catalogue_.Pages(kRdbPagesRelation)) {
     if (row->RDB$PAGE_TYPE == kInventoryPageRow && row->RDB$PAGE_SEQUENCE >= 0) {
@@ -195,7 +197,10 @@ void CDatabase::ReadCatalogue(bool lowLevel) {
   c.m_RDB$EXCEPTIONS = ReadBuiltIn(RdbExceptions());
   c.m_RDB$ROLES = ReadBuiltIn(RdbRoles());
   c.Index();
-  c.m_RDB$PACKAGES = ReadPackages();
+  c.m_RDB$PACKAGES = ReadNamed(RdbPackages());
+  c.m_RDB$AUTH_MAPPING = ReadNamed(RdbAuthMapping());
+  c.m_RDB$PUBLICATIONS = ReadNamed(RdbPublications());
+  c.m_RDB$PUBLICATION_TABLES = ReadNamed(RdbPublicationTables());
   context_.log.Info("OpenAllSystemTables() done!");
   if (lowLevel) dataPages_ = ScanDataPages(pages_, context_.cancel, context_.log);
 }

@@ -16,9 +16,12 @@
 //   28 oldest interesting transaction (u32)  32 oldest active (u32)
 //   36 next transaction (u32)
 //   62 ODS minor (u16) before Firebird 3, 64 from Firebird 3 on
-//   96 (132 from Firebird 3) header entries, each: type (u8), length (u8),
-//      data; a type of 0 ends them. The next file of the chain and the last
-//      page of this file are entries.
+//   From Firebird 3 on the counters run past 32 bits; the high words (u16
+//   each) of next, oldest interesting, oldest active and oldest snapshot
+//   follow one another at 124 (Firebird 3) or 120 (Firebird 4)
+//   96 (132 in Firebird 3, 128 from Firebird 4) header entries, each: type
+//      (u8), length (u8), data; a type of 0 ends them. The next file of the
+//      chain and the last page of this file are entries.
 //
 // Pointer page: the data pages of one relation, in sequence
 //
@@ -96,7 +99,13 @@ constexpr uint32_t kHeaderOdsTypeOffset = 19;    // u8
 // The bytes of a header page that hold every field read here.
 constexpr uint32_t kHeaderReadSize = 1024;
 constexpr uint32_t HeaderOdsMinorOffset(const OdsVersion& ods) { return ods.IsFirebird3OrLater() ? 64 : 62; }
-constexpr uint32_t HeaderEntriesOffset(const OdsVersion& ods) { return ods.IsFirebird3OrLater() ? 132 : 96; }
+constexpr bool HasUnpaddedHeader(const OdsVersion& ods) { return ods.IsFirebird() && ods.AtLeast(13); }
+constexpr uint32_t HeaderEntriesOffset(const OdsVersion& ods) {
+  return HasUnpaddedHeader(ods) ? 128 : ods.IsFirebird3OrLater() ? 132 : 96;
+}
+// Only from Firebird 3 on: the high word of next, then of oldest
+// interesting, oldest active and oldest snapshot.
+constexpr uint32_t HeaderTransactionHighOffset(const OdsVersion& ods) { return HasUnpaddedHeader(ods) ? 120 : 124; }
 constexpr uint8_t kHeaderEntryEnd = 0;
 // Entry types were renumbered with Firebird 3.
 constexpr uint8_t HeaderFileEntry(const OdsVersion& ods) { return ods.IsFirebird3OrLater() ? 2 : 3; }

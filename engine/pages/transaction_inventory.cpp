@@ -13,12 +13,17 @@ constexpr uint64_t kSystemTransaction = 0;
 
 }  // namespace
 
-TransactionCounters ReadTransactionCounters(const ByteView& header) {
+TransactionCounters ReadTransactionCounters(const ByteView& header, const OdsVersion& ods) {
   TransactionCounters counters;
   if (!header.Contains(layout::kHeaderNextTransactionOffset, 4)) return counters;
   counters.oldestInteresting = header.U32(layout::kHeaderOldestTransactionOffset);
   counters.oldestActive = header.U32(layout::kHeaderOldestActiveOffset);
   counters.next = header.U32(layout::kHeaderNextTransactionOffset);
+  const uint32_t high = layout::HeaderTransactionHighOffset(ods);
+  if (!ods.IsFirebird3OrLater() || !header.Contains(high, 6)) return counters;
+  counters.next |= uint64_t{header.U16(high)} << 32;
+  counters.oldestInteresting |= uint64_t{header.U16(high + 2)} << 32;
+  counters.oldestActive |= uint64_t{header.U16(high + 4)} << 32;
   return counters;
 }
 

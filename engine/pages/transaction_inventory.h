@@ -27,7 +27,7 @@ struct TransactionCounters {
 };
 
 // The counters of a header page; zeros where the header is too short.
-TransactionCounters ReadTransactionCounters(const ByteView& header);
+TransactionCounters ReadTransactionCounters(const ByteView& header, const OdsVersion& ods);
 
 class TransactionInventory {
  public:

@@ -8,6 +8,7 @@
 #include "fixture_builder.h"
 #include "pages/header_page.h"
 #include "pages/page_list.h"
+#include "pages/transaction_inventory.h"
 #include "records/field_type.h"
 #include "records/record_format.h"
 #include "records/record_unpack.h"
@@ -227,6 +228,48 @@ TEST(LayoutTest, NextFileIsTheFileEntryWhereverItStands) {
   broken[96] = 3;
   broken[97] = 200;
   EXPECT_EQ(NextFileName(ViewOf(broken), kFirebird11), std::nullopt);
+}
+
+// The tail of a header page as Firebird 4 wrote it for a database of two
+// files: its entries start four bytes earlier than Firebird 3's, right after
+// the high words of the transaction counters.
+TEST(LayoutTest, Firebird4HeaderEntriesFollowTheCounters) {
+  const OdsVersion firebird4{0x80, 13, 0};
+  Bytes header = HeaderWith(firebird4, {});
+  const Bytes tail = {0x0a, 0x10, 0x51, 0x08, 0x1f, 0xe8, 0xe2, 0xed, 0x99, 0x4e, 0xb3, 0x63, 0x63, 0xcb, 0x0d, 0xc3,
+                      0xc1, 0x70, 0x02, 0x10, '/',  't',  'm',  'p',  '/',  'f',  'b',  '4',  't',  '/',  'm',  '2',
+                      '.',  'f',  'd',  'b',  0x03, 0x04, 0x2b, 0x01, 0x00, 0x00, 0x00};
+  std::copy(tail.begin(), tail.end(), header.begin() + 128);
+  EXPECT_EQ(NextFileName(ViewOf(header), firebird4), "/tmp/fb4t/m2.fdb");
+  EXPECT_EQ(LastPageOfFile(ViewOf(header), firebird4), 299u);
+}
+
+// Counters past 32 bits keep their high words where gstat of Firebird 3 and
+// of Firebird 4 reads them: next, oldest interesting, oldest active.
+TEST(LayoutTest, TransactionCountersTakeTheirHighWords) {
+  struct Case {
+    OdsVersion ods;
+    uint32_t highAt;
+    uint64_t high;  // the factor of 2^32 each counter gains
+  };
+  const Case cases[] = {
+      {kFirebird112, 124, 0},  // no high words before Firebird 3
+      {kFirebird12, 124, 1},
+      {OdsVersion{0x80, 13, 0}, 120, 1},
+  };
+  for (const Case& c : cases) {
+    fixture::Image image(1024);
+    image.WriteHeader(c.ods, {});
+    image.SetTransactionCounters(19, 20, 21);
+    image.Put16(0, c.highAt, 5);
+    image.Put16(0, c.highAt + 2, 6);
+    image.Put16(0, c.highAt + 4, 7);
+    const Bytes header = image.bytes();
+    const TransactionCounters counters = ReadTransactionCounters(ViewOf(header), c.ods);
+    EXPECT_EQ(counters.next, 21 + c.high * (5ull << 32)) << int(c.ods.major);
+    EXPECT_EQ(counters.oldestInteresting, 19 + c.high * (6ull << 32)) << int(c.ods.major);
+    EXPECT_EQ(counters.oldestActive, 20 + c.high * (7ull << 32)) << int(c.ods.major);
+  }
 }
 
 TEST(LayoutTest, HeaderVersionAndPageSize) {
