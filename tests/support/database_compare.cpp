@@ -175,9 +175,11 @@ std::string ValueExpressions(const Column& column, const std::string& name,
     case kFloat:
     case kDouble: {
       const std::string asDouble = "CAST(" + name + " AS DOUBLE PRECISION)";
-      return asDouble + " AS " + alias + ", IIF(ABS(" + asDouble + ") < 1e38 AND ABS(" +
-             asDouble + ") > 1e-37, " + asDouble + " - CAST(" + name +
-             " AS FLOAT), 0) AS R" + suffix;
+      // The magnitude without ABS: a database may declare an external
+      // function of that name, which then hides the built-in one.
+      const std::string magnitude = "MAXVALUE(" + asDouble + ", -" + asDouble + ")";
+      return asDouble + " AS " + alias + ", IIF(" + magnitude + " < 1e38 AND " + magnitude + " > 1e-37, " +
+             asDouble + " - CAST(" + name + " AS FLOAT), 0) AS R" + suffix;
     }
     default:
       return name + " AS " + alias;

@@ -5,6 +5,7 @@
 // under Firebird 3, value for value.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -30,6 +31,14 @@ class Firebird4Rebuild : public ::testing::Test {
   // vorl_exec in batch mode, Firebird 4 named on its command line; returns the
   // rebuilt database.
   fs::path RecoverAndRebuild(const fs::path& database) {
+    const fs::path folder = Recover(database);
+    const ProcessResult rebuild = Rebuild(folder, KESTRUNE_FIREBIRD4_ROOT);
+    rebuildOutput = rebuild.out + rebuild.err;
+    return folder / ("Recovered_" + database.filename().string());
+  }
+
+  // The folder kestrune recovered the database into.
+  fs::path Recover(const fs::path& database) {
     const fs::path output = original.WorkFolder() / "recovered";
     ProcessRequest kestrune;
     kestrune.argv = {KESTRUNE_PROGRAM, database.string(), output.string()};
@@ -42,16 +51,19 @@ class Firebird4Rebuild : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(output))
       if (entry.is_directory() && entry.path().filename().string().starts_with("Recovered ")) folder = entry.path();
     EXPECT_FALSE(folder.empty()) << recovery.out;
+    return folder;
+  }
 
+  // vorl_exec in batch mode with the Firebird named on its command line.
+  static ProcessResult Rebuild(const fs::path& folder, const fs::path& firebird) {
     ProcessRequest wizard;
-    wizard.argv = {VORL_EXEC_PROGRAM, "--batch", "--firebird", KESTRUNE_FIREBIRD4_ROOT, folder.string() + "/"};
+    wizard.argv = {VORL_EXEC_PROGRAM, "--batch", "--firebird", firebird.string(), folder.string() + "/"};
     // Qt holds memory until exit; reports of it are noise.
     wizard.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
     wizard.timeLimit = std::chrono::minutes(5);
     const ProcessResult rebuild = RunProcess(wizard);
     EXPECT_TRUE(rebuild.Succeeded()) << rebuild.out << rebuild.err;
-    rebuildOutput = rebuild.out + rebuild.err;
-    return folder / ("Recovered_" + database.filename().string());
+    return rebuild;
   }
 
   void ExpectSameValues(const fs::path& database, const fs::path& rebuilt) {
@@ -158,5 +170,43 @@ TEST_F(Firebird4Rebuild, Firebird4DatabaseOfEveryTypeComesBackValueForValue) {
   ASSERT_TRUE(made.Succeeded() && made.err.empty()) << made.out << made.err;
   ExpectSameValues(database, rebuilt4, RecoverAndRebuild(database));
 }
+
+// Files older than Firebird 3's, which neither server opens: the folder
+// rebuilt into Firebird 4 holds what the same folder rebuilt into Firebird 3
+// holds, value for value (the Firebird 3 rebuild is checked against the
+// files' stated rows elsewhere).
+class Firebird4OlderSampleRebuild : public Firebird4Rebuild, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Firebird4OlderSampleRebuild, ComesBackAsInFirebird3) {
+  const fs::path database = original.WorkFolder() / GetParam();
+  fs::copy_file(fs::path(KESTRUNE_CORPUS_DIR) / GetParam(), database);
+  fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+  const fs::path folder = Recover(database);
+  const fs::path folder3 = folder.string() + " for Firebird 3";
+  fs::copy(folder, folder3, fs::copy_options::recursive);
+  const std::string rebuiltName = "Recovered_" + database.filename().string();
+
+  const ProcessResult firebird3 = Rebuild(folder3, FirebirdRoot::ProgramFolder(FirebirdServer::kFirebird3));
+  EXPECT_NE(firebird3.out.find("Server version: Firebird 3 (ODS 12)"), std::string::npos) << firebird3.out;
+  const ProcessResult firebird4 = Rebuild(folder, KESTRUNE_FIREBIRD4_ROOT);
+  EXPECT_NE(firebird4.out.find("Server version: Firebird 4 (ODS 13)"), std::string::npos) << firebird4.out;
+  ASSERT_TRUE(fs::exists(folder3 / rebuiltName)) << firebird3.out << firebird3.err;
+  ASSERT_TRUE(fs::exists(folder / rebuiltName)) << firebird4.out << firebird4.err;
+
+  const CompareResult compared = CompareDatabases(folder3 / rebuiltName, original, folder / rebuiltName, rebuilt4);
+  EXPECT_TRUE(compared.equal) << compared.differences;
+  // The hospital sample's tables are all empty.
+  EXPECT_GT(compared.tablesCompared, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, Firebird4OlderSampleRebuild,
+                         ::testing::Values("activity_ods10_0.fdb", "employee_ods11_1.gdb", "fb20_test_ods11_0.fdb",
+                                           "fb21_test_ods11_1.fdb", "fb25_test_ods11_2.fdb", "hospital_ods11_2.fdb"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 }  // namespace
