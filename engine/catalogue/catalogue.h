@@ -48,6 +48,10 @@ class Catalogue {
   std::vector<CRdbROLES> m_RDB$ROLES;
   // Firebird 3 and later.
   std::vector<CRdbPACKAGES> m_RDB$PACKAGES;
+  std::vector<CRdbAUTH_MAPPING> m_RDB$AUTH_MAPPING;
+  // Firebird 4 and later.
+  std::vector<CRdbPUBLICATIONS> m_RDB$PUBLICATIONS;
+  std::vector<CRdbPUBLICATION_TABLES> m_RDB$PUBLICATION_TABLES;
 
   // Builds the lookups; call once the rows are in.
   void Index();

@@ -64,7 +64,8 @@ class CDatabase {
   template <typename Row>
   std::vector<Row> ReadBuiltIn(const SystemRelation<Row>& relation) const;
   std::vector<PageListEntry> PagesOfRdbPages() const;
-  std::vector<CRdbPACKAGES> ReadPackages() const;
+  template <typename Row>
+  std::vector<Row> ReadNamed(const SystemRelation<Row>& named) const;
   void MapFiles();
   void ReadInventory();
 

@@ -96,6 +96,16 @@ class RelationReader {
     if (value.kind == Value::Kind::kInteger) row.*member = static_cast<int16_t>(value.integer);
   }
 
+  static void Assign(Row& row, SqlSecurity Row::*member, const Value& value, const RecordStream&, BlobReader&,
+                     const char*) {
+    if (value.kind == Value::Kind::kBoolean) row.*member = value.boolean != 0;
+  }
+
+  static void Assign(Row& row, OctetsField Row::*member, const Value& value, const RecordStream&, BlobReader&,
+                     const char*) {
+    if (value.kind == Value::Kind::kText) (row.*member).bytes = std::string(value.text);
+  }
+
   void Assign(Row& row, BlobField Row::*member, const Value& value, const RecordStream& stream, BlobReader& blobs,
               const char* name) {
     if (value.kind != Value::Kind::kBlob) return;

@@ -41,7 +41,8 @@ enum class Kind : uint8_t {
 
 template <typename Row>
 using MemberOf = std::variant<std::monostate, std::string Row::*, int16_t Row::*, int32_t Row::*, int64_t Row::*,
-                              std::optional<int16_t> Row::*, BlobField Row::*>;
+                              std::optional<int16_t> Row::*, BlobField Row::*, SqlSecurity Row::*,
+                              OctetsField Row::*>;
 
 template <typename Row>
 struct SystemField {
@@ -88,7 +89,7 @@ std::vector<LayoutField> BuiltInLayout(const SystemRelation<Row>& relation, cons
   return layout;
 }
 
-// The 32 relations of every catalogue, and RDB$PACKAGES of Firebird 3 on.
+// The 32 relations of every catalogue.
 const SystemRelation<CRdbPAGES>& RdbPages();
 const SystemRelation<CRdbDATABASE>& RdbDatabase();
 const SystemRelation<CRdbFIELDS>& RdbFields();
@@ -121,9 +122,13 @@ const SystemRelation<CRdbCHARACTER_SETS>& RdbCharacterSets();
 const SystemRelation<CRdbCOLLATIONS>& RdbCollations();
 const SystemRelation<CRdbEXCEPTIONS>& RdbExceptions();
 const SystemRelation<CRdbROLES>& RdbRoles();
-// Its relation id and first pointer page differ between files: the
-// catalogue names them.
+// Relations of newer versions. Their relation ids and first pointer pages
+// differ between files, and the file's own catalogue lays out their fields:
+// the catalogue names them all.
 const SystemRelation<CRdbPACKAGES>& RdbPackages();
+const SystemRelation<CRdbAUTH_MAPPING>& RdbAuthMapping();
+const SystemRelation<CRdbPUBLICATIONS>& RdbPublications();
+const SystemRelation<CRdbPUBLICATION_TABLES>& RdbPublicationTables();
 
 // One of the 32 relations of every catalogue in one version's built-in
 // layout, for readers that go through them by id.

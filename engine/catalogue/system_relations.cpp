@@ -131,7 +131,8 @@ const SystemRelation<CRdbDATABASE>& RdbDatabase() {
       {Blob("RDB$DESCRIPTION", 1, &R::RDB$DESCRIPTION),
        Smallint<R>("RDB$RELATION_ID"),
        Char("RDB$SECURITY_CLASS", Width::kName, &R::RDB$SECURITY_CLASS),
-       Char("RDB$CHARACTER_SET_NAME", Width::kName, &R::RDB$CHARACTER_SET_NAME)}};
+       Char("RDB$CHARACTER_SET_NAME", Width::kName, &R::RDB$CHARACTER_SET_NAME),
+       FromCatalogue("RDB$SQL_SECURITY", &R::RDB$SQL_SECURITY)}};
   return relation;
 }
 
@@ -242,7 +243,8 @@ const SystemRelation<CRdbRELATIONS>& RdbRelations() {
        Blob<R>("RDB$EXTERNAL_DESCRIPTION", 1),
        Char("RDB$OWNER_NAME", Width::kName, &R::RDB$OWNER_NAME),
        Char<R>("RDB$DEFAULT_CLASS", Width::kName),
-       Smallint("RDB$FLAGS", &R::RDB$FLAGS)}};
+       Smallint("RDB$FLAGS", &R::RDB$FLAGS),
+       FromCatalogue("RDB$SQL_SECURITY", &R::RDB$SQL_SECURITY)}};
   return relation;
 }
 
@@ -309,7 +311,10 @@ const SystemRelation<CRdbTRIGGERS>& RdbTriggers() {
        Blob("RDB$DESCRIPTION", 1, &R::RDB$DESCRIPTION),
        Smallint("RDB$TRIGGER_INACTIVE", &R::RDB$TRIGGER_INACTIVE),
        Smallint("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG),
-       Smallint("RDB$FLAGS", &R::RDB$FLAGS)}};
+       Smallint("RDB$FLAGS", &R::RDB$FLAGS),
+       FromCatalogue("RDB$ENGINE_NAME", &R::RDB$ENGINE_NAME),
+       FromCatalogue("RDB$ENTRYPOINT", &R::RDB$ENTRYPOINT),
+       FromCatalogue("RDB$SQL_SECURITY", &R::RDB$SQL_SECURITY)}};
   return relation;
 }
 
@@ -337,7 +342,9 @@ const SystemRelation<CRdbFUNCTIONS>& RdbFunctions() {
        Smallint("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG),
        FromCatalogue("RDB$PACKAGE_NAME", &R::RDB$PACKAGE_NAME),
        FromCatalogue("RDB$FUNCTION_SOURCE", &R::RDB$FUNCTION_SOURCE),
-       FromCatalogue("RDB$DETERMINISTIC_FLAG", &R::RDB$DETERMINISTIC_FLAG)}};
+       FromCatalogue("RDB$DETERMINISTIC_FLAG", &R::RDB$DETERMINISTIC_FLAG),
+       FromCatalogue("RDB$ENGINE_NAME", &R::RDB$ENGINE_NAME),
+       FromCatalogue("RDB$SQL_SECURITY", &R::RDB$SQL_SECURITY)}};
   return relation;
 }
 
@@ -491,7 +498,10 @@ const SystemRelation<CRdbPROCEDURES>& RdbProcedures() {
        Char("RDB$OWNER_NAME", Width::kName, &R::RDB$OWNER_NAME),
        Blob<R>("RDB$RUNTIME", 5),
        Smallint("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG),
-       FromCatalogue("RDB$PACKAGE_NAME", &R::RDB$PACKAGE_NAME)}};
+       FromCatalogue("RDB$PACKAGE_NAME", &R::RDB$PACKAGE_NAME),
+       FromCatalogue("RDB$ENGINE_NAME", &R::RDB$ENGINE_NAME),
+       FromCatalogue("RDB$ENTRYPOINT", &R::RDB$ENTRYPOINT),
+       FromCatalogue("RDB$SQL_SECURITY", &R::RDB$SQL_SECURITY)}};
   return relation;
 }
 
@@ -558,7 +568,8 @@ const SystemRelation<CRdbROLES>& RdbRoles() {
   static const SystemRelation<R> relation{"RDB$ROLES", 31, 66,
       {Char("RDB$ROLE_NAME", Width::kName, &R::RDB$ROLE_NAME),
        Char("RDB$OWNER_NAME", Width::kName, &R::RDB$OWNER_NAME),
-       FromCatalogue("RDB$DESCRIPTION", &R::RDB$DESCRIPTION)}};
+       FromCatalogue("RDB$DESCRIPTION", &R::RDB$DESCRIPTION),
+       FromCatalogue("RDB$SYSTEM_PRIVILEGES", &R::RDB$SYSTEM_PRIVILEGES)}};
   return relation;
 }
 
@@ -569,7 +580,40 @@ const SystemRelation<CRdbPACKAGES>& RdbPackages() {
        FromCatalogue("RDB$PACKAGE_HEADER_SOURCE", &R::RDB$PACKAGE_HEADER_SOURCE),
        FromCatalogue("RDB$PACKAGE_BODY_SOURCE", &R::RDB$PACKAGE_BODY_SOURCE),
        FromCatalogue("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG),
-       FromCatalogue("RDB$DESCRIPTION", &R::RDB$DESCRIPTION)}};
+       FromCatalogue("RDB$DESCRIPTION", &R::RDB$DESCRIPTION),
+       FromCatalogue("RDB$SQL_SECURITY", &R::RDB$SQL_SECURITY)}};
+  return relation;
+}
+
+const SystemRelation<CRdbAUTH_MAPPING>& RdbAuthMapping() {
+  using R = CRdbAUTH_MAPPING;
+  static const SystemRelation<R> relation{"RDB$AUTH_MAPPING", 0, 0,
+      {FromCatalogue("RDB$MAP_NAME", &R::RDB$MAP_NAME),
+       FromCatalogue("RDB$MAP_USING", &R::RDB$MAP_USING),
+       FromCatalogue("RDB$MAP_PLUGIN", &R::RDB$MAP_PLUGIN),
+       FromCatalogue("RDB$MAP_DB", &R::RDB$MAP_DB),
+       FromCatalogue("RDB$MAP_FROM_TYPE", &R::RDB$MAP_FROM_TYPE),
+       FromCatalogue("RDB$MAP_FROM", &R::RDB$MAP_FROM),
+       FromCatalogue("RDB$MAP_TO_TYPE", &R::RDB$MAP_TO_TYPE),
+       FromCatalogue("RDB$MAP_TO", &R::RDB$MAP_TO),
+       FromCatalogue("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG)}};
+  return relation;
+}
+
+const SystemRelation<CRdbPUBLICATIONS>& RdbPublications() {
+  using R = CRdbPUBLICATIONS;
+  static const SystemRelation<R> relation{"RDB$PUBLICATIONS", 0, 0,
+      {FromCatalogue("RDB$PUBLICATION_NAME", &R::RDB$PUBLICATION_NAME),
+       FromCatalogue("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG),
+       FromCatalogue("RDB$ACTIVE_FLAG", &R::RDB$ACTIVE_FLAG)}};
+  return relation;
+}
+
+const SystemRelation<CRdbPUBLICATION_TABLES>& RdbPublicationTables() {
+  using R = CRdbPUBLICATION_TABLES;
+  static const SystemRelation<R> relation{"RDB$PUBLICATION_TABLES", 0, 0,
+      {FromCatalogue("RDB$PUBLICATION_NAME", &R::RDB$PUBLICATION_NAME),
+       FromCatalogue("RDB$TABLE_NAME", &R::RDB$TABLE_NAME)}};
   return relation;
 }
 

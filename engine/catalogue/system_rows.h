@@ -22,6 +22,17 @@ struct BlobField {
   }
 };
 
+// A CHAR of character set OCTETS: the stored bytes as they are, zeros and
+// spaces included; empty when NULL.
+struct OctetsField {
+  std::string bytes;
+};
+
+// The SQL SECURITY of an object (Firebird 4 and later): true for DEFINER,
+// false for INVOKER; unset where the object leaves it to the database's
+// default, and in files of older versions.
+using SqlSecurity = std::optional<bool>;
+
 struct CRdbPAGES {
   int32_t RDB$PAGE_NUMBER = 0;
   int16_t RDB$RELATION_ID = 0;
@@ -33,6 +44,8 @@ struct CRdbDATABASE {
   BlobField RDB$DESCRIPTION;
   std::string RDB$SECURITY_CLASS;
   std::string RDB$CHARACTER_SET_NAME;
+  // Firebird 4 and later: the default of objects that set none.
+  SqlSecurity RDB$SQL_SECURITY;
 };
 
 struct CRdbFIELDS {
@@ -103,6 +116,8 @@ struct CRdbRELATIONS {
   std::string RDB$RELATION_NAME;
   std::string RDB$OWNER_NAME;
   int16_t RDB$FLAGS = 0;
+  // Firebird 4 and later.
+  SqlSecurity RDB$SQL_SECURITY;
 };
 
 struct CRdbVIEW_RELATIONS {
@@ -145,6 +160,11 @@ struct CRdbTRIGGERS {
   int16_t RDB$TRIGGER_INACTIVE = 0;
   int16_t RDB$SYSTEM_FLAG = 0;
   int16_t RDB$FLAGS = 0;
+  // Firebird 3 and later: the engine and entry point of a trigger of an
+  // external engine; Firebird 4 and later: its SQL SECURITY.
+  std::string RDB$ENGINE_NAME;
+  std::string RDB$ENTRYPOINT;
+  SqlSecurity RDB$SQL_SECURITY;
 };
 
 struct CRdbDEPENDENCIES {
@@ -165,6 +185,10 @@ struct CRdbFUNCTIONS {
   std::string RDB$PACKAGE_NAME;
   BlobField RDB$FUNCTION_SOURCE;
   int16_t RDB$DETERMINISTIC_FLAG = 0;
+  // The engine of a function of an external engine (its entry point is
+  // RDB$ENTRYPOINT); Firebird 4 and later: its SQL SECURITY.
+  std::string RDB$ENGINE_NAME;
+  SqlSecurity RDB$SQL_SECURITY;
 };
 
 struct CRdbFUNCTION_ARGUMENTS {
@@ -269,8 +293,12 @@ struct CRdbPROCEDURES {
   BlobField RDB$PROCEDURE_SOURCE;
   std::string RDB$OWNER_NAME;
   int16_t RDB$SYSTEM_FLAG = 0;
-  // Firebird 3 and later.
+  // Firebird 3 and later: the package, and the engine and entry point of a
+  // procedure of an external engine; Firebird 4 and later: its SQL SECURITY.
   std::string RDB$PACKAGE_NAME;
+  std::string RDB$ENGINE_NAME;
+  std::string RDB$ENTRYPOINT;
+  SqlSecurity RDB$SQL_SECURITY;
 };
 
 struct CRdbPROCEDURE_PARAMETERS {
@@ -316,6 +344,9 @@ struct CRdbROLES {
   std::string RDB$OWNER_NAME;
   // Firebird 2 and later.
   BlobField RDB$DESCRIPTION;
+  // Firebird 4 and later: bit n of the 8 bytes (least significant bit of
+  // the first byte first) grants system privilege n.
+  OctetsField RDB$SYSTEM_PRIVILEGES;
 };
 
 // Firebird 3 and later; the file's own catalogue lays out all its fields.
@@ -325,4 +356,37 @@ struct CRdbPACKAGES {
   BlobField RDB$PACKAGE_BODY_SOURCE;
   int16_t RDB$SYSTEM_FLAG = 0;
   BlobField RDB$DESCRIPTION;
+  // Firebird 4 and later.
+  SqlSecurity RDB$SQL_SECURITY;
+};
+
+// Firebird 3 and later: the mappings of the database from what an
+// authentication found to a user or role. NULL texts are empty.
+struct CRdbAUTH_MAPPING {
+  std::string RDB$MAP_NAME;
+  // 'P' a plugin (RDB$MAP_PLUGIN, any when empty), 'S' any plugin server
+  // wide, 'M' another mapping, '*' any method.
+  std::string RDB$MAP_USING;
+  std::string RDB$MAP_PLUGIN;
+  std::string RDB$MAP_DB;
+  std::string RDB$MAP_FROM_TYPE;
+  // '*' for any name of the type.
+  std::string RDB$MAP_FROM;
+  // 0 a user, 1 a role.
+  int16_t RDB$MAP_TO_TYPE = 0;
+  std::string RDB$MAP_TO;
+  int16_t RDB$SYSTEM_FLAG = 0;
+};
+
+// Firebird 4 and later: the publications for replication (RDB$DEFAULT, the
+// database's own) and the tables each includes.
+struct CRdbPUBLICATIONS {
+  std::string RDB$PUBLICATION_NAME;
+  int16_t RDB$SYSTEM_FLAG = 0;
+  int16_t RDB$ACTIVE_FLAG = 0;
+};
+
+struct CRdbPUBLICATION_TABLES {
+  std::string RDB$PUBLICATION_NAME;
+  std::string RDB$TABLE_NAME;
 };

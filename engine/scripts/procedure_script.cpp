@@ -25,7 +25,9 @@ std::vector<std::string> StatementsInOrder(const std::vector<PsqlRoutine>& routi
   for (const PsqlPackage& package : packages) {
     if (!package.body.empty()) statements.push_back(PackageBodyStatement(package));
   }
-  for (const PsqlRoutine& routine : routines) statements.push_back(CompletionStatement(routine));
+  for (const PsqlRoutine& routine : routines) {
+    if (!routine.IsExternal()) statements.push_back(CompletionStatement(routine));
+  }
   return statements;
 }
 

@@ -1,13 +1,16 @@
-// The functions written in PSQL (Firebird 3 and later) that belong to no
-// package, with their arguments in position order. External functions stay
-// with the UDFs.
+// The functions written in PSQL or for an external engine (Firebird 3 and
+// later) that belong to no package, with their arguments in position order
+// and a PSQL function's SQL SECURITY where it sets one. Functions of a
+// module (UDFs) stay with the UDFs.
 #include <map>
 #include <string>
 
 #include "logger/logger.h"
+#include "scripts/external_clause.h"
 #include "scripts/parameter_type.h"
 #include "scripts/psql_routine.h"
 #include "scripts/sql_name.h"
+#include "scripts/sql_security.h"
 
 namespace {
 
@@ -49,19 +52,26 @@ void CollectFunctions(PassContext& pass, std::vector<PsqlRoutine>& routines) {
   for (const CRdbFUNCTIONS& function : pass.catalogue.m_RDB$FUNCTIONS) {
     pass.ThrowIfCancelled();
     // The server's own functions exist in every new database, a package's
-    // are written with it, and those with a module are external ones.
+    // are written with it, and those with a module are UDFs.
     if (function.RDB$SYSTEM_FLAG != 0 || !function.RDB$PACKAGE_NAME.empty() || !function.RDB$MODULE_NAME.empty()) {
       continue;
     }
-    // Functions of an external engine (no PSQL source) need that engine's
-    // module, which a recovery cannot bring back.
+    // A function of an external engine has no source; the server needs its
+    // module to take the declaration.
+    std::string external = ExternalClause(function.RDB$ENGINE_NAME, function.RDB$ENTRYPOINT);
+    if (!external.empty()) {
+      routines.push_back({"FUNCTION", SqlName(function.RDB$FUNCTION_NAME), Header(pass.catalogue, function), {}, "",
+                          std::move(external)});
+      continue;
+    }
     const std::string_view source = function.RDB$FUNCTION_SOURCE.Text();
     if (source.empty()) {
       pass.log.ErrorFormat("Exception occured while trying to generate SQL for FUNCTION '%s' creation",
                            function.RDB$FUNCTION_NAME.c_str());
       continue;
     }
-    routines.push_back({"FUNCTION", SqlName(function.RDB$FUNCTION_NAME), Header(pass.catalogue, function),
+    routines.push_back({"FUNCTION", SqlName(function.RDB$FUNCTION_NAME),
+                        Header(pass.catalogue, function) + SqlSecurityClause(function.RDB$SQL_SECURITY),
                         std::string(source), "BEGIN\n  RETURN NULL;\nEND"});
   }
 }

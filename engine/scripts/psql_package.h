@@ -12,6 +12,8 @@
 struct PsqlPackage {
   // Ready for statements.
   std::string name;
+  // " SQL SECURITY ..." where the package sets one.
+  std::string security;
   // "BEGIN ... END" after AS, as the catalogue holds them.
   std::string header;
   std::string body;
@@ -24,7 +26,7 @@ class Logger;
 std::vector<PsqlPackage> CollectPackages(const Catalogue& catalogue, Logger& log);
 
 inline std::string PackageHeaderStatement(const PsqlPackage& package) {
-  return "CREATE PACKAGE " + package.name + " AS\n" + package.header + "\n";
+  return "CREATE PACKAGE " + package.name + package.security + " AS\n" + package.header + "\n";
 }
 
 inline std::string PackageBodyStatement(const PsqlPackage& package) {

@@ -1,13 +1,16 @@
 // The stored procedures of the database that belong to no package, with
-// their parameters in parameter number order.
+// their parameters in parameter number order: PSQL ones with their SQL
+// SECURITY where they set one, and those of an external engine.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "logger/logger.h"
+#include "scripts/external_clause.h"
 #include "scripts/parameter_type.h"
 #include "scripts/psql_routine.h"
 #include "scripts/sql_name.h"
+#include "scripts/sql_security.h"
 
 namespace {
 
@@ -63,6 +66,14 @@ void CollectProcedures(PassContext& pass, std::vector<PsqlRoutine>& routines, in
     pass.ThrowIfCancelled();
     // The procedures of a package are written with their package.
     if (procedure.RDB$SYSTEM_FLAG != 0 || !procedure.RDB$PACKAGE_NAME.empty()) continue;
+    // A procedure of an external engine has no source; the server needs its
+    // module to take the declaration.
+    std::string external = ExternalClause(procedure.RDB$ENGINE_NAME, procedure.RDB$ENTRYPOINT);
+    if (!external.empty()) {
+      routines.push_back({"PROCEDURE", SqlName(procedure.RDB$PROCEDURE_NAME), Header(pass.catalogue, procedure), {},
+                          "", std::move(external)});
+      continue;
+    }
     const std::string_view source = procedure.RDB$PROCEDURE_SOURCE.Text();
     if (source.empty()) {
       pass.log.ErrorFormat("Exception occured while trying to generate SQL for PROCEDURE '%s' creation",
@@ -70,7 +81,8 @@ void CollectProcedures(PassContext& pass, std::vector<PsqlRoutine>& routines, in
       ++failed;
       continue;
     }
-    routines.push_back({"PROCEDURE", SqlName(procedure.RDB$PROCEDURE_NAME), Header(pass.catalogue, procedure),
+    routines.push_back({"PROCEDURE", SqlName(procedure.RDB$PROCEDURE_NAME),
+                        Header(pass.catalogue, procedure) + SqlSecurityClause(procedure.RDB$SQL_SECURITY),
                         std::string(source),
                         procedure.RDB$PROCEDURE_OUTPUTS > 0 ? "BEGIN\n  SUSPEND;\nEND" : "BEGIN\n  EXIT;\nEND"});
   }

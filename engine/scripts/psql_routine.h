@@ -22,9 +22,16 @@ struct PsqlRoutine {
   // A body that compiles whatever the routine does: callers that select from
   // a procedure compile only when it suspends.
   const char* emptyBody;
+  // For a routine of an external engine, "EXTERNAL NAME '...' ENGINE ...":
+  // its declaration is all of it, and it has no body to complete.
+  std::string external = {};
+
+  bool IsExternal() const { return !external.empty(); }
 };
 
 inline std::string DeclarationStatement(const PsqlRoutine& routine) {
+  if (routine.IsExternal())
+    return std::string("CREATE ") + routine.kind + " " + routine.name + " " + routine.header + "\n" + routine.external;
   return std::string("CREATE ") + routine.kind + " " + routine.name + " " + routine.header + " AS\n" +
          routine.emptyBody + "\n";
 }
@@ -34,9 +41,9 @@ inline std::string CompletionStatement(const PsqlRoutine& routine) {
          routine.source + "\n\n";
 }
 
-// The database's stored procedures and PSQL functions that belong to no
-// package, each with its header and body, appended to routines. A routine
-// whose body cannot be read is logged and left out; failed counts the
-// procedures among them.
+// The database's stored procedures and functions that belong to no package,
+// written in PSQL or for an external engine, each with its header and body,
+// appended to routines. A PSQL routine whose body cannot be read is logged
+// and left out; failed counts the procedures among them.
 void CollectProcedures(PassContext& pass, std::vector<PsqlRoutine>& routines, int32_t& failed);
 void CollectFunctions(PassContext& pass, std::vector<PsqlRoutine>& routines);

@@ -8,6 +8,7 @@
 #include "scripts/loader_functions.h"
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
+#include "scripts/sql_security.h"
 #include "scripts/sql_text.h"
 
 namespace {
@@ -42,6 +43,7 @@ const Pass kPasses[] = {
     {&WriteGrantScript, "Pass 11: Creating Grants...", "Grants", 0},
     {&WriteTriggerScript, "Pass 12: Creating Triggers...", "Triggers", 0},
     {&WriteCommentScript, "Pass 13: Creating Comments...", "Comments", 0},
+    {&WriteSettingsScript, "Pass 14: Creating Settings...", "Settings", 0},
 };
 
 // The part of a path after its last separator.
@@ -60,6 +62,15 @@ std::string DefaultCharacterSet(const Catalogue& catalogue) {
   return " DEFAULT CHARACTER SET " + SqlName(catalogue.m_RDB$DATABASE[0].RDB$CHARACTER_SET_NAME);
 }
 
+// The SQL SECURITY that objects setting none take (Firebird 4), where the
+// original set one. Objects keep their own unset: the default is asked when
+// they run, so it may be set before any of them is made.
+std::string DefaultSqlSecurity(const Catalogue& catalogue) {
+  if (catalogue.m_RDB$DATABASE.empty()) return {};
+  const std::string security = SqlSecurityClause(catalogue.m_RDB$DATABASE[0].RDB$SQL_SECURITY);
+  return security.empty() ? std::string() : "ALTER DATABASE SET DEFAULT" + security + ";\n";
+}
+
 // database.sql connects with the default administrator password, the one a
 // fresh server has, whatever the host passed for the other scripts.
 // Its first line names the version of the file it came from: a server
@@ -71,6 +82,7 @@ void WriteDatabaseScript(ScriptSet& scripts, const std::string& target, const st
   script.Write("CONNECT " + StringLiteral(target) + " USER 'SYSDBA' PASSWORD " + StringLiteral(password) +
                ";\nDROP DATABASE;\nCREATE DATABASE " + StringLiteral(target) + " USER 'SYSDBA' PASSWORD " +
                StringLiteral(password) + DefaultCharacterSet(catalogue) + ";\n");
+  script.Write(DefaultSqlSecurity(catalogue));
   script.Write("COMMIT;\n");
 }
 

@@ -17,3 +17,4 @@ void WriteRoleScript(PassContext& pass);
 void WriteGrantScript(PassContext& pass);
 void WriteTriggerScript(PassContext& pass);
 void WriteCommentScript(PassContext& pass);
+void WriteSettingsScript(PassContext& pass);

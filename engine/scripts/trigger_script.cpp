@@ -1,13 +1,15 @@
 // The Triggers script of the recovered database: every trigger that is not
-// the server's own, with its state, moment, events, position and body. The
-// DDL triggers come last: they fire on the CREATE TRIGGER statements made
-// after them.
+// the server's own, with its state, moment, events, position, SQL SECURITY
+// where it sets one, and body or external entry point. The DDL triggers
+// come last: they fire on the CREATE TRIGGER statements made after them.
 #include <string>
 #include <vector>
 
+#include "scripts/external_clause.h"
 #include "scripts/pass_rating.h"
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
+#include "scripts/sql_security.h"
 #include "scripts/statement_terminator.h"
 #include "scripts/trigger_type_text.h"
 
@@ -25,6 +27,11 @@ std::string TriggerStatement(const CRdbTRIGGERS& trigger) {
   text += trigger.RDB$TRIGGER_INACTIVE != 0 ? "INACTIVE " : "ACTIVE ";
   text += TriggerTypeText(type);
   text += "POSITION " + std::to_string(trigger.RDB$TRIGGER_SEQUENCE) + "\n";
+  // A trigger of an external engine has no source, and no SQL SECURITY.
+  const std::string external = ExternalClause(trigger.RDB$ENGINE_NAME, trigger.RDB$ENTRYPOINT);
+  if (!external.empty()) return text + external + "\n";
+  const std::string security = SqlSecurityClause(trigger.RDB$SQL_SECURITY);
+  if (!security.empty()) text += security.substr(1) + "\n";
   text += std::string(trigger.RDB$TRIGGER_SOURCE.Text()) + " ";
   return text + "\n";
 }

@@ -88,6 +88,36 @@ std::string DescriptionQuery() {
   return query + "\nORDER BY 1, 2;\n";
 }
 
+// The mappings of the database (Firebird 3 and later), field by field.
+std::string MappingQuery() {
+  return "SELECT TRIM(RDB$MAP_NAME) MAPPING_NAME, TRIM(RDB$MAP_USING) MAP_USING, TRIM(RDB$MAP_PLUGIN) MAP_PLUGIN, "
+         "TRIM(RDB$MAP_DB) MAP_DB, TRIM(RDB$MAP_FROM_TYPE) MAP_FROM_TYPE, CAST(TRIM(RDB$MAP_FROM) AS VARCHAR(255)) "
+         "MAP_FROM, RDB$MAP_TO_TYPE, TRIM(RDB$MAP_TO) MAP_TO FROM RDB$AUTH_MAPPING WHERE "
+         "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1;\n";
+}
+
+// Firebird 4's facts of objects: SQL SECURITY, external engines, system
+// privileges, the publication.
+std::string Firebird4Queries() {
+  const std::string user = " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, 2;\n";
+  return "SET LIST ON;\n"
+         "SELECT RDB$SQL_SECURITY DEFAULT_SQL_SECURITY FROM RDB$DATABASE;\n"
+         "SELECT TRIM(RDB$RELATION_NAME) RELATION_NAME, '' NO_PACKAGE, RDB$SQL_SECURITY FROM RDB$RELATIONS" + user +
+         "SELECT TRIM(RDB$PROCEDURE_NAME) PROCEDURE_NAME, TRIM(RDB$PACKAGE_NAME) PROCEDURE_PACKAGE, RDB$SQL_SECURITY, "
+         "TRIM(RDB$ENGINE_NAME) ENGINE, TRIM(RDB$ENTRYPOINT) ENTRY FROM RDB$PROCEDURES" + user +
+         "SELECT TRIM(RDB$FUNCTION_NAME) FUNCTION_NAME, TRIM(RDB$PACKAGE_NAME) FUNCTION_PACKAGE, RDB$SQL_SECURITY, "
+         "TRIM(RDB$ENGINE_NAME) ENGINE, TRIM(RDB$ENTRYPOINT) ENTRY FROM RDB$FUNCTIONS" + user +
+         "SELECT TRIM(RDB$PACKAGE_NAME) PACKAGE_NAME, '' NO_PACKAGE, RDB$SQL_SECURITY FROM RDB$PACKAGES" + user +
+         "SELECT TRIM(RDB$TRIGGER_NAME) TRIGGER_NAME, '' NO_PACKAGE, RDB$SQL_SECURITY, TRIM(RDB$ENGINE_NAME) ENGINE, "
+         "TRIM(RDB$ENTRYPOINT) ENTRY FROM RDB$TRIGGERS" + user +
+         "SELECT TRIM(RDB$ROLE_NAME) ROLE_NAME, RDB$SYSTEM_PRIVILEGES FROM RDB$ROLES WHERE RDB$ROLE_NAME NOT "
+         "STARTING WITH 'RDB$' ORDER BY 1;\n"
+         "SELECT TRIM(RDB$PUBLICATION_NAME) PUBLICATION_NAME, RDB$ACTIVE_FLAG, RDB$AUTO_ENABLE FROM "
+         "RDB$PUBLICATIONS ORDER BY 1;\n"
+         "SELECT TRIM(RDB$PUBLICATION_NAME) PUBLISHED_IN, TRIM(RDB$TABLE_NAME) PUBLISHED_TABLE FROM "
+         "RDB$PUBLICATION_TABLES ORDER BY 1, 2;\n";
+}
+
 std::string Queries(const std::string& suffix) {
   const std::string renamed = "TRIM(C.RDB$CONSTRAINT_NAME) || '" + suffix + "'";
   return "SET LIST ON;\n" + DatabaseQuery() + TableColumnQuery() +
@@ -115,8 +145,8 @@ std::string Queries(const std::string& suffix) {
          "CAST(RDB$PACKAGE_BODY_SOURCE AS VARCHAR(8000)) PACKAGE_BODY, RDB$VALID_BODY_FLAG FROM RDB$PACKAGES WHERE "
          "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1;\n"
          "SELECT TRIM(RDB$EXCEPTION_NAME) EXCEPTION_NAME, RDB$MESSAGE FROM RDB$EXCEPTIONS ORDER BY 1;\n"
-         "SELECT TRIM(RDB$GENERATOR_NAME) GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-         "ORDER BY 1;\n"
+         "SELECT TRIM(RDB$GENERATOR_NAME) GENERATOR_NAME, RDB$INITIAL_VALUE GENERATOR_START, RDB$GENERATOR_INCREMENT "
+         "GENERATOR_STEP FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1;\n"
          "SELECT TRIM(I.RDB$INDEX_NAME) INDEX_NAME, TRIM(I.RDB$RELATION_NAME) ON_TABLE, I.RDB$UNIQUE_FLAG, "
          "I.RDB$INDEX_TYPE, COALESCE(I.RDB$INDEX_INACTIVE, 0) INACTIVE, CAST(I.RDB$EXPRESSION_SOURCE AS "
          "VARCHAR(8000)) INDEX_EXPRESSION, S.RDB$FIELD_POSITION, TRIM(S.RDB$FIELD_NAME) INDEX_COLUMN FROM "
@@ -158,7 +188,8 @@ std::string Queries(const std::string& suffix) {
          "SELECT TRIM(RDB$TRIGGER_NAME) TRIGGER_NAME, TRIM(RDB$RELATION_NAME) ON_TABLE, RDB$TRIGGER_TYPE, "
          "RDB$TRIGGER_INACTIVE, RDB$TRIGGER_SEQUENCE, CAST(RDB$TRIGGER_SOURCE AS VARCHAR(8000)) BODY FROM "
          "RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1;\n"
-         "SELECT TRIM(RDB$ROLE_NAME) ROLE_NAME FROM RDB$ROLES WHERE RDB$ROLE_NAME NOT STARTING WITH 'RDB$' ORDER BY 1;\n"
+         "SELECT TRIM(RDB$ROLE_NAME) ROLE_NAME FROM RDB$ROLES WHERE RDB$ROLE_NAME NOT STARTING WITH 'RDB$' ORDER BY 1;\n" +
+         MappingQuery() +
          "SELECT TRIM(RDB$USER) GRANTEE, RDB$PRIVILEGE, RDB$GRANT_OPTION, TRIM(RDB$RELATION_NAME) ON_OBJECT, "
          "TRIM(RDB$FIELD_NAME) ON_COLUMN, RDB$USER_TYPE, RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES WHERE RDB$USER <> "
          "'SYSDBA' AND " + UserRelation("RDB$RELATION_NAME") + " ORDER BY 1, 2, 4, 5, 3;\n" + DescriptionQuery();
@@ -172,6 +203,14 @@ std::string ListSchema(const kestrune::test::FirebirdRoot& root, const std::file
   options.database = database;
   const auto result = kestrune::test::RunIsqlText(root, Queries(constraintSuffix), options);
   // A query Firebird refuses would fail alike on both sides and compare equal.
+  EXPECT_EQ(result.err, "") << database;
+  return result.out + result.err;
+}
+
+std::string ListFirebird4Facts(const kestrune::test::FirebirdRoot& root, const std::filesystem::path& database) {
+  kestrune::test::IsqlOptions options;
+  options.database = database;
+  const auto result = kestrune::test::RunIsqlText(root, Firebird4Queries(), options);
   EXPECT_EQ(result.err, "") << database;
   return result.out + result.err;
 }

@@ -44,7 +44,8 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new EngineE
 // their own tests.
 const std::set<std::string> kSchemaScripts = {"database.sql", "UDFs.sql",       "Exceptions.sql",  "Generators.sql",
                                               "Domains.sql",  "Indices.sql",    "Views.sql",       "Procedures.sql",
-                                              "Constraints.sql", "Roles.sql",   "Grants.sql",      "Triggers.sql"};
+                                              "Constraints.sql", "Roles.sql",   "Grants.sql",      "Triggers.sql",
+                                              "Settings.sql"};
 
 void IgnoreStatus(const char*, void*) {}
 void IgnoreProgress(const char*, int32_t, void*) {}
@@ -209,6 +210,12 @@ const char* const kBehaviourFacts[] = {
     "DESCRIBED_NAME                  R_VIEWER\n",
     "DESCRIBED_NAME                  PK_ITEM\n",
     "DESCRIBED_NAME                  PK_ITEM.DOUBLED\n",
+    "GENERATOR_NAME                  S_STEP\nGENERATOR_START                 5\nGENERATOR_STEP                  3\n",
+    "GENERATOR_NAME                  S_FRESH\nGENERATOR_START                 10\nGENERATOR_STEP                  -2\n",
+    "MAPPING_NAME                    M_VIEWERS\nMAP_USING                       P\nMAP_PLUGIN                      SRP\n",
+    "MAP_FROM                        Domain\\Viewers\n",
+    "MAPPING_NAME                    M_ANY\nMAP_USING                       *\nMAP_PLUGIN                      <null>\n"
+    "MAP_DB                          OTHER_DB\n",
 };
 
 // The whole journey a user makes: the engine recovers, the wizard rebuilds.
@@ -232,6 +239,8 @@ TEST(SchemaRebuildTest, TheWizardsRebuildBehavesLikeTheOriginal) {
 
   for (const char* sql : {"SELECT GEN_ID(S_TICKET, 0) FROM RDB$DATABASE;",
                           "SELECT NEXT VALUE FOR S_TICKET FROM RDB$DATABASE;",
+                          "SELECT GEN_ID(S_STEP, 0), GEN_ID(S_FRESH, 0) FROM RDB$DATABASE;",
+                          "SELECT NEXT VALUE FOR S_STEP, NEXT VALUE FOR S_FRESH FROM RDB$DATABASE;",
                           "INSERT INTO ITEM (NAME, PRICE) VALUES ('Dora', 3) RETURNING ID;",
                           "INSERT INTO TICKET (ITEM_ID) VALUES (100) RETURNING NR;",
                           "SELECT * FROM P_ITEM(100);",
@@ -393,4 +402,111 @@ TEST(SchemaRebuildTest, GeneratorValuesOfOlderOnDiskVersions) {
     EXPECT_NE(ReadWhole(folder / "Generators.sql").find(c.expected), std::string::npos)
         << ReadWhole(folder / "Generators.sql");
   }
+}
+
+namespace {
+
+FirebirdRoot::Options Firebird4() {
+  FirebirdRoot::Options options;
+  options.server = kestrune::test::FirebirdServer::kFirebird4;
+  return options;
+}
+
+// Lines of the original's Firebird 4 listing: each fact of
+// firebird4_schema.sql is really listed, and so compared.
+const char* const kFirebird4Facts[] = {
+    "DEFAULT_SQL_SECURITY            <true>\n",
+    "RELATION_NAME                   T_OWNER\nNO_PACKAGE                      \nRDB$SQL_SECURITY                <true>\n",
+    "RELATION_NAME                   T_CALLER\nNO_PACKAGE                      \nRDB$SQL_SECURITY                <false>\n",
+    "RELATION_NAME                   T_DEFAULT\nNO_PACKAGE                      \nRDB$SQL_SECURITY                <null>\n",
+    "PROCEDURE_NAME                  P_DEFINER\nPROCEDURE_PACKAGE               <null>\nRDB$SQL_SECURITY                <true>\n",
+    "PROCEDURE_NAME                  P_INVOKER\nPROCEDURE_PACKAGE               <null>\nRDB$SQL_SECURITY                <false>\n",
+    "PROCEDURE_NAME                  P_UNSET\nPROCEDURE_PACKAGE               <null>\nRDB$SQL_SECURITY                <null>\n",
+    "ENGINE                          UDR\nENTRY                           vorl_udf.dll!put_array\n",
+    "FUNCTION_NAME                   F_INVOKER\nFUNCTION_PACKAGE                <null>\nRDB$SQL_SECURITY                <false>\n",
+    "FUNCTION_NAME                   F_DEFINER\nFUNCTION_PACKAGE                <null>\nRDB$SQL_SECURITY                <true>\n",
+    "PACKAGE_NAME                    PK_DEFINER\nNO_PACKAGE                      \nRDB$SQL_SECURITY                <true>\n",
+    "PACKAGE_NAME                    PK_UNSET\nNO_PACKAGE                      \nRDB$SQL_SECURITY                <null>\n",
+    "TRIGGER_NAME                    TR_DEFINER\nNO_PACKAGE                      \nRDB$SQL_SECURITY                <true>\n",
+    "TRIGGER_NAME                    TR_INVOKER\nNO_PACKAGE                      \nRDB$SQL_SECURITY                <false>\n",
+    "ENGINE                          UDR\nENTRY                           absent_module!log_row\n",
+    "ROLE_NAME                       R_ADMINISTRATION\nRDB$SYSTEM_PRIVILEGES           0200000400000000\n",
+    "ROLE_NAME                       R_OPERATOR\nRDB$SYSTEM_PRIVILEGES           8018090200000000\n",
+    "ROLE_NAME                       R_PLAIN\nRDB$SYSTEM_PRIVILEGES           0000000000000000\n",
+    "PUBLICATION_NAME                RDB$DEFAULT\nRDB$ACTIVE_FLAG                 1\n",
+    "PUBLISHED_TABLE                 T_LOG\n",
+    "PUBLISHED_TABLE                 T_OWNER\n",
+    "MAPPING_NAME                    m any\nMAP_USING                       *\n",
+    "MAP_FROM                        Domain\\Admins\n",
+    "GENERATOR_NAME                  S_STEP\nGENERATOR_START                 5\nGENERATOR_STEP                  3\n",
+};
+
+}  // namespace
+
+// A Firebird 4 database recovered and rebuilt by the wizard with Firebird 4:
+// SQL SECURITY, system privileges, mappings, the publication, the start and
+// step of sequences and routines of an external engine come back, and the
+// sequences go on where the original's stand.
+TEST(SchemaRebuildTest, Firebird4SchemaFactsComeBack) {
+  FirebirdRoot root(Firebird4());
+  TempDir work("kestrune-schema");
+  const fs::path original = MakeDatabase(root, work.path() / "firebird4_schema.fdb", SCHEMA_FIREBIRD4_SCRIPT);
+  // Firebird may change a file it reads: the engine reads a copy.
+  const fs::path copy = work.path() / "copy" / original.filename();
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(original, copy);
+  const fs::path folder = Recover(copy, work.path());
+  const schema_test::WizardRebuild rebuilt = schema_test::RebuildWithWizard(folder, copy, KESTRUNE_FIREBIRD4_ROOT);
+  ASSERT_TRUE(rebuilt.run.Succeeded()) << rebuilt.run.out << rebuilt.run.err;
+  EXPECT_EQ(rebuilt.errors, "");
+
+  const std::string expected =
+      schema_test::ListFirebird4Facts(root, original) + schema_test::ListSchema(root, original, "_1");
+  for (const char* fact : kFirebird4Facts) EXPECT_NE(expected.find(fact), std::string::npos) << fact << expected;
+  EXPECT_EQ(schema_test::ListFirebird4Facts(root, rebuilt.database) + schema_test::ListSchema(root, rebuilt.database, ""),
+            expected);
+
+  for (const char* sql : {"SELECT GEN_ID(S_STEP, 0), GEN_ID(S_FRESH, 0), GEN_ID(S_DOWN, 0), GEN_ID(S_PLAIN, 0) "
+                          "FROM RDB$DATABASE;",
+                          "SELECT NEXT VALUE FOR S_STEP, NEXT VALUE FOR S_FRESH, NEXT VALUE FOR S_DOWN, "
+                          "NEXT VALUE FOR S_PLAIN FROM RDB$DATABASE;",
+                          "SELECT * FROM T_OWNER ORDER BY ID;",
+                          "SELECT F_INVOKER(1), F_DEFINER(2), PK_DEFINER.TRIPLE(3) FROM RDB$DATABASE;"}) {
+    ExpectSameAnswers(root, original, rebuilt.database, sql);
+  }
+}
+
+// Functions of an external engine come back declared as they were: the
+// server needs their module to take the declaration, so the original and
+// the rebuild share a root that holds the module Firebird 4 ships.
+TEST(SchemaRebuildTest, Firebird4ExternalFunctionsComeBack) {
+  FirebirdRoot root(Firebird4());
+  const fs::path module = "libudf_compat.so";
+  fs::copy_file(FirebirdRoot::InstalledFirebirdHome(kestrune::test::FirebirdServer::kFirebird4) / "plugins" / "udr" /
+                    module,
+                root.UdrFolder() / module);
+  TempDir work("kestrune-schema");
+  const fs::path original = work.path() / "external_functions.fdb";
+  const auto made = RunIsqlText(root, "CREATE DATABASE '" + original.string() +
+                                          "';\n"
+                                          "CREATE FUNCTION F_FRAC (VAL DOUBLE PRECISION) RETURNS DOUBLE PRECISION\n"
+                                          "  EXTERNAL NAME 'udf_compat!UC_frac' ENGINE UDR;\n"
+                                          "CREATE FUNCTION \"f_div\" (N1 INTEGER, N2 INTEGER) RETURNS DOUBLE PRECISION\n"
+                                          "  EXTERNAL NAME 'udf_compat!UC_div' ENGINE UDR;\n"
+                                          "COMMIT;\n");
+  ASSERT_TRUE(made.Succeeded()) << made.err;
+  ASSERT_EQ(made.err, "");
+  const fs::path copy = work.path() / "copy" / original.filename();
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(original, copy);
+  const Rebuilt rebuilt = RecoverAndRebuild(root, copy, work.path());
+  EXPECT_EQ(SchemaErrors(rebuilt.rebuild), "");
+
+  const std::string expected = schema_test::ListFirebird4Facts(root, original);
+  EXPECT_NE(expected.find("ENGINE                          UDR\nENTRY                           udf_compat!UC_frac\n"),
+            std::string::npos)
+      << expected;
+  EXPECT_EQ(schema_test::ListFirebird4Facts(root, rebuilt.database), expected);
+  EXPECT_EQ(schema_test::ListSchema(root, rebuilt.database, ""), schema_test::ListSchema(root, original, "_1"));
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT F_FRAC(2.25), \"f_div\"(7, 2) FROM RDB$DATABASE;");
 }

@@ -37,7 +37,7 @@ std::string Errors(std::string log) {
 
 }  // namespace
 
-WizardRebuild RebuildWithWizard(const fs::path& recoveredFolder, const fs::path& original) {
+WizardRebuild RebuildWithWizard(const fs::path& recoveredFolder, const fs::path& original, const fs::path& serverRoot) {
   WizardRebuild rebuild;
   rebuild.database = recoveredFolder / ("Recovered_" + original.filename().string());
   if (std::string(VORL_EXEC_PROGRAM).empty()) {
@@ -46,7 +46,9 @@ WizardRebuild RebuildWithWizard(const fs::path& recoveredFolder, const fs::path&
   }
   kestrune::test::ProcessRequest wizard;
   // The wizard takes the folder with its trailing separator.
-  wizard.argv = {VORL_EXEC_PROGRAM, "--batch", recoveredFolder.string() + "/"};
+  wizard.argv = {VORL_EXEC_PROGRAM, "--batch"};
+  if (!serverRoot.empty()) wizard.argv.insert(wizard.argv.end(), {"--firebird", serverRoot.string()});
+  wizard.argv.push_back(recoveredFolder.string() + "/");
   // Qt holds memory until exit; reports of it are noise.
   wizard.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
   wizard.timeLimit = std::chrono::minutes(3);

@@ -19,7 +19,10 @@ struct WizardRebuild {
   std::filesystem::path database;
 };
 
-// Rebuilds the folder that the database named original was recovered into.
-WizardRebuild RebuildWithWizard(const std::filesystem::path& recoveredFolder, const std::filesystem::path& original);
+// Rebuilds the folder that the database named original was recovered into,
+// with the server the wizard finds, or the one installed at serverRoot
+// (--firebird) where one is given.
+WizardRebuild RebuildWithWizard(const std::filesystem::path& recoveredFolder, const std::filesystem::path& original,
+                                const std::filesystem::path& serverRoot = {});
 
 }  // namespace schema_test
