@@ -25,8 +25,15 @@ if [ $# -eq 0 ]; then
   # The newest recovered folder is this run's; the wizard rebuilds the
   # database inside it, blobs and arrays loaded through vorl_udf.
   folder=$(ls -td recovered/Recovered\ EMPLOYEE.FDB\ * | head -n 1)
-  build/bin/vorl_exec --batch "$folder/"
-  echo "Rebuilt database: $folder/Recovered_EMPLOYEE.FDB"
+  # vorl_exec exits non-zero when a script could not run or a statement
+  # failed: the rebuilt database would then lack what they make.
+  if build/bin/vorl_exec --batch "$folder/"; then
+    echo "Rebuild succeeded: $folder/Recovered_EMPLOYEE.FDB"
+  else
+    status=$?
+    echo "Rebuild FAILED (vorl_exec exit code $status): see the summary above and $folder/vorl_exec.log" >&2
+    exit 1
+  fi
 elif [ $# -eq 2 ]; then
   build/bin/kestrune "$1" "$2"
 else

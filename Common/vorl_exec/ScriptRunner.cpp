@@ -2,8 +2,10 @@
 
 #include <QProcess>
 
+#include "IsqlMessages.h"
 #include "MessageLines.h"
 #include "ScriptList.h"
+#include "StatementText.h"
 #include "WizardTexts.h"
 
 namespace {
@@ -18,6 +20,7 @@ ScriptRunner::ScriptRunner(ScriptRun run, std::atomic<int>& stopFlag) : run_(std
 
 int ScriptRunner::RunScripts() {
   const int count = static_cast<int>(run_.scripts.size());
+  summary_ = {count, 0, {}};
   emit runStarted(count);
 
   log_.setFileName(run_.scriptsFolder + QString::fromLatin1(WizardTexts::kLogFileName));
@@ -39,6 +42,12 @@ int ScriptRunner::RunScripts() {
   log_.close();
   emit runCompleted();
   return 0;
+}
+
+RunSummary ScriptRunner::Summary() const {
+  RunSummary summary = summary_;
+  summary.scriptsNotRun = notStarted_;
+  return summary;
 }
 
 void ScriptRunner::RunIsql(const QString& script) {
@@ -64,7 +73,7 @@ void ScriptRunner::RunIsql(const QString& script) {
   }
   tool.waitForFinished(-1);
   const QByteArray errors = tool.readAllStandardError();
-  Report(errors);
+  ReportToolOutput(script, errors, tool.exitStatus() == QProcess::CrashExit);
   // isql itself ran, but without an engine no statement of the script did:
   // the run must not end as if it had.
   if (errors.contains(kEngineLoadFailure)) {
@@ -73,11 +82,39 @@ void ScriptRunner::RunIsql(const QString& script) {
   }
 }
 
-void ScriptRunner::Report(const QByteArray& text) {
-  if (log_.isOpen()) {
-    log_.write(text);
-    log_.flush();
+// The log keeps the tool's bytes as they came; the list and the summary get
+// only what is not part of every rebuild's normal work.
+void ScriptRunner::ReportToolOutput(const QString& script, const QByteArray& errors, bool crashed) {
+  Log(errors);
+  ScriptMessages messages =
+      ReadScriptMessages(SplitMessageLines(errors), script == QLatin1String(WizardTexts::kDatabaseScriptName));
+  if (crashed) {
+    const QString ended = QString::fromLatin1(WizardTexts::kToolEndedAbnormally).arg(script);
+    Log(ended.toLocal8Bit() + '\n');
+    messages.lines << ended;
+    messages.failures << StatementFailure{ended};
   }
-  if (text.isEmpty()) return;
-  emit messagesAdded(QStringList{QString()} + SplitMessageLines(text));
+  List(messages.lines);
+  if (messages.failures.isEmpty()) return;
+  ScriptFailures failed{script, {}};
+  for (const StatementFailure& failure : messages.failures) {
+    const QString text = StatementText(run_.scriptsFolder + script, failure);
+    failed.statements << (text.isEmpty() ? failure.name : failure.name + QStringLiteral(": ") + text);
+  }
+  summary_.failures << failed;
+}
+
+void ScriptRunner::Report(const QByteArray& text) {
+  Log(text);
+  List(SplitMessageLines(text));
+}
+
+void ScriptRunner::Log(const QByteArray& text) {
+  if (!log_.isOpen()) return;
+  log_.write(text);
+  log_.flush();
+}
+
+void ScriptRunner::List(const QStringList& lines) {
+  if (!lines.isEmpty()) emit messagesAdded(QStringList{QString()} + lines);
 }

@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+#include "RunSummary.h"
 #include "ServerInstall.h"
 
 struct ScriptRun {
@@ -32,10 +33,13 @@ class ScriptRunner : public QObject {
   // that would not start, an engine that would not load.
   int ScriptsNotStarted() const { return notStarted_; }
   bool LogFileCreated() const { return logCreated_; }
+  // Complete once RunScripts has returned.
+  RunSummary Summary() const;
 
  signals:
   void runStarted(int scriptCount);
-  // An empty line, then the lines of one script's messages.
+  // An empty line, then the lines of one script's messages; nothing for a
+  // script that ran without a complaint.
   void messagesAdded(const QStringList& lines);
   void scriptFinished(int finished, int total);
   void logFileFailed(const QString& scriptsFolder);
@@ -43,11 +47,15 @@ class ScriptRunner : public QObject {
 
  private:
   void RunIsql(const QString& script);
+  void ReportToolOutput(const QString& script, const QByteArray& errors, bool crashed);
   void Report(const QByteArray& text);
+  void Log(const QByteArray& text);
+  void List(const QStringList& lines);
 
   ScriptRun run_;
   std::atomic<int>& stopFlag_;
   QFile log_;
   std::atomic<bool> logCreated_{false};
   std::atomic<int> notStarted_{0};
+  RunSummary summary_;
 };

@@ -57,6 +57,15 @@ inline constexpr char kOdsTooNew[] =
     "Cannot rebuild: the scripts in %1 come from a database of ODS %2, which %3 at %4 cannot create.\n"
     "Use a server whose engine writes ODS %5 (Firebird 4 or later for ODS 13): "
     "vorl_exec --firebird DIR, or the environment variable VORL_EXEC_FIREBIRD=DIR.";
+inline constexpr char kToolEndedAbnormally[] = "The server's tool ended abnormally while running %1";
+// The summary at the end of a run.
+inline constexpr char kSummaryCounts[] = "Scripts run: %1 of %2, statements failed: %3";
+inline constexpr char kSummaryScript[] = "%1: %2 failed";
+inline constexpr char kSummaryStatement[] = "   %1";
+inline constexpr char kSummaryMoreStatements[] = "   ... and %1 more, listed above and in vorl_exec.log";
+inline constexpr char kRebuildSucceeded[] = "Rebuild succeeded";
+inline constexpr char kRebuildFailed[] =
+    "Rebuild FAILED: the new database is incomplete; the messages above and vorl_exec.log say why";
 inline constexpr char kEngineNotLoaded[] = "The server could not load its engine, so %1 was not run";
 inline constexpr char kUsage[] =
     "usage: vorl_exec [--firebird DIR] [RECOVERED_FOLDER/]\n"

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTextStream>
 
+#include "RunSummary.h"
 #include "ScriptList.h"
 #include "ScriptRunner.h"
 #include "ServerDirectory.h"
@@ -167,10 +168,10 @@ int Cvorl_execApp::RunBatch() {
   const QString database = FindNewDatabase(scriptsFolder_);
   if (!database.isEmpty()) out << Text(WizardTexts::kDatabaseSavedAs) << scriptsFolder_ << database << '\n';
   if (runner.LogFileCreated()) out << Text(WizardTexts::kLogSavedAs).arg(scriptsFolder_) << '\n';
+  const RunSummary summary = runner.Summary();
+  for (const QString& line : SummaryLines(summary)) out << line << '\n';
   out.flush();
-  if (runner.ScriptsNotStarted() > 0) {
+  if (runner.ScriptsNotStarted() > 0)
     err << runner.ScriptsNotStarted() << " of " << scripts_.size() << " scripts could not be run\n";
-    return 1;
-  }
-  return 0;
+  return summary.Succeeded() ? 0 : 1;
 }

@@ -20,7 +20,8 @@ class Cvorl_execApp {
 
   // Dialog mode; returns the program's exit code.
   int InitInstance();
-  // Terminal mode: 0 when every script went to the tool.
+  // Terminal mode: 0 when every script went to the tool and no statement
+  // failed, 1 otherwise.
   int RunBatch();
 
  private:

@@ -11,6 +11,7 @@
 #include "AboutDlg.h"
 #include "LinkLabel.h"
 #include "ProgramIcon.h"
+#include "RunSummary.h"
 #include "ScriptList.h"
 #include "VorlPageDiagnostics.h"
 #include "VorlPagePropreties.h"
@@ -134,6 +135,7 @@ void Cvorl_execDlg::OnWorkerEnded() {
   if (!database.isEmpty()) closing << QString::fromLatin1(WizardTexts::kDatabaseSavedAs) + run_.scriptsFolder + database;
   if (runner_->LogFileCreated())
     closing << QString::fromLatin1(WizardTexts::kLogSavedAs).arg(run_.scriptsFolder);
+  closing << SummaryLines(runner_->Summary());
   diagnosticsPage_->AddMessages(closing);
   diagnosticsPage_->ScrollToEnd();
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Plays the server's SQL tool for the wizard's tests. For "-i NAME" it notes
 # NAME in calls.txt, holds while NAME.hold exists until NAME.release appears,
-# and writes NAME.err to its error output; its standard output is noise.
+# writes NAME.err to its error output and, where NAME.crash exists, ends by a
+# signal as a crashing server would; its standard output is noise.
 [ "$1" = "-i" ] || { echo "stand-in isql: expected -i NAME" >&2; exit 1; }
 printf '%s\n' "$2" >> calls.txt
 if [ -f "$2.hold" ]; then
@@ -11,4 +12,5 @@ if [ -f "$2.hold" ]; then
 fi
 echo "stand-in isql standard output"
 [ -f "$2.err" ] && cat "$2.err" >&2
+[ -f "$2.crash" ] && kill -SEGV $$
 exit 0

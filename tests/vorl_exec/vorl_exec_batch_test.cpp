@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include "TestFolder.h"
+#include "scripts/array_rows.h"
 #include "scripts/loader_functions.h"
 
 namespace {
@@ -129,13 +130,15 @@ TEST(Batch, RunsEveryScriptAndReportsOnTheTerminal) {
   const ShippedWizard wizard("");
   const Outcome outcome = RunBatch(folder.Path(), Environment(server.Root()), wizard.Program());
 
-  EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+  // The tool's complaint about database.sql fails the run.
+  EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
   EXPECT_EQ(folder.Calls(), QStringList({"database.sql", "T1.sql"}));
   for (const QString& expected :
        {QString("Cannot copy vorl_udf.dll to server directory\nPossible lost of blob data\n"),
         "Server tool: " + server.Bin() + "isql\n", QString("database.sql\t21 bytes\nT1.sql\tNot found\n"),
         QString("\nStatement failed\n   no database\nCommon progress (1/2)\nCommon progress (2/2)\n------\n"),
-        "Log-file was saved as " + folder.Path() + "vorl_exec.log\n"})
+        "Log-file was saved as " + folder.Path() + "vorl_exec.log\n"
+        "Scripts run: 2 of 2, statements failed: 1\ndatabase.sql: 1 failed\n   Statement failed\nRebuild FAILED: "})
     EXPECT_TRUE(outcome.out.contains(expected)) << expected.toStdString() << "\n--- in ---\n"
                                                 << outcome.out.toStdString();
   EXPECT_EQ(folder.Log(), "Statement failed\r\n\tno database\r\n");
@@ -187,10 +190,16 @@ TEST(Batch, IsqlFbBuildsTheDatabase) {
                                          "INSERT INTO T1 (ID, NAME) VALUES ('not a number', 'x');\nCOMMIT;\n");
   const Outcome outcome = RunBatch(folder.Path(), Environment(""));
 
-  ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString() << outcome.out.toStdString();
+  // One failed insert fails the run, and the summary names its script and statement.
+  EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString() << outcome.out.toStdString();
   EXPECT_TRUE(outcome.out.contains("Server tool: ")) << outcome.out.toStdString();
   EXPECT_TRUE(outcome.out.contains("Common progress (3/3)"));
   EXPECT_TRUE(outcome.out.contains("Database was saved as " + folder.Path() + "Recovered_T.GDB\n"));
+  EXPECT_TRUE(outcome.out.endsWith(
+      "Scripts run: 3 of 3, statements failed: 1\nT1_0002.sql: 1 failed\n"
+      "   After line 2 in file T1_0002.sql: INSERT INTO T1 (ID, NAME) VALUES ('not a number', 'x');\n"
+      "Rebuild FAILED: the new database is incomplete; the messages above and vorl_exec.log say why\n"))
+      << outcome.out.toStdString();
   // The failed insert is the server's message, listed and logged.
   EXPECT_TRUE(outcome.out.contains("conversion error from string \"not a number\"")) << outcome.out.toStdString();
   EXPECT_TRUE(folder.Log().contains("conversion error from string \"not a number\""));
@@ -305,6 +314,20 @@ TEST(Batch, EngineThatCannotLoadFailsTheRun) {
   EXPECT_EQ(folder.Calls(), QStringList({"database.sql", "T1.sql"}));
 }
 
+// A tool that dies mid-script may say nothing: its end fails the run all the same.
+TEST(Batch, ToolThatCrashesFailsTheRun) {
+  TestFolder folder;
+  StandInServer server;
+  folder.Write("runme.bat", RunScript({"database.sql", "T1.sql"}));
+  folder.Write("T1.sql.crash", "");
+  const Outcome outcome = RunBatch(folder.Path(), Environment(server.Root()));
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_TRUE(outcome.out.contains("Scripts run: 2 of 2, statements failed: 1\nT1.sql: 1 failed\n"
+                                   "   The server's tool ended abnormally while running T1.sql\n"))
+      << outcome.out.toStdString();
+  EXPECT_EQ(folder.Log(), "The server's tool ended abnormally while running T1.sql\n");
+}
+
 // Firebird 4 named by the option or by the variable: an ODS 13 database,
 // its blobs loaded by the function library from the private root.
 TEST(Batch, Firebird4BuildsAnOds13DatabaseAndLoadsTheBlobs) {
@@ -335,5 +358,84 @@ TEST(Batch, Firebird4BuildsAnOds13DatabaseAndLoadsTheBlobs) {
     EXPECT_TRUE(rows.contains("<first blob>")) << rows.toStdString() << folder.Log().toStdString();
     EXPECT_TRUE(rows.contains("<the second, longer!!>"));
   }
+#endif
+}
+
+// What a DBA reads at the end of a run with Firebird 3's isql: the normal
+// work of every rebuild stays in the log only, each failure is counted and
+// named, and the exit code says whether the database is complete.
+TEST(Batch, SummaryCountsTheFailuresAndNothingElse) {
+  struct Case {
+    const char* name;
+    QByteArray table;
+    bool existingDatabase;
+    int exitCode;
+    QStringList shown;
+  };
+  const QByteArray createTable = kConnect + "CREATE TABLE T1 (ID INTEGER);\nCOMMIT;\n";
+  const Case cases[] = {
+      {"a clean fresh folder", createTable + "INSERT INTO T1 (ID) VALUES (1);\nCOMMIT;\n", false, 0,
+       {"Scripts run: 2 of 2, statements failed: 0\nRebuild succeeded\n"}},
+      {"a clean folder rebuilt over its database", createTable, true, 0,
+       {"Scripts run: 2 of 2, statements failed: 0\nRebuild succeeded\n"}},
+      {"a statement on a missing table",
+       createTable + "INSERT INTO T1 (ID) VALUES (1);\nINSERT INTO T9 (ID)\n  VALUES (2);\nCOMMIT;\n", false, 1,
+       {"\nStatement failed, SQLSTATE = 42S02\n", "-Table unknown\n-T9\n",
+        "Scripts run: 2 of 2, statements failed: 1\nT1.sql: 1 failed\n"
+        "   At line 5 in file T1.sql: INSERT INTO T9 (ID)\nRebuild FAILED: "}},
+  };
+  for (const Case& c : cases) {
+    TestFolder folder;
+    folder.Write("runme.bat", RunScript({"database.sql", "T1.sql"}));
+    folder.Write("database.sql", kDatabaseScript);
+    folder.Write("T1.sql", c.table);
+    if (c.existingDatabase) {
+      ASSERT_EQ(RunBatch(folder.Path(), Environment("")).exitCode, 0) << c.name;
+    }
+    const Outcome outcome = RunBatch(folder.Path(), Environment(""));
+
+    EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name << "\n" << outcome.out.toStdString();
+    for (const QString& expected : c.shown)
+      EXPECT_TRUE(outcome.out.contains(expected)) << c.name << ": " << expected.toStdString() << "\n--- in ---\n"
+                                                  << outcome.out.toStdString();
+    for (const char* normalWork : {"Use CONNECT", "I/O error", "database.sql: "})
+      EXPECT_FALSE(outcome.out.contains(normalWork)) << c.name << ": " << normalWork << "\n" << outcome.out.toStdString();
+    EXPECT_EQ(outcome.out.contains("Statement failed"), c.exitCode != 0) << c.name;
+    // The log keeps what isql said, normal work included.
+    EXPECT_EQ(folder.Log().count("Use CONNECT or CREATE DATABASE to specify a database\n"), 2) << c.name;
+    EXPECT_EQ(folder.Log().contains("I/O error during \"open\" operation for file \"Recovered_T.GDB\""),
+              !c.existingDatabase)
+        << c.name << "\n" << folder.Log().toStdString();
+  }
+}
+
+// A saved array the function library's procedure cannot load fails the run,
+// though its row and the blobs of the folder load.
+TEST(Batch, ArrayThatFailsToLoadFailsTheRun) {
+#ifndef VORL_UDF_PATH
+  FAIL() << "vorl_udf is not part of this build";
+#else
+  TestFolder folder;
+  QTemporaryDir blobs(QDir::tempPath() + "/vorl_exec-blobs-XXXXXX");
+  const QString dataFile = blobs.path() + "/blob_data0.dat";
+  WriteBlobFolder(folder, dataFile, kDatabaseScript);
+  folder.Write("runme.bat", RunScript({"database.sql", "LoadFunctions.sql", "DOCS.sql", "ARR.sql"}));
+  // The first record of the data file is a 10-byte blob, no saved array.
+  const std::string savedArray = "DATAFILE2BLOB('" + dataFile.toStdString() + "', '0')";
+  folder.Write("ARR.sql", kConnect + "CREATE TABLE ARR (ID INTEGER, M INTEGER[1:2]);\nCOMMIT;\n" +
+                              kArrayLoaderDeclaration +
+                              QByteArray::fromStdString(ArrayRowStatements(
+                                  "INSERT INTO ARR (ID, M) VALUES (1, NULL)", "ARR", {{"M", savedArray}})) +
+                              "COMMIT;\n" + kArrayLoaderRemoval + "COMMIT;\n");
+  const ShippedWizard wizard(VORL_UDF_PATH);
+  const Outcome outcome = RunBatch(folder.Path(), Environment(""), wizard.Program());
+
+  EXPECT_EQ(outcome.exitCode, 1) << outcome.out.toStdString();
+  EXPECT_TRUE(outcome.out.contains("VORL_PUT_ARRAY: the saved array for ARR.M is 10 bytes long"))
+      << outcome.out.toStdString();
+  EXPECT_TRUE(outcome.out.contains("Scripts run: 4 of 4, statements failed: 1\nARR.sql: 1 failed\n"
+                                   "   After line 7 in file ARR.sql: EXECUTE PROCEDURE VORL_PUT_ARRAY('ARR', 'M', "))
+      << outcome.out.toStdString();
+  EXPECT_TRUE(Query(folder.File("Recovered_T.GDB"), "SELECT 'rows=' || COUNT(*) FROM ARR;").contains("rows=1"));
 #endif
 }

@@ -91,10 +91,14 @@ TEST_F(DialogTest, NextRunsScriptsAndListsTheServerMessages) {
   ASSERT_TRUE(RunToEnd(*dialog));
   EXPECT_EQ(dialog->CurrentPage(), 1);
   EXPECT_EQ(folder_.Calls(), QStringList({"a.sql", "b.sql", "c.sql"}));
-  EXPECT_EQ(Messages(*dialog), QStringList({"", "Statement failed, SQLSTATE = 42S02", "-Table unknown   -T9", "",
-                                            "Use CONNECT or CREATE DATABASE to specify a database", "------",
+  // isql's notice that it starts without a database is normal work: the log has it, the list does not.
+  EXPECT_EQ(Messages(*dialog), QStringList({"", "Statement failed, SQLSTATE = 42S02", "-Table unknown   -T9", "------",
                                             "Database was saved as " + folder_.Path() + "Recovered_T.GDB",
-                                            "Log-file was saved as " + folder_.Path() + "vorl_exec.log"}));
+                                            "Log-file was saved as " + folder_.Path() + "vorl_exec.log",
+                                            "Scripts run: 3 of 3, statements failed: 1", "a.sql: 1 failed",
+                                            "   Statement failed, SQLSTATE = 42S02",
+                                            "Rebuild FAILED: the new database is incomplete; the messages above "
+                                            "and vorl_exec.log say why"}));
   // The log keeps the tool's bytes as they came: tab, line ends and the unfinished last piece.
   EXPECT_EQ(folder_.Log(), firstOutput + "Use CONNECT or CREATE DATABASE to specify a database\n");
 
@@ -146,7 +150,8 @@ TEST_F(DialogTest, RunScriptWithoutScriptsEndsAtOnce) {
   auto dialog = Open({});
   EXPECT_EQ(Find<QTableWidget>(*dialog, "scriptList")->rowCount(), 0);
   ASSERT_TRUE(RunToEnd(*dialog));
-  EXPECT_EQ(Messages(*dialog), QStringList({"------", "Log-file was saved as " + folder_.Path() + "vorl_exec.log"}));
+  EXPECT_EQ(Messages(*dialog), QStringList({"------", "Log-file was saved as " + folder_.Path() + "vorl_exec.log",
+                                            "Scripts run: 0 of 0, statements failed: 0", "Rebuild succeeded"}));
   EXPECT_TRUE(QFileInfo::exists(folder_.File("vorl_exec.log")));
   EXPECT_TRUE(folder_.Log().isEmpty());
   EXPECT_TRUE(Find<QLabel>(*dialog, "generatedText")->isVisible());

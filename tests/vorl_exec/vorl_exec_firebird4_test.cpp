@@ -62,9 +62,28 @@ class Firebird4Rebuild : public ::testing::Test {
     wizard.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
     wizard.timeLimit = std::chrono::minutes(5);
     const ProcessResult rebuild = RunProcess(wizard);
-    EXPECT_TRUE(rebuild.Succeeded()) << rebuild.out << rebuild.err;
+    ExpectOnlyProceduresFirebird4Refuses(rebuild);
     return rebuild;
   }
+
+  // Firebird 4 no longer compiles a SUSPEND in a procedure without outputs,
+  // which the sample databases of older versions have in some procedures: a
+  // rebuild into Firebird 4 may fail for those statements and no others, and
+  // says so.
+  static void ExpectOnlyProceduresFirebird4Refuses(const ProcessResult& rebuild) {
+    const std::string output = rebuild.out + rebuild.err;
+    size_t refused = 0;
+    for (size_t at = output.find(kRefusedSuspend); at != std::string::npos; at = output.find(kRefusedSuspend, at + 1))
+      ++refused;
+    if (refused == 0) {
+      EXPECT_TRUE(rebuild.Succeeded()) << output;
+      return;
+    }
+    EXPECT_NE(output.find("statements failed: " + std::to_string(refused) + "\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("Procedures.sql: " + std::to_string(refused) + " failed"), std::string::npos) << output;
+  }
+
+  static constexpr const char* kRefusedSuspend = "SUSPEND could not be used without RETURNS clause";
 
   void ExpectSameValues(const fs::path& database, const fs::path& rebuilt) {
     ExpectSameValues(database, original, rebuilt);

@@ -4,10 +4,13 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
+#include "IsqlMessages.h"
 #include "MessageLines.h"
+#include "RunSummary.h"
 #include "ScriptList.h"
 #include "ServerChoice.h"
 #include "ServerDirectory.h"
+#include "StatementText.h"
 #include "TestFolder.h"
 #include "UdfInstallation.h"
 
@@ -48,6 +51,121 @@ TEST(MessageLines, CutsTheToolsErrorOutputIntoListLines) {
       {"a lone carriage return inside a line stays", "x\ry\n", {"x\ry"}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitMessageLines(c.captured), c.lines) << c.name;
+}
+
+// Error output as Firebird 3 and 4's isql write it.
+TEST(IsqlMessages, NormalWorkIsLeftOutAndEveryComplaintCounts) {
+  const QString notice = "Use CONNECT or CREATE DATABASE to specify a database";
+  const QStringList freshConnect = {"Statement failed, SQLSTATE = 08001",
+                                    "I/O error during \"open\" operation for file \"Recovered_T.GDB\"",
+                                    "-Error while trying to open file", "-No such file or directory",
+                                    "After line 0 in file database.sql"};
+  const QStringList deniedConnect = {"Statement failed, SQLSTATE = 08001",
+                                     "I/O error during \"open\" operation for file \"Recovered_T.GDB\"",
+                                     "-Error while trying to open file", "-Permission denied",
+                                     "After line 0 in file database.sql"};
+  const QStringList missingTable = {"Statement failed, SQLSTATE = 42S02", "Dynamic SQL Error", "-SQL error code = -204",
+                                    "-Table unknown", "-T9", "-At line 1, column 13", "At line 5 in file T1.sql"};
+  const QStringList badValue = {"Statement failed, SQLSTATE = 22018", "conversion error from string \"x\"",
+                                "After line 6 in file T1.sql"};
+  const QStringList arrayLoad = {"Statement failed, SQLSTATE = HY000",
+                                 "VORL_PUT_ARRAY: the saved array for AR.C2 is 10 bytes long",
+                                 "After line 9 in file AR.sql"};
+  struct Case {
+    const char* name;
+    QStringList lines;
+    bool createsTheDatabase;
+    QStringList listed;
+    QStringList failures;
+  };
+  const Case cases[] = {
+      {"the notice alone", {notice}, false, {}, {}},
+      {"the fresh database's connect", QStringList{notice} + freshConnect, true, {}, {}},
+      {"the same failure outside database.sql", freshConnect, false, freshConnect,
+       {"After line 0 in file database.sql"}},
+      {"a database that exists but cannot be opened", QStringList{notice} + deniedConnect, true, deniedConnect,
+       {"After line 0 in file database.sql"}},
+      {"a failure after the fresh connect", freshConnect + missingTable, true, missingTable,
+       {"At line 5 in file T1.sql"}},
+      {"two failed statements", QStringList{notice} + missingTable + badValue, false, missingTable + badValue,
+       {"At line 5 in file T1.sql", "After line 6 in file T1.sql"}},
+      {"a failed array load", QStringList{notice} + arrayLoad, false, arrayLoad, {"After line 9 in file AR.sql"}},
+      {"complaints of isql's own, one each",
+       {notice, "Command error: SET FOO", "Expected end of statement, encountered EOF"}, false,
+       {"Command error: SET FOO", "Expected end of statement, encountered EOF"},
+       {"Command error: SET FOO", "Expected end of statement, encountered EOF"}},
+      {"a failure without its location", {"Statement failed", "   no database"}, false,
+       {"Statement failed", "   no database"}, {"Statement failed"}},
+      {"the notice anywhere but first is no notice", {"x", notice}, false, {"x", notice}, {"x", notice}},
+  };
+  for (const Case& c : cases) {
+    const ScriptMessages messages = ReadScriptMessages(c.lines, c.createsTheDatabase);
+    EXPECT_EQ(messages.lines, c.listed) << c.name;
+    QStringList names;
+    for (const StatementFailure& failure : messages.failures) names << failure.name;
+    EXPECT_EQ(names, c.failures) << c.name;
+  }
+}
+
+TEST(IsqlMessages, FailuresPointAtTheLineTheirStatementStartsFrom) {
+  const struct {
+    QStringList block;
+    int statementLine;
+  } cases[] = {
+      {{"Statement failed, SQLSTATE = 22018", "conversion error from string \"x\"", "After line 6 in file T1.sql"}, 7},
+      {{"Statement failed, SQLSTATE = 42S02", "-Table unknown", "-T9", "-At line 1, column 13",
+        "At line 5 in file T1.sql"},
+       5},
+      // isql counts a statement from the line after the previous terminator.
+      {{"Statement failed, SQLSTATE = 42000", "Dynamic SQL Error", "-SQL error code = -104",
+        "-Token unknown - line 4, column 1", "-CHECK", "At line 6 in file Triggers.sql"},
+       3},
+      {{"Statement failed, SQLSTATE = 42000", "At line 4 in file T1.sql"}, 4},
+      {{"Statement failed, SQLSTATE = 42000", "no location"}, 0},
+  };
+  for (const auto& c : cases) {
+    const ScriptMessages messages = ReadScriptMessages(c.block, false);
+    ASSERT_EQ(messages.failures.size(), 1) << c.block.join('\n').toStdString();
+    EXPECT_EQ(messages.failures.first().statementLine, c.statementLine) << c.block.join('\n').toStdString();
+  }
+}
+
+TEST(StatementText, FirstLineFromTheStatementLineOnThatIsNoComment) {
+  TestFolder folder;
+  folder.Write("T1.sql", "/* Recovered from ODS 13.0 */\nCONNECT 'x';\n\n-- note\nINSERT INTO T9\r\n  VALUES (1);\n" +
+                             QByteArray(150, 'v') + "\n");
+  const struct {
+    int statementLine;
+    QString text;
+  } cases[] = {
+      {1, "CONNECT 'x';"},
+      {3, "INSERT INTO T9"},
+      {6, "VALUES (1);"},
+      {7, QString(100, 'v') + "..."},
+      {8, ""},
+      {0, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(StatementText(folder.File("T1.sql"), {"isql's location", c.statementLine}), c.text) << c.statementLine;
+  EXPECT_EQ(StatementText(folder.File("missing.sql"), {"After line 0 in file missing.sql", 1}), "");
+}
+
+TEST(RunSummary, NamesEveryFailingScriptAndAtMostTenStatementsEach) {
+  RunSummary summary{3, 0, {}};
+  EXPECT_EQ(SummaryLines(summary), QStringList({"Scripts run: 3 of 3, statements failed: 0", "Rebuild succeeded"}));
+
+  QStringList many;
+  for (int i = 1; i <= 12; ++i) many << QString("After line %1 in file BIG.sql").arg(i);
+  summary = {3, 1, {{"T1.sql", {"At line 5 in file T1.sql: INSERT INTO T9"}}, {"BIG.sql", many}}};
+  const QStringList lines = SummaryLines(summary);
+  EXPECT_EQ(lines.mid(0, 4), QStringList({"Scripts run: 2 of 3, statements failed: 13", "T1.sql: 1 failed",
+                                          "   At line 5 in file T1.sql: INSERT INTO T9", "BIG.sql: 12 failed"}));
+  EXPECT_EQ(lines.mid(13), QStringList({"   After line 10 in file BIG.sql",
+                                        "   ... and 2 more, listed above and in vorl_exec.log",
+                                        "Rebuild FAILED: the new database is incomplete; the messages above and "
+                                        "vorl_exec.log say why"}));
+  // A script that could not be run fails the run without a failed statement.
+  EXPECT_EQ(SummaryLines({2, 1, {}}).last().left(15), "Rebuild FAILED:");
 }
 
 TEST(ScriptList, TakesOnlyTheEnginesRunLines) {

@@ -1,0 +1,28 @@
+// What the server's SQL tool said about one script: the lines a user needs
+// to read, and the statements that failed. isql writes only its complaints to
+// its error output, plus two messages that belong to every rebuild and are
+// left out here (the log keeps them).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct StatementFailure {
+  // isql's own "At line N in file X" or "After line N in file X"; for a
+  // complaint without one, its first line.
+  QString name;
+  // The script line the failed statement starts on or, where comments or
+  // blank lines precede it, after; 0 when isql names none.
+  int statementLine = 0;
+};
+
+struct ScriptMessages {
+  QStringList lines;
+  QList<StatementFailure> failures;
+};
+
+// lines: the tool's error output cut into list lines. createsTheDatabase:
+// the script is database.sql, whose CONNECT to the database it is about to
+// create fails on a fresh folder.
+ScriptMessages ReadScriptMessages(const QStringList& lines, bool createsTheDatabase);

@@ -1,0 +1,35 @@
+#include "RunSummary.h"
+
+#include "WizardTexts.h"
+
+namespace {
+
+// A table whose every row failed would bury the summary: the rest are in
+// the list above and in the log.
+constexpr int kStatementsNamedPerScript = 10;
+
+QString Text(const char* text) { return QString::fromLatin1(text); }
+
+}  // namespace
+
+int RunSummary::FailedStatements() const {
+  int count = 0;
+  for (const ScriptFailures& script : failures) count += static_cast<int>(script.statements.size());
+  return count;
+}
+
+QStringList SummaryLines(const RunSummary& summary) {
+  QStringList lines{Text(WizardTexts::kSummaryCounts)
+                        .arg(summary.scripts - summary.scriptsNotRun)
+                        .arg(summary.scripts)
+                        .arg(summary.FailedStatements())};
+  for (const ScriptFailures& script : summary.failures) {
+    lines << Text(WizardTexts::kSummaryScript).arg(script.script, QString::number(script.statements.size()));
+    for (const QString& statement : script.statements.mid(0, kStatementsNamedPerScript))
+      lines << Text(WizardTexts::kSummaryStatement).arg(statement);
+    if (script.statements.size() > kStatementsNamedPerScript)
+      lines << Text(WizardTexts::kSummaryMoreStatements).arg(script.statements.size() - kStatementsNamedPerScript);
+  }
+  lines << Text(summary.Succeeded() ? WizardTexts::kRebuildSucceeded : WizardTexts::kRebuildFailed);
+  return lines;
+}
