@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QTest>
@@ -63,7 +64,9 @@ User::Answer Pick(const QString& path) {
   return [path](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-    dialog->selectFile(path);
+    // Typed, as a user may: selectFile finds nothing in a folder the
+    // dialog's file model has not read yet, which a busy /tmp makes likely.
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path);
     static_cast<QDialog*>(dialog)->accept();  // as the Open button does
   };
 }
