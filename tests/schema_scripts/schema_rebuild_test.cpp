@@ -406,12 +406,6 @@ TEST(SchemaRebuildTest, GeneratorValuesOfOlderOnDiskVersions) {
 
 namespace {
 
-FirebirdRoot::Options Firebird4() {
-  FirebirdRoot::Options options;
-  options.server = kestrune::test::FirebirdServer::kFirebird4;
-  return options;
-}
-
 // Lines of the original's Firebird 4 listing: each fact of
 // firebird4_schema.sql is really listed, and so compared.
 const char* const kFirebird4Facts[] = {
@@ -448,7 +442,7 @@ const char* const kFirebird4Facts[] = {
 // step of sequences and routines of an external engine come back, and the
 // sequences go on where the original's stand.
 TEST(SchemaRebuildTest, Firebird4SchemaFactsComeBack) {
-  FirebirdRoot root(Firebird4());
+  FirebirdRoot root(FirebirdRoot::Firebird4Options());
   TempDir work("kestrune-schema");
   const fs::path original = MakeDatabase(root, work.path() / "firebird4_schema.fdb", SCHEMA_FIREBIRD4_SCRIPT);
   // Firebird may change a file it reads: the engine reads a copy.
@@ -480,7 +474,7 @@ TEST(SchemaRebuildTest, Firebird4SchemaFactsComeBack) {
 // server needs their module to take the declaration, so the original and
 // the rebuild share a root that holds the module Firebird 4 ships.
 TEST(SchemaRebuildTest, Firebird4ExternalFunctionsComeBack) {
-  FirebirdRoot root(Firebird4());
+  FirebirdRoot root(FirebirdRoot::Firebird4Options());
   const fs::path module = "libudf_compat.so";
   fs::copy_file(FirebirdRoot::InstalledFirebirdHome(kestrune::test::FirebirdServer::kFirebird4) / "plugins" / "udr" /
                     module,

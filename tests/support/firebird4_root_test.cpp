@@ -18,12 +18,6 @@ using namespace kestrune::test;
 
 namespace {
 
-FirebirdRoot::Options Firebird4() {
-  FirebirdRoot::Options options;
-  options.server = FirebirdServer::kFirebird4;
-  return options;
-}
-
 void Write(const fs::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
@@ -48,7 +42,7 @@ const char kRows[] =
 }  // namespace
 
 TEST(Firebird4Root, MakesOds13DatabasesThatFirebird3Refuses) {
-  FirebirdRoot root(Firebird4());
+  FirebirdRoot root(FirebirdRoot::Firebird4Options());
   EXPECT_EQ(root.Server(), FirebirdServer::kFirebird4);
   EXPECT_EQ(root.Isql().filename(), "isql4");
   // Firebird 4 loads no plugin reached through a link.
@@ -75,14 +69,14 @@ TEST(Firebird4Root, MakesOds13DatabasesThatFirebird3Refuses) {
 TEST(Firebird4Root, MissingInstallationFailsWithWhatToRun) {
   if (fs::exists(FirebirdRoot::IsqlProgram(FirebirdServer::kFirebird4))) {
     // Installed, as the build expects: the root is made.
-    EXPECT_NO_THROW(FirebirdRoot{Firebird4()});
+    EXPECT_NO_THROW(FirebirdRoot{FirebirdRoot::Firebird4Options()});
     EXPECT_EQ(FirebirdRoot::ProgramFolder(FirebirdServer::kFirebird4), fs::path(KESTRUNE_FIREBIRD4_BIN));
     for (const char* program : {"isql4", "gbak4", "gfix4", "gstat4"})
       EXPECT_TRUE(fs::exists(fs::path(KESTRUNE_FIREBIRD4_BIN) / program)) << program;
     return;
   }
   try {
-    FirebirdRoot root(Firebird4());
+    FirebirdRoot root(FirebirdRoot::Firebird4Options());
     FAIL() << "a root without Firebird 4";
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find("scripts/install-firebird4.sh"), std::string::npos) << error.what();
@@ -94,7 +88,7 @@ TEST(Firebird4Root, MissingInstallationFailsWithWhatToRun) {
 // helper, compared with a Firebird 3 database of the same rows.
 TEST(Firebird4Root, RebuildsIntoFirebird4AndComparesWithFirebird3) {
   FirebirdRoot firebird3;
-  FirebirdRoot firebird4(Firebird4());
+  FirebirdRoot firebird4(FirebirdRoot::Firebird4Options());
 
   const fs::path original = firebird3.WorkFolder() / "ORIGINAL.FDB";
   const ProcessResult made = RunIsqlText(

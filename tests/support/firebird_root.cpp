@@ -155,6 +155,12 @@ std::vector<std::pair<std::string, std::string>> FirebirdRoot::Environment() con
           {"FIREBIRD_TMP", (root_ / "tmp").string()}};
 }
 
+FirebirdRoot::Options FirebirdRoot::Firebird4Options() {
+  Options options;
+  options.server = FirebirdServer::kFirebird4;
+  return options;
+}
+
 fs::path FirebirdRoot::InstalledFirebirdHome(FirebirdServer server) {
   return server == FirebirdServer::kFirebird4 ? fs::path(KESTRUNE_FIREBIRD4_ROOT) : fs::path(KESTRUNE_FIREBIRD_HOME);
 }

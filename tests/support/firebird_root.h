@@ -38,6 +38,9 @@ class FirebirdRoot {
     FirebirdServer server = FirebirdServer::kFirebird3;
   };
 
+  // A Firebird 4 root, the other options as default.
+  static Options Firebird4Options();
+
   FirebirdRoot();  // with default Options
   explicit FirebirdRoot(const Options& options);
   FirebirdRoot(const FirebirdRoot&) = delete;

@@ -19,12 +19,6 @@ using namespace kestrune::test;
 
 namespace {
 
-FirebirdRoot::Options Firebird4() {
-  FirebirdRoot::Options options;
-  options.server = FirebirdServer::kFirebird4;
-  return options;
-}
-
 class Firebird4Rebuild : public ::testing::Test {
  protected:
   // Recovers the database with kestrune and rebuilds the folder with
@@ -106,7 +100,7 @@ class Firebird4Rebuild : public ::testing::Test {
   }
 
   FirebirdRoot original;
-  FirebirdRoot rebuilt4{Firebird4()};
+  FirebirdRoot rebuilt4{FirebirdRoot::Firebird4Options()};
   std::string rebuildOutput;
 };
 
