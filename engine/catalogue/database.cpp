@@ -202,5 +202,16 @@ void CDatabase::ReadCatalogue(bool lowLevel) {
   c.m_RDB$PUBLICATIONS = ReadNamed(RdbPublications());
   c.m_RDB$PUBLICATION_TABLES = ReadNamed(RdbPublicationTables());
   context_.log.Info("OpenAllSystemTables() done!");
-  if (lowLevel) dataPages_ = ScanDataPages(pages_, context_.cancel, context_.log);
+  if (lowLevel) ScannedDataPages();
+}
+
+const DataPageIndex& CDatabase::DataPages() const {
+  static const DataPageIndex kNoScan;
+  return dataPages_ ? *dataPages_ : kNoScan;
+}
+
+// The scan reads the whole file: once a run, and only when something needs it.
+const DataPageIndex& CDatabase::ScannedDataPages() const {
+  if (!dataPages_) dataPages_ = ScanDataPages(pages_, context_.cancel, context_.log);
+  return *dataPages_;
 }

@@ -13,6 +13,7 @@
 #include "catalogue/system_relation.h"
 #include "pages/data_page_index.h"
 #include "pages/page_reader.h"
+#include "pages/pointer_page_chain.h"
 #include "pages/read_context.h"
 #include "pages/transaction_inventory.h"
 #include "records/table.h"
@@ -35,7 +36,9 @@ class CDatabase {
 
   const Catalogue& catalogue() const { return catalogue_; }
   const PageReader& Pages() const { return pages_; }
-  const DataPageIndex& DataPages() const { return dataPages_; }
+  // Every data page of the file by relation; empty until a low-level
+  // recovery or a lost pointer page made the file scan run.
+  const DataPageIndex& DataPages() const;
   bool IsLowLevel() const { return lowLevel_; }
   const ReadContext& Context() const { return context_; }
 
@@ -73,11 +76,13 @@ class CDatabase {
   void DescribeDomain(FieldDescriptor& field) const;
   std::vector<RecordFormat> Formats(uint16_t relationId) const;
   void ListPages(uint16_t relationId, TableInfo& table) const;
+  void FillLostPointerPages(const TableInfo& table, PointerPageChain& chain) const;
+  const DataPageIndex& ScannedDataPages() const;
 
   ReadContext context_;
   PageReader pages_;
   Catalogue catalogue_;
-  DataPageIndex dataPages_;
+  mutable std::optional<DataPageIndex> dataPages_;
   std::optional<TransactionInventory> inventory_;
   bool lowLevel_ = false;
 };

@@ -3,6 +3,7 @@
 #include "catalogue/database.h"
 #include "logger/logger.h"
 #include "pages/page_layout.h"
+#include "pages/pointer_page_chain.h"
 #include "records/field_type.h"
 
 namespace {
@@ -82,8 +83,7 @@ std::vector<RecordFormat> CDatabase::Formats(uint16_t relationId) const {
 }
 
 void CDatabase::ListPages(uint16_t relationId, TableInfo& table) const {
-  PageListBuilder list;
-  std::vector<uint8_t> page(pages_.PageSize());
+  PointerPageChain chain(pages_, relationId);
   bool first = true;
   for (const CRdbPAGES* row : catalogue_.Pages(static_cast<int16_t>(relationId))) {
     context_.cancel.ThrowIfSet();
@@ -95,17 +95,32 @@ void CDatabase::ListPages(uint16_t relationId, TableInfo& table) const {
       // The scan's pages replace whatever the pointer pages still say.
       if (lowLevel_) break;
     }
-    if (pages_.ReadPage(number, page.data())) list.AppendPointerPage(ByteView(page.data(), page.size()));
+    chain.Append(number, static_cast<uint32_t>(row->RDB$PAGE_SEQUENCE));
   }
   if (!lowLevel_) {
-    table.pages = list.Build(pages_.PageSize());
+    FillLostPointerPages(table, chain);
+    table.pages = chain.Build();
     return;
   }
   // Taken even when RDB$PAGES has lost the relation's rows: the table still
   // opens from the scanned pages.
-  if (const DataPageEntry* scanned = dataPages_.Find(relationId)) {
+  if (const DataPageEntry* scanned = ScannedDataPages().Find(relationId)) {
     table.pages = BuildScannedPageList(*scanned, pages_.PageSize());
   }
+}
+
+// A user table does not lose its rows with a pointer page: the file scan
+// finds the data pages that page listed.
+void CDatabase::FillLostPointerPages(const TableInfo& table, PointerPageChain& chain) const {
+  for (const LostPointerPage& lost : chain.Lost()) {
+    context_.log.ErrorFormat("Table %s: pointer page %u (sequence %u) is lost, %s", table.name.c_str(), lost.page,
+                             lost.sequence, FaultText(lost.fault));
+  }
+  if (chain.Lost().empty() || table.systemFlag != 0) return;
+  const DataPageEntry* scanned = ScannedDataPages().Find(table.relationId);
+  const size_t filled = scanned != nullptr ? chain.FillLost(*scanned) : 0;
+  context_.log.InfoFormat("Table %s: the page scan filled in %zu data pages of its lost pointer pages",
+                          table.name.c_str(), filled);
 }
 
 std::optional<TableInfo> CDatabase::DescribeTable(uint16_t relationId) const {
@@ -129,10 +144,10 @@ std::unique_ptr<CTable> CDatabase::OpenTable(uint16_t relationId, StreamContent 
     context_.log.ErrorFormat("Error opening table %d", relationId);
     return nullptr;
   }
-  // In low-level recovery a user table's pages come from the file scan, so a
-  // lost first pointer page must not cost the whole table. A relation without
-  // scanned pages (a view, say) still needs its pointer page.
-  const bool scannedPages = lowLevel_ && table->systemFlag == 0 && !table->pages.empty();
+  // A user table's pages come from the file scan where its pointer pages are
+  // lost, so a lost first pointer page must not cost the whole table. A
+  // relation without pages (a view, say) still needs its pointer page.
+  const bool scannedPages = table->systemFlag == 0 && !table->pages.empty();
   if (pages_.CheckPageType(table->firstPointerPage, layout::kPointerPageType) != PageCheck::kOfType &&
       !scannedPages) {
     return nullptr;

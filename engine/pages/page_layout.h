@@ -112,8 +112,10 @@ constexpr uint8_t HeaderFileEntry(const OdsVersion& ods) { return ods.IsFirebird
 constexpr uint8_t HeaderLastPageEntry(const OdsVersion& ods) { return ods.IsFirebird3OrLater() ? 3 : 4; }
 
 // Pointer page.
+constexpr uint32_t kPointerSequenceOffset = 16;  // u32, its place among the relation's pointer pages
 constexpr uint32_t kPointerNextOffset = 20;   // u32, next pointer page of the relation
 constexpr uint32_t kPointerCountOffset = 24;  // u16, entries in use (holes included)
+constexpr uint32_t kPointerRelationOffset = 26;  // u16
 constexpr uint32_t kPointerEntriesOffset = 32;
 // An InterBase debug fill pattern that stands for "no page" like 0.
 constexpr uint32_t kNoPageFill = 0x55555555;

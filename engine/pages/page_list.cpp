@@ -4,13 +4,18 @@
 
 #include "pages/page_layout.h"
 
-void PageListBuilder::AppendPointerPage(const ByteView& pointerPage) {
+size_t PointerEntryCount(const ByteView& pointerPage) {
   // Only the entries in use form the list: a full page is followed by other
-  // data, not by an end marker. A 0 inside the count is a freed page.
+  // data, not by an end marker.
   const size_t room = pointerPage.Size() > layout::kPointerEntriesOffset
                           ? (pointerPage.Size() - layout::kPointerEntriesOffset) / 4
                           : 0;
-  const size_t count = std::min<size_t>(pointerPage.U16(layout::kPointerCountOffset), room);
+  return std::min<size_t>(pointerPage.U16(layout::kPointerCountOffset), room);
+}
+
+void PageListBuilder::AppendPointerPage(const ByteView& pointerPage) {
+  // A 0 inside the count is a freed page.
+  const size_t count = PointerEntryCount(pointerPage);
   for (size_t i = 0; i < count; ++i) {
     const uint32_t page = pointerPage.U32(layout::kPointerEntriesOffset + 4 * i);
     if (page != 0 && page != layout::kNoPageFill) {
@@ -22,10 +27,17 @@ void PageListBuilder::AppendPointerPage(const ByteView& pointerPage) {
 
 void PageListBuilder::AppendPage(uint32_t page) { pages_.push_back({page, nextPosition_++}); }
 
+void PageListBuilder::AddPage(uint32_t page, uint32_t position) { pages_.push_back({page, position}); }
+
 std::vector<PageListEntry> PageListBuilder::Build(uint32_t pageSize) const {
+  // Blob lookups search the list by record number; pages added by their own
+  // sequence come after the pointer pages' entries.
+  std::vector<Gathered> ordered = pages_;
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const Gathered& a, const Gathered& b) { return a.position < b.position; });
   const uint32_t perPage = layout::RecordsPerPage(pageSize);
   std::vector<PageListEntry> list;
-  list.reserve(pages_.size());
-  for (const Gathered& gathered : pages_) list.push_back({gathered.page, gathered.position * perPage});
+  list.reserve(ordered.size());
+  for (const Gathered& gathered : ordered) list.push_back({gathered.page, gathered.position * perPage});
   return list;
 }

@@ -12,6 +12,9 @@ struct PageListEntry {
   uint32_t firstRecord;  // position in the relation's page sequence x records per page
 };
 
+// The entries of a pointer page in use, holes included, bounded by the page.
+size_t PointerEntryCount(const ByteView& pointerPage);
+
 // Gathers the entries of pointer pages in order. Record numbers count
 // positions in the relation's sequence of data pages, freed ones included, so
 // every entry keeps its position even where holes are skipped.
@@ -21,10 +24,17 @@ class PageListBuilder {
   void AppendPointerPage(const ByteView& pointerPage);
   // Appends one page at the next position (pages found without a pointer page).
   void AppendPage(uint32_t page);
-  // The final list, first record numbers set by the page size.
+  // Adds one page at a position of its own (a page found by its sequence).
+  void AddPage(uint32_t page, uint32_t position);
+  // The next pointer page's entries start at position: the pointer pages
+  // before it were lost.
+  void SkipTo(uint32_t position) { nextPosition_ = position; }
+  // The final list in ascending position, first record numbers set by the
+  // page size.
   std::vector<PageListEntry> Build(uint32_t pageSize) const;
 
   size_t Count() const { return pages_.size(); }
+  uint32_t NextPosition() const { return nextPosition_; }
 
  private:
   struct Gathered {

@@ -162,12 +162,14 @@ TEST_F(DataPageIndexTest, RowsOfPagesThePointerPageNoLongerListsComeBackOnlyInLo
   EXPECT_EQ(ReadItems(image, true), Range({0, 10, 20}));
 }
 
-TEST_F(DataPageIndexTest, AZeroedPointerPageCostsTheTableOnlyWithoutLowLevelMode) {
+// The table's only pointer page is zeroed: the scan fills in its pages in
+// either mode.
+TEST_F(DataPageIndexTest, AZeroedPointerPageCostsTheTableNothing) {
   Catalogue catalogue(kPageSize, kFirebird12);
   Image& image = ItemsOnThreePages(catalogue);
   const uint32_t pointerPage = PointerPageOf(image, 130);
   std::memset(image.Page(pointerPage), 0, kPageSize);
-  EXPECT_EQ(ReadItems(image, false), std::vector<int32_t>{});
+  EXPECT_EQ(ReadItems(image, false), Range({0, 10, 20}));
   EXPECT_EQ(ReadItems(image, true), Range({0, 10, 20}));
 }
 

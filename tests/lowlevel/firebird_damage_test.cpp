@@ -176,7 +176,9 @@ TEST_F(FirebirdDamageTest, UserDataPagesAreTheDataPagesOfUserRelationsOnly) {
   for (uint32_t page : catalogue) EXPECT_EQ(userData.count(page), 0u) << page;
 }
 
-TEST_F(FirebirdDamageTest, AZeroedPointerPageLosesTheTableUnlessTheScanFindsItsPages) {
+// The table's only pointer page is lost: the page scan fills in its data
+// pages by itself, and the whole-file scan gives the same rows.
+TEST_F(FirebirdDamageTest, AZeroedPointerPageCostsNoRowWithOrWithoutTheWholeScan) {
   const auto expected = ReadTable(*original_, false);
   ASSERT_EQ(expected.size(), 2500u);
   EXPECT_EQ(expected.at(2999).note, "note 2999 " + std::string(199, 'n'));
@@ -186,7 +188,7 @@ TEST_F(FirebirdDamageTest, AZeroedPointerPageLosesTheTableUnlessTheScanFindsItsP
   const auto damaged = Damage({"--type", "pointer", "--relation", "128", original_->string(), copy.string()});
   ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
   ASSERT_EQ(damaged.out.rfind("damaged 1 of", 0), 0u) << damaged.out;
-  EXPECT_TRUE(ReadTable(copy, false).empty());
+  EXPECT_EQ(ReadTable(copy, false), expected);
   EXPECT_EQ(ReadTable(copy, true), expected);
 }
 
@@ -253,7 +255,7 @@ fs::path RecoverAndRebuild(const FirebirdRoot& root, const fs::path& file, const
   return {};
 }
 
-TEST_F(FirebirdDamageTest, AWholeLowLevelRunRebuildsTheTableWhosePointerPageIsZeroed) {
+TEST_F(FirebirdDamageTest, RunsWithAndWithoutLowLevelRebuildTheTableWhosePointerPageIsZeroed) {
   const fs::path copy = folder_->path() / "run_no_pointer_page.fdb";
   ASSERT_EQ(Damage({"--type", "pointer", "--relation", "128", original_->string(), copy.string()}).exitCode, 0);
 
@@ -264,9 +266,10 @@ TEST_F(FirebirdDamageTest, AWholeLowLevelRunRebuildsTheTableWhosePointerPageIsZe
   EXPECT_EQ(compared.rowsCompared, 2500u);
 
   const fs::path normal = RecoverAndRebuild(*root_, copy, folder_->path() / "normal", false);
-  if (!normal.empty()) {
-    EXPECT_FALSE(kestrune::test::CompareDatabases(*original_, normal, *root_).equal);
-  }
+  ASSERT_FALSE(normal.empty());
+  const auto comparedNormal = kestrune::test::CompareDatabases(*original_, normal, *root_);
+  EXPECT_TRUE(comparedNormal.equal) << comparedNormal.differences;
+  EXPECT_EQ(comparedNormal.rowsCompared, 2500u);
 }
 
 // BIG (relation 128) holds blobs of three blob pages each beside a small

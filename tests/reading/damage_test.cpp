@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "catalogue/database.h"
@@ -65,6 +66,44 @@ size_t ReadEverything(const CDatabase& database) {
     }
   }
   return rows;
+}
+
+// The pointer pages RDB$PAGES names for a relation, in the order it names them.
+std::vector<uint32_t> PointerPagesOf(const CDatabase& database, uint16_t relationId) {
+  std::vector<uint32_t> pages;
+  for (const CRdbPAGES* row : database.catalogue().Pages(static_cast<int16_t>(relationId))) {
+    if (row->RDB$PAGE_TYPE == layout::kPointerPageType) pages.push_back(static_cast<uint32_t>(row->RDB$PAGE_NUMBER));
+  }
+  return pages;
+}
+
+// A user table's rows, one line each: its record number, then every value,
+// blobs by their contents. Record numbers and blobs prove that every page
+// kept its place in the relation's page sequence.
+std::vector<std::string> RowsOf(const CDatabase& database, uint16_t relationId) {
+  std::vector<std::string> rows;
+  auto table = database.OpenTable(relationId);
+  if (!table) return rows;
+  for (bool more = table->MoveFirst(); more; more = table->MoveNext()) {
+    std::string row = std::to_string(table->CurrentRecordNumber());
+    for (const FieldDescriptor& field : table->Info().fields) {
+      const auto value = table->FieldValue(field);
+      row += "|";
+      if (!value) continue;
+      row += std::to_string(static_cast<int>(value->kind)) + ":" + std::string(value->text) + ":" +
+             std::to_string(value->integer) + ":" + std::to_string(value->real) + ":" + std::to_string(value->day) +
+             ":" + std::to_string(value->ticks);
+      if (value->kind == Value::Kind::kBlob) row += ":" + table->ReadBlob(value->blob).value_or("<unreadable>");
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 class DamageTest : public ::testing::Test {
@@ -214,5 +253,56 @@ TEST_F(DamageTest, NothingIsWrittenToTheInput) {
   database.reset();
   EXPECT_EQ(ReadFile(file), original_);
 }
+
+// A user table whose pointer page is lost keeps every row without low-level
+// recovery: the file scan, run once, fills in the pages that page listed.
+class LostPointerPageTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LostPointerPageTest, EveryUserTableKeepsEveryRow) {
+  const auto original = CorpusDir() / GetParam();
+  ScratchFolder folder;
+  const auto file = folder / "damaged.fdb";
+  const Bytes bytes = ReadFile(original);
+  LogCapture cleanLog(folder / "clean.txt");
+  auto clean = OpenDatabase(original);
+  std::map<uint16_t, std::vector<std::string>> rowsOf;
+  Bytes allLost = bytes;
+  const uint32_t pageSize = clean->Pages().PageSize();
+  const auto zero = [&](Bytes& damaged, uint32_t page) {
+    std::fill(damaged.begin() + page * pageSize, damaged.begin() + (page + 1) * pageSize, 0);
+  };
+  for (const CRdbRELATIONS& relation : clean->catalogue().m_RDB$RELATIONS) {
+    const auto id = static_cast<uint16_t>(relation.RDB$RELATION_ID);
+    if (relation.RDB$SYSTEM_FLAG != 0) continue;
+    std::vector<std::string> rows = RowsOf(*clean, id);
+    if (rows.empty()) continue;
+    const std::vector<uint32_t> pointerPages = PointerPagesOf(*clean, id);
+    ASSERT_EQ(pointerPages.size(), 1u) << relation.RDB$RELATION_NAME;
+    Bytes damaged = bytes;
+    zero(damaged, pointerPages[0]);
+    zero(allLost, pointerPages[0]);
+    WriteFile(file, damaged);
+    LogCapture log(folder / ("log" + std::to_string(id) + ".txt"));
+    EXPECT_EQ(RowsOf(*OpenDatabase(file), id), rows) << relation.RDB$RELATION_NAME;
+    EXPECT_TRUE(log.Contains("Table " + relation.RDB$RELATION_NAME + ": pointer page " +
+                             std::to_string(pointerPages[0]) + " (sequence 0) is lost, it is not a pointer page"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("Table " + relation.RDB$RELATION_NAME + ": the page scan filled in ")) << log.Text();
+    rowsOf[id] = std::move(rows);
+  }
+  EXPECT_GE(rowsOf.size(), 9u);
+  // Nothing lost, nothing scanned.
+  EXPECT_FALSE(cleanLog.Contains("BuildDataPageIndex")) << cleanLog.Text();
+  // Every table lost its pointer page: the file is still scanned only once.
+  WriteFile(file, allLost);
+  LogCapture log(folder / "all.txt");
+  auto database = OpenDatabase(file);
+  for (const auto& [id, rows] : rowsOf) EXPECT_EQ(RowsOf(*database, id), rows) << id;
+  EXPECT_EQ(Occurrences(log.Text(), "CDatabase::BuildDataPageIndex: in"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, LostPointerPageTest,
+                         ::testing::Values("employee_ods11_1.gdb", "fb30_test_ods12_1.fdb"),
+                         [](const auto& info) { return std::string(info.param).substr(0, 4); });
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 
 #include "catalogue_listing.h"
 #include "firebird_listing.h"
+#include "fixture_builder.h"
 #include "isql.h"
+#include "pages/page_layout.h"
 #include "reading_test_support.h"
 
 namespace {
@@ -159,6 +162,96 @@ TEST(FirebirdMadeTest, BlobsOfRowsPastTheFirstPointerPageAreFound) {
     ++rows;
   }
   EXPECT_EQ(rows, 4000u);
+}
+
+// The rows of the one user table W with their record numbers and blobs.
+std::vector<std::string> RowsOfW(const std::filesystem::path& file) {
+  std::vector<std::string> rows;
+  auto database = OpenDatabase(file);
+  auto table = database->OpenTable(128);
+  if (!table) return rows;
+  for (bool more = table->MoveFirst(); more; more = table->MoveNext()) {
+    const auto id = ColumnValue(*table, "ID");
+    const auto blobId = ColumnValue(*table, "B");
+    const auto blob = blobId ? table->ReadBlob(blobId->blob) : std::nullopt;
+    rows.push_back(std::to_string(table->CurrentRecordNumber()) + " " + std::to_string(id ? id->integer : -1) + " " +
+                   blob.value_or("<no blob>"));
+  }
+  return rows;
+}
+
+// A table of several pointer pages: what one of them lost comes back from the
+// file scan, and only that. A stale copy of a data page that the first
+// pointer page lists (as a freed page left on disk) must not add its rows
+// while that page survives.
+TEST(FirebirdMadeTest, RowsOfALostPointerPageComeBackFromTheScan) {
+  kestrune::test::FirebirdRoot root(reading_test::PlainRoot());
+  const auto made = root.WorkFolder() / "two.fdb";
+  const std::string script =
+      "CREATE DATABASE '" + made.string() + "' PAGE_SIZE 4096;\n"
+      "CREATE TABLE W (ID INTEGER, S VARCHAR(400), B BLOB SUB_TYPE 1);\n"
+      "SET TERM ^;\n"
+      "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN\n"
+      "  WHILE (i < 12000) DO BEGIN i = i + 1;\n"
+      "    INSERT INTO W VALUES (:i, RPAD(:i, 400, 'abcdefghijklmnopqrstuvwxyz'), 'blob ' || :i); END\n"
+      "END^\n"
+      "SET TERM ;^\n"
+      "COMMIT;\n";
+  const auto run = kestrune::test::RunIsqlText(root, script);
+  ASSERT_TRUE(run.Succeeded()) << run.err;
+  const std::vector<std::string> rows = RowsOfW(made);
+  ASSERT_EQ(rows.size(), 12000u);
+  std::vector<uint32_t> pointerPages;
+  uint32_t staleSource = 0;
+  {
+    auto database = OpenDatabase(made);
+    for (const CRdbPAGES* row : database->catalogue().Pages(128)) {
+      if (row->RDB$PAGE_TYPE == layout::kPointerPageType) pointerPages.push_back(static_cast<uint32_t>(row->RDB$PAGE_NUMBER));
+    }
+    staleSource = database->OpenTable(128)->Info().pages.front().page;
+  }
+  // Three: a lost one in the middle ends where the next surviving one starts.
+  ASSERT_EQ(pointerPages.size(), 3u);
+
+  struct Case {
+    const char* name;
+    size_t lost;            // which pointer page
+    uint32_t offset;        // where it is damaged; past the page: zeroed
+    uint32_t value;
+    const char* fault;
+    bool staleCopy;
+  };
+  const uint32_t pageSize = 4096;
+  const std::vector<Case> cases = {
+      {"second zeroed", 1, pageSize, 0, "it is not a pointer page", true},
+      {"second of another relation", 1, layout::kPointerRelationOffset, 129,
+       "it is a pointer page of another relation", true},
+      {"second with a wrong sequence", 1, layout::kPointerSequenceOffset, 7, "it has the wrong sequence", true},
+      {"first zeroed", 0, pageSize, 0, "it is not a pointer page", false},
+  };
+  for (const Case& c : cases) {
+    std::ifstream in(made, std::ios::binary);
+    fixture::Bytes bytes((std::istreambuf_iterator<char>(in)), {});
+    uint8_t* page = bytes.data() + static_cast<size_t>(pointerPages[c.lost]) * pageSize;
+    if (c.offset >= pageSize) {
+      std::fill(page, page + pageSize, 0);
+    } else {
+      for (int i = 0; i < 4; ++i) page[c.offset + i] = static_cast<uint8_t>(c.value >> (8 * i));
+    }
+    if (c.staleCopy) {
+      const auto source = bytes.begin() + static_cast<long>(staleSource) * pageSize;
+      bytes.insert(bytes.end(), source, source + pageSize);
+    }
+    const auto file = root.WorkFolder() / "damaged.fdb";
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    reading_test::LogCapture log(root.WorkFolder() / "log.txt");
+    EXPECT_EQ(RowsOfW(file), rows) << c.name;
+    EXPECT_TRUE(log.Contains("Table W: pointer page " + std::to_string(pointerPages[c.lost]) + " (sequence " +
+                             std::to_string(c.lost) + ") is lost, " + c.fault))
+        << c.name << log.Text();
+    EXPECT_TRUE(log.Contains("Table W: the page scan filled in ")) << c.name;
+  }
 }
 
 }  // namespace
