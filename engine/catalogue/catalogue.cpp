@@ -49,6 +49,8 @@ void Catalogue::Index() {
   IndexFirst(generators_, m_RDB$GENERATORS, [](const CRdbGENERATORS& r) { return r.RDB$GENERATOR_NAME; });
   IndexFirst(checkConstraints_, m_RDB$CHECK_CONSTRAINTS,
              [](const CRdbCHECK_CONSTRAINTS& r) { return r.RDB$CONSTRAINT_NAME; });
+  IndexFirst(constraintsByTrigger_, m_RDB$CHECK_CONSTRAINTS,
+             [](const CRdbCHECK_CONSTRAINTS& r) { return r.RDB$TRIGGER_NAME; });
   IndexFirst(refConstraints_, m_RDB$REF_CONSTRAINTS, [](const CRdbREF_CONSTRAINTS& r) { return r.RDB$CONSTRAINT_NAME; });
   IndexFirst(constraintsByIndex_, m_RDB$RELATION_CONSTRAINTS,
              [](const CRdbRELATION_CONSTRAINTS& r) { return r.RDB$INDEX_NAME; });
@@ -86,6 +88,10 @@ const CRdbGENERATORS* Catalogue::Generator(std::string_view name) const {
 
 const CRdbCHECK_CONSTRAINTS* Catalogue::CheckConstraint(std::string_view constraintName) const {
   return First(checkConstraints_, m_RDB$CHECK_CONSTRAINTS, constraintName);
+}
+
+const CRdbCHECK_CONSTRAINTS* Catalogue::ConstraintOfTrigger(std::string_view triggerName) const {
+  return First(constraintsByTrigger_, m_RDB$CHECK_CONSTRAINTS, triggerName);
 }
 
 const CRdbREF_CONSTRAINTS* Catalogue::RefConstraint(std::string_view constraintName) const {

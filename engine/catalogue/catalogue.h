@@ -63,6 +63,8 @@ class Catalogue {
   const CRdbTRIGGERS* Trigger(std::string_view name) const;
   const CRdbGENERATORS* Generator(std::string_view name) const;
   const CRdbCHECK_CONSTRAINTS* CheckConstraint(std::string_view constraintName) const;
+  // The CHECK constraint that a trigger enforces, if any.
+  const CRdbCHECK_CONSTRAINTS* ConstraintOfTrigger(std::string_view triggerName) const;
   const CRdbREF_CONSTRAINTS* RefConstraint(std::string_view constraintName) const;
   // The constraint that an index backs, if any.
   const CRdbRELATION_CONSTRAINTS* ConstraintOfIndex(std::string_view indexName) const;
@@ -86,6 +88,7 @@ class Catalogue {
   std::unordered_map<std::string, size_t> triggers_;
   std::unordered_map<std::string, size_t> generators_;
   std::unordered_map<std::string, size_t> checkConstraints_;
+  std::unordered_map<std::string, size_t> constraintsByTrigger_;
   std::unordered_map<std::string, size_t> refConstraints_;
   std::unordered_map<std::string, size_t> constraintsByIndex_;
   std::unordered_map<int16_t, size_t> characterSets_;

@@ -13,12 +13,14 @@ size_t PointerEntryCount(const ByteView& pointerPage) {
   return std::min<size_t>(pointerPage.U16(layout::kPointerCountOffset), room);
 }
 
+bool IsListedPage(uint32_t entry) { return entry != 0 && entry != layout::kNoPageFill; }
+
 void PageListBuilder::AppendPointerPage(const ByteView& pointerPage) {
   // A 0 inside the count is a freed page.
   const size_t count = PointerEntryCount(pointerPage);
   for (size_t i = 0; i < count; ++i) {
     const uint32_t page = pointerPage.U32(layout::kPointerEntriesOffset + 4 * i);
-    if (page != 0 && page != layout::kNoPageFill) {
+    if (IsListedPage(page)) {
       pages_.push_back({page, nextPosition_ + static_cast<uint32_t>(i)});
     }
   }

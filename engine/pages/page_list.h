@@ -14,6 +14,9 @@ struct PageListEntry {
 
 // The entries of a pointer page in use, holes included, bounded by the page.
 size_t PointerEntryCount(const ByteView& pointerPage);
+// Whether a pointer page entry names a data page: 0 is a freed one, and an
+// InterBase debug fill stands for none too.
+bool IsListedPage(uint32_t entry);
 
 // Gathers the entries of pointer pages in order. Record numbers count
 // positions in the relation's sequence of data pages, freed ones included, so

@@ -11,8 +11,6 @@ namespace {
 
 constexpr uint32_t kOpenEnd = std::numeric_limits<uint32_t>::max();
 
-bool IsListedPage(uint32_t page) { return page != 0 && page != layout::kNoPageFill; }
-
 }  // namespace
 
 const char* FaultText(PointerPageFault fault) {

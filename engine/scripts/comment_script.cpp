@@ -58,7 +58,7 @@ void CommentSchemaObjects(PassContext& pass, ScriptFile& script) {
       Comment(script, "INDEX " + SqlName(index.RDB$INDEX_NAME), index.RDB$DESCRIPTION);
   }
   for (const CRdbTRIGGERS& trigger : pass.catalogue.m_RDB$TRIGGERS) {
-    if (trigger.RDB$SYSTEM_FLAG == 0)
+    if (IsWrittenTrigger(pass.catalogue, trigger))
       Comment(script, "TRIGGER " + SqlName(trigger.RDB$TRIGGER_NAME), trigger.RDB$DESCRIPTION);
   }
   for (const CRdbROLES& role : pass.catalogue.m_RDB$ROLES) {

@@ -3,7 +3,6 @@
 // where it sets one, and body or external entry point. The DDL triggers
 // come last: they fire on the CREATE TRIGGER statements made after them.
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "scripts/external_clause.h"
@@ -13,6 +12,7 @@
 #include "scripts/sql_security.h"
 #include "scripts/statement_terminator.h"
 #include "scripts/trigger_type_text.h"
+#include "scripts/written_objects.h"
 
 namespace {
 
@@ -37,25 +37,15 @@ std::string TriggerStatement(const CRdbTRIGGERS& trigger) {
   return text + "\n";
 }
 
-// The triggers that enforce CHECK constraints: the constraints are made
-// again by their own script, which makes these triggers with them. Files of
-// old versions mark them only here, not by their system flag.
-std::unordered_set<std::string> ConstraintTriggers(const Catalogue& catalogue) {
-  std::unordered_set<std::string> names;
-  for (const CRdbCHECK_CONSTRAINTS& row : catalogue.m_RDB$CHECK_CONSTRAINTS) names.insert(row.RDB$TRIGGER_NAME);
-  return names;
-}
-
 }  // namespace
 
 void WriteTriggerScript(PassContext& pass) {
   ScriptFile script = pass.scripts.Begin("Triggers.sql");
   std::vector<std::string> statements;
   std::vector<std::string> ddlStatements;
-  const std::unordered_set<std::string> constraintTriggers = ConstraintTriggers(pass.catalogue);
   for (const CRdbTRIGGERS& trigger : pass.catalogue.m_RDB$TRIGGERS) {
     pass.ThrowIfCancelled();
-    if (trigger.RDB$SYSTEM_FLAG != 0 || constraintTriggers.contains(trigger.RDB$TRIGGER_NAME)) continue;
+    if (!IsWrittenTrigger(pass.catalogue, trigger)) continue;
     (IsDdlTrigger(trigger.RDB$TRIGGER_TYPE) ? ddlStatements : statements).push_back(TriggerStatement(trigger));
   }
   statements.insert(statements.end(), ddlStatements.begin(), ddlStatements.end());

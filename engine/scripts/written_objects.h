@@ -14,6 +14,13 @@ inline bool IsUserDomain(const CRdbFIELDS& domain) {
   return std::string_view(domain.RDB$FIELD_NAME).substr(0, 4) != "RDB$" && domain.RDB$SYSTEM_FLAG == 0;
 }
 
+// Triggers the server does not make itself: the ones that enforce CHECK
+// constraints come back with their constraints. Files of old versions mark
+// those only in RDB$CHECK_CONSTRAINTS, not by their system flag.
+inline bool IsWrittenTrigger(const Catalogue& catalogue, const CRdbTRIGGERS& trigger) {
+  return trigger.RDB$SYSTEM_FLAG == 0 && catalogue.ConstraintOfTrigger(trigger.RDB$TRIGGER_NAME) == nullptr;
+}
+
 // The indices of user tables that no constraint makes again: the constraint
 // pass re-creates a constraint's index under the constraint's new name.
 inline bool IsWrittenIndex(const Catalogue& catalogue, const CRdbINDICES& index) {
