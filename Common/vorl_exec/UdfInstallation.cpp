@@ -174,16 +174,9 @@ bool UdfInstallation::InstallModule(const ServerInstall& server, const QString& 
 // installed. When a copy fails the link still gives the built-in ones.
 bool UdfInstallation::CopyCharacterSets(const QDir& serverRoot, const QString& rootPath) {
   const QString installed = serverRoot.absoluteFilePath(QString::fromLatin1(kCharacterSetFolder));
-  const QDir characterSets(installed);
-  if (!characterSets.exists()) return true;
-  QDir folder(rootPath + kCharacterSetFolder);
-  if (folder.mkpath(QStringLiteral("."))) {
-    bool copied = true;
-    for (const QString& file : characterSets.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-      copied = copied && QFile::copy(characterSets.absoluteFilePath(file), folder.absoluteFilePath(file));
-    if (copied) return true;
-    folder.removeRecursively();
-  }
+  if (!QDir(installed).exists()) return true;
+  if (CopyTree(installed, rootPath + kCharacterSetFolder)) return true;
+  QDir(rootPath + kCharacterSetFolder).removeRecursively();
   return QFile::link(installed, rootPath + kCharacterSetFolder);
 }
 
