@@ -273,6 +273,13 @@ TEST_F(TableRebuild, RecordFormatsLongRowsAndBlobsOfEverySize) {
       " end\n"
       " insert into blobs values (3, :big, null);\n"
       " insert into blobs values (4, null, :big);\n"
+      // One segment just too long for a data page, on one blob page with
+      // its length word.
+      " n = 8100;\n"
+      " while (n < 8200) do begin\n"
+      "  insert into blobs values (:n, cast(lpad('', :n, 'edge ') as blob sub_type 0), null);\n"
+      "  n = n + 1;\n"
+      " end\n"
       "end^\n"
       "set term ;^\n"
       "commit;\n");
