@@ -31,13 +31,18 @@ int ScriptRunner::RunScripts() {
     logCreated_ = true;
   }
 
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count;) {
     if (stopFlag_) {
       log_.close();
       return -1;
     }
-    RunIsql(run_.scripts[i]);
-    emit scriptFinished(i + 1, count);
+    if (const int loaded = RunLoad(i)) {
+      i += loaded;
+    } else {
+      RunIsql(run_.scripts[i]);
+      ++i;
+    }
+    emit scriptFinished(i, count);
   }
   log_.close();
   emit runCompleted();
@@ -50,12 +55,7 @@ RunSummary ScriptRunner::Summary() const {
   return summary;
 }
 
-void ScriptRunner::RunIsql(const QString& script) {
-  if (!IsPlainScriptName(script)) {
-    ++notStarted_;
-    Report(QString::fromLatin1(WizardTexts::kScriptOutsideFolder).arg(script).toLocal8Bit() + '\n');
-    return;
-  }
+ScriptRunner::ToolRun ScriptRunner::RunTool(const QString& script) {
   // The name goes to the tool as one argument of its own: no shell ever sees it.
   QProcess tool;
   tool.setProgram(run_.server.ToolPath());
@@ -65,21 +65,66 @@ void ScriptRunner::RunIsql(const QString& script) {
   tool.setStandardInputFile(QProcess::nullDevice());
   tool.setStandardOutputFile(QProcess::nullDevice());
   tool.start();
+  ToolRun run;
   if (!tool.waitForStarted(-1)) {
-    ++notStarted_;
-    Report(QString::fromLatin1(WizardTexts::kCannotStartTool).arg(tool.program(), tool.errorString()).toLocal8Bit() +
-           '\n');
-    return;
+    run.startError = QString::fromLatin1(WizardTexts::kCannotStartTool).arg(tool.program(), tool.errorString());
+    return run;
   }
   tool.waitForFinished(-1);
-  const QByteArray errors = tool.readAllStandardError();
-  ReportToolOutput(script, errors, tool.exitStatus() == QProcess::CrashExit);
+  run.started = true;
+  run.errors = tool.readAllStandardError();
+  run.crashed = tool.exitStatus() == QProcess::CrashExit;
+  return run;
+}
+
+void ScriptRunner::RunIsql(const QString& script) {
+  if (!IsPlainScriptName(script)) {
+    ++notStarted_;
+    Report(QString::fromLatin1(WizardTexts::kScriptOutsideFolder).arg(script).toLocal8Bit() + '\n');
+    return;
+  }
+  const ToolRun run = RunTool(script);
+  if (!run.started) {
+    ++notStarted_;
+    Report(run.startError.toLocal8Bit() + '\n');
+    return;
+  }
+  const QByteArray& errors = run.errors;
+  ReportToolOutput(script, errors, run.crashed);
   // isql itself ran, but without an engine no statement of the script did:
   // the run must not end as if it had.
   if (errors.contains(kEngineLoadFailure)) {
     ++notStarted_;
     Report(QString::fromLatin1(WizardTexts::kEngineNotLoaded).arg(script).toLocal8Bit() + '\n');
   }
+}
+
+// A load either takes all its rows or none (its statement undoes itself and
+// its external table goes either way), so a failed one leaves its scripts to
+// run as if it had never been tried. The log keeps what the tool said.
+int ScriptRunner::RunLoad(int next) {
+  const QString& script = run_.scripts[next];
+  for (const BulkLoad& load : run_.loads) {
+    if (load.replaced.first() != script || run_.scripts.mid(next, load.replaced.size()) != load.replaced) continue;
+    const ToolRun run = RunTool(load.script);
+    Log(run.errors);
+    const bool failed = !run.started || run.crashed || run.errors.contains(kEngineLoadFailure) ||
+                        !ReadScriptMessages(SplitMessageLines(run.errors), false).failures.isEmpty();
+    if (!failed) {
+      const QString loaded = QString::fromLatin1(WizardTexts::kBulkLoaded)
+                                 .arg(QString::number(load.rows), load.script, load.replaced.first(),
+                                      load.replaced.last());
+      Log(loaded.toLocal8Bit() + '\n');
+      emit rowsLoaded(loaded);
+      return static_cast<int>(load.replaced.size());
+    }
+    Report(QString::fromLatin1(WizardTexts::kBulkLoadFailed)
+               .arg(load.script, load.replaced.first(), load.replaced.last())
+               .toLocal8Bit() +
+           '\n');
+    return 0;
+  }
+  return 0;
 }
 
 // The log keeps the tool's bytes as they came; the list and the summary get

@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+#include "BulkLoadList.h"
 #include "RunSummary.h"
 #include "ServerInstall.h"
 
@@ -19,6 +20,9 @@ struct ScriptRun {
   ServerInstall server;
   QStringList scripts;
   QProcessEnvironment environment;
+  // Loads that take the place of the scripts they stand for; each falls
+  // back to its scripts when it fails.
+  QList<BulkLoad> loads;
 };
 
 class ScriptRunner : public QObject {
@@ -42,11 +46,23 @@ class ScriptRunner : public QObject {
   // script that ran without a complaint.
   void messagesAdded(const QStringList& lines);
   void scriptFinished(int finished, int total);
+  // A load took its rows in place of scripts: the line that says so.
+  void rowsLoaded(const QString& line);
   void logFileFailed(const QString& scriptsFolder);
   void runCompleted();
 
  private:
+  struct ToolRun {
+    bool started = false;
+    QString startError;
+    QByteArray errors;
+    bool crashed = false;
+  };
+  ToolRun RunTool(const QString& script);
   void RunIsql(const QString& script);
+  // The number of scripts done when the load at the start of the rest of
+  // the list took their place; 0 when none did.
+  int RunLoad(int next);
   void ReportToolOutput(const QString& script, const QByteArray& errors, bool crashed);
   void Report(const QByteArray& text);
   void Log(const QByteArray& text);

@@ -16,6 +16,8 @@ WizardArguments ParseWizardArguments(const QStringList& arguments) {
     }
     if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       parsed.help = true;
+    } else if (argument == QLatin1String("--insert-scripts")) {
+      parsed.insertScripts = true;
     } else if (argument == option) {
       if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
         parsed.error = QStringLiteral("--firebird needs a folder");

@@ -15,6 +15,8 @@ struct WizardArguments {
   QString folder;
   // --firebird DIR: the server the user named.
   QString firebird;
+  // --insert-scripts: no rows files, every row through its INSERT script.
+  bool insertScripts = false;
   bool help = false;
   // What was wrong with the options; nothing else is set then.
   QString error;

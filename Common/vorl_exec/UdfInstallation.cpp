@@ -38,21 +38,44 @@ bool CopyTree(const QString& source, const QString& target) {
   return true;
 }
 
+// The rows folder as the load scripts may name it; nothing when the setting
+// cannot carry it.
+QStringList ExternalFolders(const QString& rowsFolder) {
+  if (rowsFolder.isEmpty()) return {};
+  QStringList folders{QDir::cleanPath(rowsFolder)};
+  const QString canonical = QFileInfo(rowsFolder).canonicalFilePath();
+  if (!canonical.isEmpty() && !folders.contains(canonical)) folders << canonical;
+  for (const QString& folder : folders)
+    if (folder.contains(QLatin1Char(';')) || folder.contains(QLatin1Char('\n'))) return {};
+  return folders;
+}
+
+
 }  // namespace
 
-QByteArray PrivateRootConfiguration(const QByteArray& serverConfiguration, const QString& functionFolder) {
+QByteArray PrivateRootConfiguration(const QByteArray& serverConfiguration, const QString& functionFolder,
+                                    const QStringList& externalFolders) {
   static const QRegularExpression accessLine(QStringLiteral("^\\s*UdfAccess\\s*="),
                                              QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression externalLine(QStringLiteral("^\\s*ExternalFileAccess\\s*="),
+                                               QRegularExpression::CaseInsensitiveOption);
   QByteArray text;
   for (const QByteArray& line : serverConfiguration.split('\n')) {
-    if (accessLine.match(QString::fromUtf8(line)).hasMatch()) continue;
+    const QString decoded = QString::fromUtf8(line);
+    if (accessLine.match(decoded).hasMatch()) continue;
+    if (!externalFolders.isEmpty() && externalLine.match(decoded).hasMatch()) continue;
     text += line + '\n';
   }
   // The server takes the folder as given, not from the root it was started with.
   text += "\n# Set by vorl_exec: the recovered scripts load their blobs through this folder's library.\n";
   text += "UdfAccess = Restrict " + functionFolder.toLocal8Bit() + '\n';
+  if (!externalFolders.isEmpty()) {
+    text += "# Set by vorl_exec: the recovered rows load from the rows files of the recovered folder.\n";
+    text += "ExternalFileAccess = Restrict " + externalFolders.join(QLatin1Char(';')).toLocal8Bit() + '\n';
+  }
   return text;
 }
+
 
 QByteArray PrivatePluginsConfiguration(const QByteArray& serverConfiguration, const QString& moduleFolder) {
   static const QRegularExpression moduleBlock(QStringLiteral("^\\s*Config\\s*=\\s*UDR_config\\b"),
@@ -91,12 +114,13 @@ QByteArray PrivatePluginsConfiguration(const QByteArray& serverConfiguration, co
   return text;
 }
 
-bool UdfInstallation::Install(const ServerInstall& server, const QString& programFolder) {
+bool UdfInstallation::Install(const ServerInstall& server, const QString& programFolder, const QString& rowsFolder) {
   privateRoot_.reset();
+  rowsAllowed_ = false;
   const QString source = programFolder + ServerPlatform::UdfLibraryFileName();
   if (!QFileInfo(source).isFile()) return false;
   const bool copied = CopyToServerFolder(server, source);
-  const bool privateRoot = MakePrivateRoot(server, source);
+  const bool privateRoot = MakePrivateRoot(server, source, rowsFolder);
   return copied || privateRoot;
 }
 
@@ -106,7 +130,7 @@ bool UdfInstallation::CopyToServerFolder(const ServerInstall& server, const QStr
   return CopyReplacing(source, target + ServerPlatform::UdfModuleFileName());
 }
 
-bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString& source) {
+bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString& source, const QString& rowsFolder) {
   if (server.rootFolder.isEmpty()) return false;
   QFile serverConfiguration(server.rootFolder + QStringLiteral("firebird.conf"));
   if (!serverConfiguration.open(QIODevice::ReadOnly)) return false;
@@ -134,9 +158,10 @@ bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString
     if (!QFile::link(serverRoot.absoluteFilePath(entry), rootPath + entry)) return false;
   }
 
+  const QStringList externalFolders = ExternalFolders(rowsFolder);
   QFile configuration(rootPath + QStringLiteral("firebird.conf"));
   if (!configuration.open(QIODevice::WriteOnly) ||
-      configuration.write(PrivateRootConfiguration(serverConfiguration.readAll(), functionFolder)) < 0)
+      configuration.write(PrivateRootConfiguration(serverConfiguration.readAll(), functionFolder, externalFolders)) < 0)
     return false;
   configuration.close();
 
@@ -149,6 +174,7 @@ bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString
 
   privateRoot_ = std::move(root);
   privateRootPath_ = canonical;
+  rowsAllowed_ = !externalFolders.isEmpty();
   return true;
 }
 

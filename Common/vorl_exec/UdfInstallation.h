@@ -22,15 +22,19 @@
 
 class UdfInstallation {
  public:
-  // True when the library was placed where the server loads it from.
-  bool Install(const ServerInstall& server, const QString& programFolder);
+  // True when the library was placed where the server loads it from. The
+  // private root also lets the server read external files in rowsFolder (its
+  // path as given and without links), when one is given.
+  bool Install(const ServerInstall& server, const QString& programFolder, const QString& rowsFolder = QString());
+  // Whether the server reads the rows folder's files: only a private root says so.
+  bool AllowsRowsFiles() const { return privateRoot_ != nullptr && rowsAllowed_; }
   // The environment for the SQL tool: the private root when one was made.
   QProcessEnvironment ChildEnvironment() const;
   QString PrivateRoot() const;
 
  private:
   bool CopyToServerFolder(const ServerInstall& server, const QString& source);
-  bool MakePrivateRoot(const ServerInstall& server, const QString& source);
+  bool MakePrivateRoot(const ServerInstall& server, const QString& source, const QString& rowsFolder);
   bool InstallModule(const ServerInstall& server, const QString& source, const QString& rootPath);
   bool CopyCharacterSets(const QDir& serverRoot, const QString& rootPath);
   bool CopyPlugins(const QDir& serverRoot, const QString& rootPath);
@@ -38,11 +42,15 @@ class UdfInstallation {
   std::unique_ptr<QTemporaryDir> privateRoot_;
   // Its path without links, as the server is given it.
   QString privateRootPath_;
+  bool rowsAllowed_ = false;
 };
 
 // The server's configuration text with its own function access setting
-// replaced by one that allows the given function folder alone.
-QByteArray PrivateRootConfiguration(const QByteArray& serverConfiguration, const QString& functionFolder);
+// replaced by one that allows the given function folder alone, and its
+// external file access by one that allows the given folders alone (none:
+// the server's own setting stays).
+QByteArray PrivateRootConfiguration(const QByteArray& serverConfiguration, const QString& functionFolder,
+                                    const QStringList& externalFolders = {});
 // The server's plugins.conf with the UDR engine's module folder replaced by
 // the given one (the engine reads one folder only); a UDR definition is added
 // when the server has none.

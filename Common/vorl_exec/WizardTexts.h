@@ -66,10 +66,16 @@ inline constexpr char kSummaryMoreStatements[] = "   ... and %1 more, listed abo
 inline constexpr char kRebuildSucceeded[] = "Rebuild succeeded";
 inline constexpr char kRebuildFailed[] =
     "Rebuild FAILED: the new database is incomplete; the messages above and vorl_exec.log say why";
+inline constexpr char kBulkLoaded[] = "Loaded %1 rows with %2 in place of %3 to %4";
+inline constexpr char kBulkLoadFailed[] =
+    "Loading the rows of %2 to %3 from their rows file (%1) failed; those scripts load them instead";
+inline constexpr char kBulkLoadsUsed[] = "Rows load from rows files: %1 loads in place of %2 scripts";
+inline constexpr char kBulkLoadsUnused[] =
+    "The rows files cannot be used without a private server root; the INSERT scripts load every row";
 inline constexpr char kEngineNotLoaded[] = "The server could not load its engine, so %1 was not run";
 inline constexpr char kUsage[] =
-    "usage: vorl_exec [--firebird DIR] [RECOVERED_FOLDER/]\n"
-    "       vorl_exec --batch [--firebird DIR] RECOVERED_FOLDER/\n"
+    "usage: vorl_exec [--firebird DIR] [--insert-scripts] [RECOVERED_FOLDER/]\n"
+    "       vorl_exec --batch [--firebird DIR] [--insert-scripts] RECOVERED_FOLDER/\n"
     "\n"
     "Rebuilds a database from a folder that kestrune recovered: runs the scripts of its\n"
     "runme.bat with a Firebird server's isql, with the function library vorl_udf\n"
@@ -82,6 +88,9 @@ inline constexpr char kUsage[] =
     "                  that FIREBIRD names, otherwise the newest Firebird found in\n"
     "                  /opt/firebird, on the PATH and among Debian's packages.\n"
     "                  A folder recovered from an ODS 13 database needs Firebird 4.\n"
+    "  --insert-scripts\n"
+    "                  load every row with the INSERT scripts, also where the folder\n"
+    "                  has rows files the server could load faster\n"
     "  --help          this text\n";
 
 }  // namespace WizardTexts

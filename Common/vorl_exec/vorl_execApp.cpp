@@ -61,11 +61,11 @@ int Cvorl_execApp::InitInstance() {
     return 1;
   }
 
-  if (!udf_.Install(server_, programFolder_))
+  if (!udf_.Install(server_, programFolder_, RowsFolder(scriptsFolder_)))
     QMessageBox::information(nullptr, Text("vorl_exec"), Text(WizardTexts::kCannotCopyUdf));
   scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
 
-  Cvorl_execDlg dialog({scriptsFolder_, server_, scripts_, udf_.ChildEnvironment()}, stopFlag_);
+  Cvorl_execDlg dialog({scriptsFolder_, server_, scripts_, udf_.ChildEnvironment(), ChooseLoads()}, stopFlag_);
   dialog.exec();
   return 0;
 }
@@ -82,6 +82,11 @@ bool Cvorl_execApp::ChooseRunScript() {
       return true;
     }
   }
+}
+
+QList<BulkLoad> Cvorl_execApp::ChooseLoads() const {
+  if (arguments_.insertScripts || !udf_.AllowsRowsFiles()) return {};
+  return LoadBulkLoadList(scriptsFolder_, scripts_);
 }
 
 QString Cvorl_execApp::ChooseServerDirectory() {
@@ -128,20 +133,34 @@ int Cvorl_execApp::RunBatch() {
     err << refusal << '\n';
     return 1;
   }
-  if (!udf_.Install(server_, programFolder_)) out << Text(WizardTexts::kCannotCopyUdf) << '\n';
+  if (!udf_.Install(server_, programFolder_, RowsFolder(scriptsFolder_)))
+    out << Text(WizardTexts::kCannotCopyUdf) << '\n';
   scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
+  const QList<BulkLoad> loads = ChooseLoads();
 
   out << "Server tool: " << server_.ToolPath() << '\n';
   if (!server_.VersionText().isEmpty()) out << Text(WizardTexts::kServerVersion).arg(server_.VersionText()) << '\n';
   out << Text(WizardTexts::kScriptColumn) << '\t' << Text(WizardTexts::kSizeColumn) << '\n';
   for (const QString& script : scripts_) out << script << '\t' << ScriptSizeText(scriptsFolder_, script) << '\n';
+  if (!loads.isEmpty()) {
+    qsizetype replaced = 0;
+    for (const BulkLoad& load : loads) replaced += load.replaced.size();
+    out << Text(WizardTexts::kBulkLoadsUsed).arg(loads.size()).arg(replaced) << '\n';
+  } else if (!arguments_.insertScripts && !udf_.AllowsRowsFiles() &&
+             !LoadBulkLoadList(scriptsFolder_, scripts_).isEmpty()) {
+    out << Text(WizardTexts::kBulkLoadsUnused) << '\n';
+  }
   out.flush();
 
-  ScriptRunner runner({scriptsFolder_, server_, scripts_, udf_.ChildEnvironment()}, stopFlag_);
+  ScriptRunner runner({scriptsFolder_, server_, scripts_, udf_.ChildEnvironment(), loads}, stopFlag_);
   QObject printer;
   bool logFailed = false;
   QObject::connect(&runner, &ScriptRunner::messagesAdded, &printer, [&out](const QStringList& lines) {
     for (const QString& line : lines) out << line << '\n';
+    out.flush();
+  }, Qt::QueuedConnection);
+  QObject::connect(&runner, &ScriptRunner::rowsLoaded, &printer, [&out](const QString& line) {
+    out << line << '\n';
     out.flush();
   }, Qt::QueuedConnection);
   QObject::connect(&runner, &ScriptRunner::scriptFinished, &printer, [&out](int finished, int total) {

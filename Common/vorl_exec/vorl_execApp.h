@@ -8,6 +8,7 @@
 
 #include <atomic>
 
+#include "BulkLoadList.h"
 #include "ServerChoice.h"
 #include "ServerInstall.h"
 #include "UdfInstallation.h"
@@ -26,6 +27,8 @@ class Cvorl_execApp {
 
  private:
   bool ChooseRunScript();
+  // The loads the run uses in place of scripts.
+  QList<BulkLoad> ChooseLoads() const;
   static QString ChooseServerDirectory();
 
   WizardArguments arguments_;

@@ -20,9 +20,13 @@ void BlobDataFiles::Close() {
   file_ = nullptr;
 }
 
+void AppendLoadOrFail(std::string& out, const std::string& load, const std::string& missing) {
+  out += "COALESCE(" + load + ", CAST(CAST(" + missing + " AS INTEGER) AS BLOB))";
+}
+
 bool BlobDataFiles::OpenNext() {
   Close();
-  path_ = folder_ + platform::kPathSeparator + "blob_data" + std::to_string(number_) + ".dat";
+  path_ = PathStem() + std::to_string(number_) + ".dat";
   file_ = std::fopen(path_.c_str(), "wb");
   if (file_ == nullptr) return false;
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
@@ -31,20 +35,19 @@ bool BlobDataFiles::OpenNext() {
   return true;
 }
 
-bool BlobDataFiles::Append(const uint8_t* bytes, uint32_t length, std::string& out) {
-  if (offset_ == 0 && !OpenNext()) return false;
-  if (file_ == nullptr) return false;
+std::string BlobDataFiles::PathStem() const { return folder_ + platform::kPathSeparator + "blob_data"; }
+
+std::optional<BlobDataFiles::Place> BlobDataFiles::Append(const uint8_t* bytes, uint32_t length, std::string& out) {
+  if (offset_ == 0 && !OpenNext()) return std::nullopt;
+  if (file_ == nullptr) return std::nullopt;
   const uint8_t header[4] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
                              static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
   if (std::fwrite(header, 1, 4, file_) != 4 || (length > 0 && std::fwrite(bytes, 1, length, file_) != length)) {
-    return false;
+    return std::nullopt;
   }
-  out += loaderName_;
-  out += "(";
-  out += pathLiteral_;
-  out += ", '";
-  out += std::to_string(offset_);
-  out += "')";
+  const Place place{number_, offset_};
+  std::string call = loaderName_ + "(" + pathLiteral_ + ", '" + std::to_string(offset_) + "')";
+  AppendLoadOrFail(out, call, "'No blob at " + std::to_string(offset_) + " of its data file'");
   const uint64_t next = static_cast<uint64_t>(offset_) + 4 + length;
   if (next >= kFileLimit) {
     offset_ = 0;
@@ -52,5 +55,5 @@ bool BlobDataFiles::Append(const uint8_t* bytes, uint32_t length, std::string& o
   } else {
     offset_ = static_cast<uint32_t>(next);
   }
-  return true;
+  return place;
 }

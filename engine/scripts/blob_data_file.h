@@ -5,7 +5,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+
+// Appends load, the SQL call of a loading function, such that a NULL from it
+// (its data is gone or damaged) fails the statement with the text of the
+// SQL string missing, rather than storing NULL where the original has a blob.
+void AppendLoadOrFail(std::string& out, const std::string& load, const std::string& missing);
 
 class BlobDataFiles {
  public:
@@ -16,9 +22,16 @@ class BlobDataFiles {
   BlobDataFiles(const BlobDataFiles&) = delete;
   BlobDataFiles& operator=(const BlobDataFiles&) = delete;
 
+  // Where a blob went: the number of its file and its offset there.
+  struct Place {
+    uint32_t file;
+    uint32_t offset;
+  };
   // Appends one blob and appends to out the SQL value that loads it back;
-  // false (nothing appended) when the file cannot be written.
-  bool Append(const uint8_t* bytes, uint32_t length, std::string& out);
+  // nothing (and nothing appended) when the file cannot be written.
+  std::optional<Place> Append(const uint8_t* bytes, uint32_t length, std::string& out);
+  // The files' path up to their number.
+  std::string PathStem() const;
   void Close();
 
  private:

@@ -7,8 +7,19 @@ ScriptSet::ScriptSet(std::string folder) : folder_(std::move(folder)) {
 void ScriptSet::AddRunLine(const std::string& fileName) { runScript_.Write("%1isql.exe -i " + fileName + "\n"); }
 
 ScriptFile ScriptSet::Begin(const std::string& fileName) {
-  ScriptFile script = CreateScriptFile(folder_, fileName);
   AddRunLine(fileName);
+  return BeginAside(fileName);
+}
+
+ScriptFile ScriptSet::BeginAside(const std::string& fileName) {
+  ScriptFile script = CreateScriptFile(folder_, fileName);
   script.Write(connectLine_);
   return script;
+}
+
+void ScriptSet::AddBulkLoad(const std::string& loadScript, uint32_t rows, const std::vector<std::string>& replaced) {
+  if (!bulkLoads_.IsOpen()) bulkLoads_ = CreateScriptFile(folder_, "bulkload.txt");
+  std::string line = loadScript + "\t" + std::to_string(rows);
+  for (const std::string& script : replaced) line += "\t" + script;
+  bulkLoads_.Write(line + "\n");
 }

@@ -3,7 +3,9 @@
 // the connect line.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "scripts/script_file.h"
 
@@ -17,6 +19,11 @@ class ScriptSet {
   // A script created and named in the run script; with the connect line
   // written when one is set.
   ScriptFile Begin(const std::string& fileName);
+  // A script created with the connect line but run only in place of others.
+  ScriptFile BeginAside(const std::string& fileName);
+  // Names, in the list of loads (bulkload.txt), a load script, the rows it
+  // takes and the scripts it stands for: one line, fields separated by tabs.
+  void AddBulkLoad(const std::string& loadScript, uint32_t rows, const std::vector<std::string>& replaced);
   void SetConnectLine(std::string line) { connectLine_ = std::move(line); }
   ScriptFile& RunScript() { return runScript_; }
   const std::string& Folder() const { return folder_; }
@@ -24,5 +31,6 @@ class ScriptSet {
  private:
   std::string folder_;
   ScriptFile runScript_;
+  ScriptFile bulkLoads_;
   std::string connectLine_;
 };

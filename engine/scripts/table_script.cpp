@@ -14,6 +14,7 @@
 #include "records/field_type.h"
 #include "scripts/array_rows.h"
 #include "scripts/blob_data_file.h"
+#include "scripts/bulk_load.h"
 #include "scripts/column_definition.h"
 #include "scripts/identity_restart.h"
 #include "scripts/sql_name.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kRowsPerScript = 1000;
 constexpr int16_t kCharacterSetOctets = 1;
 
 // A column that takes part in the row data, and how its value is written.
@@ -105,7 +105,8 @@ class TableScriptWriter {
   // Rows written.
   uint32_t WriteRows() {
     if (!table_.MoveFirst() || columns_.empty()) return 0;
-    const std::string head = InsertHead();
+    const std::string target = InsertTarget();
+    const std::string head = target + " VALUES (";
     if (needsBlobFiles_ && (blobFolder_ = TableBlobFolder(pass_.options.blobFolder, target_.stem))) {
       platform::EnsureFolder(*blobFolder_);
       blobs_.emplace(*blobFolder_, SqlName(pass_.loaders.dataFileToBlob));
@@ -121,11 +122,15 @@ class TableScriptWriter {
         char name[32];
         std::snprintf(name, sizeof name, "_%04u.sql", written / kRowsPerScript + 1);
         BeginScript(target_.stem + name);
+        if (written == kRowsPerScript) PlanBulkLoad(target);
       }
+      bulkRow_ = bulk_ && bulk_->Active();
+      if (bulkRow_) bulk_->BeginRow(written);
       line.assign(head);
       AppendValues(line);
       line += ")";
       WriteRow(line);
+      if (bulkRow_) bulk_->EndRow();
       ++written;
     } while (table_.MoveNext());
     return written;
@@ -133,6 +138,8 @@ class TableScriptWriter {
 
   void Finish(bool commit) {
     if (commit) script_.Write("COMMIT;\n");
+    // An unfinished table keeps its loads unlisted: its scripts stand alone.
+    if (commit && bulk_) bulk_->Finish();
     RemoveArrayLoader();
     script_.Close();
     if (blobs_) blobs_->Close();
@@ -164,7 +171,19 @@ class TableScriptWriter {
     return ReadDomainDetails(pass_.catalogue, field).characterSetId == kCharacterSetOctets;
   }
 
-  std::string InsertHead() {
+  // The rows beyond the first script may also load from rows files; the
+  // tables of other versions keep to their scripts.
+  void PlanBulkLoad(const std::string& insertTarget) {
+    if (target_.versionColumns) return;
+    BulkLoad::Columns columns;
+    for (const ExportedColumn& column : columns_) columns.fields.push_back(column.field);
+    columns.insertHead = insertTarget;
+    if (blobs_) columns.blobPath = blobs_->PathStem();
+    bulk_ = BulkLoad::Plan(pass_, table_, target_.stem, std::move(columns));
+  }
+
+  // "INSERT INTO <table> (<columns>)" and what the rows need before their values.
+  std::string InsertTarget() {
     std::string head = "INSERT INTO " + quotedName_ + " (";
     for (size_t i = 0; i < columns_.size(); ++i) {
       const FieldDescriptor& field = *columns_[i].field;
@@ -176,7 +195,7 @@ class TableScriptWriter {
     const bool alwaysIdentity = std::any_of(columns_.begin(), columns_.end(),
                                             [](const auto& column) { return column.field->identityAlways; });
     // The rows keep the values an identity generated for them.
-    return head + (alwaysIdentity && !target_.versionColumns ? ") OVERRIDING SYSTEM VALUE VALUES (" : ") VALUES (");
+    return head + (alwaysIdentity && !target_.versionColumns ? ") OVERRIDING SYSTEM VALUE" : ")");
   }
 
   // insert: the row's statement without its terminator.
@@ -200,13 +219,13 @@ class TableScriptWriter {
 
   void AppendValues(std::string& line) {
     arrayLoads_.clear();
-    bool first = true;
-    for (const ExportedColumn& column : columns_) {
-      if (!first) line += ", ";
-      first = false;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      if (i > 0) line += ", ";
+      column_ = i;
+      const ExportedColumn& column = columns_[i];
       const FieldDescriptor& field = *column.field;
       if (table_.IsNull(field)) {
-        line += "NULL";
+        AppendNull(line);
       } else if (field.isArray) {
         AppendArray(field, line);
       } else if (field.sqlType == SQL_BLOB) {
@@ -222,20 +241,29 @@ class TableScriptWriter {
     }
   }
 
+  void AppendNull(std::string& line) {
+    line += "NULL";
+    if (bulkRow_) bulk_->Null(column_);
+  }
+
   void AppendBlob(const FieldDescriptor& field, std::string& line) {
     std::optional<std::string> bytes;
+    std::optional<BlobDataFiles::Place> place;
     if (blobs_) {
       const auto value = table_.FieldValue(field);
       if (value && value->kind == Value::Kind::kBlob) {
         bytes = table_.ReadBlob(value->blob);
         // The server gives an empty blob record number 0 and stores nothing.
-        if (!bytes && value->blob.recordNumber == 0 && blobs_->Append(nullptr, 0, line)) return;
+        if (!bytes && value->blob.recordNumber == 0) place = blobs_->Append(nullptr, 0, line);
       }
     }
+    if (bytes) place = blobs_->Append(reinterpret_cast<const uint8_t*>(bytes->data()),
+                                      static_cast<uint32_t>(bytes->size()), line);
     // Only a blob that cannot be read is NULL.
-    if (!bytes || !blobs_->Append(reinterpret_cast<const uint8_t*>(bytes->data()),
-                                  static_cast<uint32_t>(bytes->size()), line)) {
-      line += "NULL";
+    if (!place) {
+      AppendNull(line);
+    } else if (bulkRow_) {
+      bulk_->Blob(column_, place->file, place->offset);
     }
   }
 
@@ -254,6 +282,8 @@ class TableScriptWriter {
     const FormatItem* stored = table_.RecordItem(field.fieldId);
     const FormatItem* newest = table_.NewestItem(field.fieldId);
     if (stored != nullptr && newest != nullptr && !SameStorage(*stored, *newest)) {
+      if (bulkRow_) bulk_->GiveUp("a row keeps an older type of a column");
+      bulkRow_ = false;
       if (const auto value = DecodeValue(table_.Record().bytes, *stored)) {
         if (AppendStoredLiteral(*value, stored->scale, column.octets, line)) {
           NoteUnnamedZone(*value);
@@ -263,9 +293,10 @@ class TableScriptWriter {
     }
     const auto value = table_.FieldValue(field);
     if (!value || !AppendColumnLiteral(*value, field, column.octets, line)) {
-      line += "NULL";
+      AppendNull(line);
     } else {
       NoteUnnamedZone(*value);
+      if (bulkRow_) bulk_->Stored(column_, table_.Record().bytes, *stored);
     }
   }
 
@@ -273,7 +304,10 @@ class TableScriptWriter {
   // the log says so once for each such zone of a table.
   void NoteUnnamedZone(const Value& value) {
     const auto zone = UnnamedTimeZone(value);
-    if (!zone || !unnamedZones_.insert(*zone).second) return;
+    if (!zone) return;
+    // Its load would hand the server the zone it does not know.
+    if (bulkRow_) bulk_->GiveUp("a value names a time zone the server does not know");
+    if (!unnamedZones_.insert(*zone).second) return;
     pass_.log.InfoFormat("%s: unknown time zone id %u, its values are written in UTC", quotedName_.c_str(),
                          static_cast<unsigned>(*zone));
   }
@@ -292,6 +326,11 @@ class TableScriptWriter {
   std::vector<ArrayLoad> arrayLoads_;
   bool loaderDeclared_ = false;
   std::set<uint16_t> unnamedZones_;
+  // The rows files, once the table has rows beyond its first script, and
+  // whether the current row goes to them; the column being written.
+  std::unique_ptr<BulkLoad> bulk_;
+  bool bulkRow_ = false;
+  size_t column_ = 0;
 };
 
 // The definition and the rows into the target's scripts.

@@ -387,7 +387,7 @@ TEST_F(TableRebuild, Firebird3SampleFile) {
 // The blob data file and offset that a table script loads a column's
 // array of its first array row from.
 std::pair<fs::path, std::streamoff> ArrayLoadOf(const fs::path& script, const std::string& column) {
-  const std::regex load("VORL_PUT_ARRAY\\('AR', '" + column + "', [^\\n]*DATAFILE2BLOB\\('([^']*)', '(\\d+)'\\)\\);");
+  const std::regex load("VORL_PUT_ARRAY\\('AR', '" + column + "', [^\\n]*DATAFILE2BLOB\\('([^']*)', '(\\d+)'\\)");
   std::smatch match;
   const std::string text = ReadWhole(script);
   if (!std::regex_search(text, match, load)) return {};

@@ -22,7 +22,7 @@ class DialogTest : public ::testing::Test {
   std::unique_ptr<Cvorl_execDlg> Open(const QStringList& scripts) {
     folder_.Write("runme.bat", RunScript(scripts));
     ScriptRun run{folder_.Path(), {server_.Bin(), "isql", ""}, LoadScriptList(folder_.File("runme.bat")),
-                  QProcessEnvironment::systemEnvironment()};
+                  QProcessEnvironment::systemEnvironment(), {}};
     auto dialog = std::make_unique<Cvorl_execDlg>(run, stopFlag_);
     dialog->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));

@@ -13,6 +13,7 @@
 #include "database_compare.h"
 #include "firebird_root.h"
 #include "isql.h"
+#include "salvage_run.h"
 
 namespace fs = std::filesystem;
 using namespace kestrune::test;
@@ -31,31 +32,11 @@ class Firebird4Rebuild : public ::testing::Test {
     return folder / ("Recovered_" + database.filename().string());
   }
 
-  // The folder kestrune recovered the database into.
-  fs::path Recover(const fs::path& database) {
-    const fs::path output = original.WorkFolder() / "recovered";
-    ProcessRequest kestrune;
-    kestrune.argv = {KESTRUNE_PROGRAM, database.string(), output.string()};
-    kestrune.environment = {{"XDG_CONFIG_HOME", (original.WorkFolder() / "config").string()},
-                            {"QUELLMARKTMP", original.WorkFolder().string()}};
-    kestrune.timeLimit = std::chrono::minutes(5);
-    const ProcessResult recovery = RunProcess(kestrune);
-    EXPECT_TRUE(recovery.Succeeded()) << recovery.out << recovery.err;
-    fs::path folder;
-    for (const auto& entry : fs::directory_iterator(output))
-      if (entry.is_directory() && entry.path().filename().string().starts_with("Recovered ")) folder = entry.path();
-    EXPECT_FALSE(folder.empty()) << recovery.out;
-    return folder;
-  }
+  fs::path Recover(const fs::path& database) { return RecoverWithKestrune(database, original.WorkFolder()); }
 
   // vorl_exec in batch mode with the Firebird named on its command line.
   static ProcessResult Rebuild(const fs::path& folder, const fs::path& firebird) {
-    ProcessRequest wizard;
-    wizard.argv = {VORL_EXEC_PROGRAM, "--batch", "--firebird", firebird.string(), folder.string() + "/"};
-    // Qt holds memory until exit; reports of it are noise.
-    wizard.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
-    wizard.timeLimit = std::chrono::minutes(5);
-    const ProcessResult rebuild = RunProcess(wizard);
+    const ProcessResult rebuild = RebuildWithWizard(folder, firebird);
     ExpectOnlyProceduresFirebird4Refuses(rebuild);
     return rebuild;
   }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
+#include "BulkLoadList.h"
 #include "IsqlMessages.h"
 #include "MessageLines.h"
 #include "RunSummary.h"
@@ -196,6 +197,30 @@ TEST(ScriptList, SizesOrNotFound) {
   EXPECT_EQ(ScriptSizeText(folder.Path() + "sub/", "../outside.sql"), "Not found");
 }
 
+// A load counts only where it stands for scripts that follow one another in
+// the run list, every name a file of the folder; the rest run as scripts.
+TEST(BulkLoadList, TakesOnlyLoadsOfConsecutiveScriptsOfTheRunList) {
+  TestFolder folder;
+  const QStringList scripts = {"database.sql", "T.sql", "T_0002.sql", "T_0003.sql", "T_0004.sql", "U_0002.sql"};
+  folder.Write("bulkload.txt",
+               "T_load_0002.sql\t2000\tT_0002.sql\tT_0003.sql\r\n"
+               "U_load_0002.sql\t5\tU_0002.sql\n"
+               "gap.sql\t10\tT_0002.sql\tT_0004.sql\n"
+               "missing.sql\t10\tV_0002.sql\n"
+               "../out.sql\t10\tT_0004.sql\n"
+               "in.sql\t10\t../T_0004.sql\n"
+               "zero.sql\t0\tT_0004.sql\n"
+               "words.sql\tmany\tT_0004.sql\n"
+               "short.sql\t10\n");
+  const QList<BulkLoad> loads = LoadBulkLoadList(folder.Path(), scripts);
+  ASSERT_EQ(loads.size(), 2);
+  EXPECT_EQ(loads[0].script, "T_load_0002.sql");
+  EXPECT_EQ(loads[0].rows, 2000);
+  EXPECT_EQ(loads[0].replaced, QStringList({"T_0002.sql", "T_0003.sql"}));
+  EXPECT_EQ(loads[1].replaced, QStringList({"U_0002.sql"}));
+  EXPECT_TRUE(LoadBulkLoadList(folder.Path() + "none/", scripts).isEmpty());
+}
+
 TEST(ScriptList, FindsTheNewDatabaseWhateverTheCase) {
   TestFolder folder;
   EXPECT_EQ(FindNewDatabase(folder.Path()), QString());
@@ -329,9 +354,12 @@ TEST(ServerChoice, OptionsComeBeforeTheFolder) {
     QString firebird;
     bool help;
     bool error;
+    bool insertScripts = false;
   };
   const Case cases[] = {
       {{"/data/Recovered X/"}, "/data/Recovered X/", "", false, false},
+      {{"--insert-scripts", "--firebird", "/opt/fb4", "/data/r/"}, "/data/r/", "/opt/fb4", false, false, true},
+      {{"/data/r/", "--insert-scripts"}, "/data/r/ --insert-scripts", "", false, false},
       {{"/data/Recovered", "X", "1-Jan-25/"}, "/data/Recovered X 1-Jan-25/", "", false, false},
       {{"--firebird", "/opt/fb4", "/data/r/"}, "/data/r/", "/opt/fb4", false, false},
       {{"--firebird=/opt/fb4", "/data/r/"}, "/data/r/", "/opt/fb4", false, false},
@@ -351,6 +379,7 @@ TEST(ServerChoice, OptionsComeBeforeTheFolder) {
     EXPECT_EQ(parsed.folder, c.folder) << name;
     EXPECT_EQ(parsed.firebird, c.firebird) << name;
     EXPECT_EQ(parsed.help, c.help) << name;
+    EXPECT_EQ(parsed.insertScripts, c.insertScripts) << name;
   }
 }
 
@@ -441,6 +470,15 @@ TEST(UdfInstallation, ConfigurationAllowsOnlyThePrivateFunctionFolder) {
   EXPECT_FALSE(own.contains("udfaccess=Full"));
   EXPECT_TRUE(own.contains("DefaultDbCachePages = 2048\n"));
   EXPECT_TRUE(own.endsWith("\nUdfAccess = Restrict /tmp/root-1/UDF\n"));
+}
+
+TEST(UdfInstallation, ConfigurationAllowsExternalFilesOnlyInTheRowsFolders) {
+  const QByteArray server = "ExternalFileAccess = Full\nUdfAccess = None\n";
+  const QByteArray own = PrivateRootConfiguration(server, "/tmp/root-1/UDF", {"/data/r/Rows", "/real/r/Rows"});
+  EXPECT_FALSE(own.contains("ExternalFileAccess = Full"));
+  EXPECT_TRUE(own.endsWith("\nExternalFileAccess = Restrict /data/r/Rows;/real/r/Rows\n")) << own.toStdString();
+  // Without rows folders the server's own setting stays.
+  EXPECT_TRUE(PrivateRootConfiguration(server, "/tmp/root-1/UDF").contains("ExternalFileAccess = Full\n"));
 }
 
 TEST(UdfInstallation, PrivateRootLinksTheServerAndHoldsTheLibrary) {
