@@ -138,10 +138,11 @@ std::optional<std::string> BlobReader::ReadOnPages(const ByteView& header, bool 
       return std::nullopt;
     }
     const uint32_t available = page.U32(layout::kBlobPageLengthOffset);
-    // A segmented blob's pages also hold the segments' length words: one
-    // segment just too long for a data page fills its one page beyond the
-    // blob's length.
-    if (stream && available > total) return std::nullopt;
+    // A page of more data than the blob is damage. A segmented blob's pages
+    // also hold the segments' length words (one segment just too long for a
+    // data page fills its one page beyond the blob's length), at most two
+    // for each byte of data.
+    if (available > (stream ? total : 3 * static_cast<uint64_t>(total))) return std::nullopt;
     const ByteView data = page.Sub(layout::kBlobPageDataOffset, available);
     if (stream) {
       const auto take = static_cast<uint32_t>(std::min<uint64_t>(data.Size(), total - written));
