@@ -78,15 +78,15 @@ set term ;^
 commit;
 )SQL";
 
-// Firebird 4's own types in 1,200 rows.
+// Firebird 4's own types in 1,200 rows, whose ids an ALWAYS identity gave.
 const char* const kFirebird4Values = R"SQL(
-create table types4 (id integer, i128 int128, n38 numeric(38, 10), df16 decfloat(16), df34 decfloat(34),
+create table types4 (id integer generated always as identity, i128 int128, n38 numeric(38, 10), df16 decfloat(16), df34 decfloat(34),
   tz time with time zone, tsz timestamp with time zone, vb varbinary(16), bn binary(3));
 commit;
 set term ^;
 execute block as declare k integer = 0; begin
   while (k < 1200) do begin
-    insert into types4 values (:k,
+    insert into types4 (i128, n38, df16, df34, tz, tsz, vb, bn) values (
       iif(mod(:k, 7) = 0, null, cast(:k - 600 as int128) * 170141183460469231731687303715884),
       iif(mod(:k, 11) = 0, null, cast(:k - 600 as numeric(38, 10)) * 1234567890123.0123456789),
       iif(mod(:k, 13) = 0, null, cast(:k as decfloat(16)) / 7),
