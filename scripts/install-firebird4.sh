@@ -10,8 +10,8 @@
 # through the unpacked loader, so no system library is replaced.
 #
 # DIR afterwards is a Firebird root of the server's own layout:
-#   DIR/bin/isql4 gbak4 gfix4 gstat4 fbsvcmgr4 nbackup4, and isql (for tools that
-#            look for a server's isql in its bin folder)
+#   DIR/bin/isql4 gbak4 gfix4 gstat4 fbsvcmgr4 nbackup4, and isql and gfix (for
+#            tools that look for a server's isql and gfix in its bin folder)
 #   DIR/firebird.conf plugins.conf firebird.msg plugins/ intl/ lib/ UDF/ lock/ tmp/
 #   DIR/packages  the unpacked packages;  DIR/cache  apt's state and the .deb files
 # The wrappers run the embedded engine under DIR, or under the root that FIREBIRD
@@ -206,7 +206,7 @@ export FIREBIRD FIREBIRD_LOCK="\${FIREBIRD_LOCK:-$DIR/lock}" FIREBIRD_TMP="\${FI
 exec "$LIB/ld-linux-x86-64.so.2" --library-path "$LIB" --argv0 "\$program" "$PROGRAMS/\$program" "\$@"
 RUN
 chmod 755 "$DIR/bin/fb4run"
-for pair in isql4:isql-fb isql:isql-fb gbak4:gbak gfix4:gfix gstat4:fbstat fbsvcmgr4:fbsvcmgr nbackup4:nbackup; do
+for pair in isql4:isql-fb isql:isql-fb gbak4:gbak gfix4:gfix gfix:gfix gstat4:fbstat fbsvcmgr4:fbsvcmgr nbackup4:nbackup; do
   printf '#!/bin/sh\nexec "%s/fb4run" %s "$@"\n' "$DIR/bin" "${pair#*:}" > "$DIR/bin/${pair%%:*}"
   chmod 755 "$DIR/bin/${pair%%:*}"
 done

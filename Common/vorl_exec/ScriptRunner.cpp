@@ -2,6 +2,7 @@
 
 #include <QProcess>
 
+#include "ForcedWrites.h"
 #include "IsqlMessages.h"
 #include "MessageLines.h"
 #include "ScriptList.h"
@@ -33,6 +34,7 @@ int ScriptRunner::RunScripts() {
 
   for (int i = 0; i < count;) {
     if (stopFlag_) {
+      ForceWrites();
       log_.close();
       return -1;
     }
@@ -40,10 +42,12 @@ int ScriptRunner::RunScripts() {
       i += loaded;
     } else {
       RunIsql(run_.scripts[i]);
+      if (run_.scripts[i] == QLatin1String(WizardTexts::kDatabaseScriptName)) DelayWrites();
       ++i;
     }
     emit scriptFinished(i, count);
   }
+  ForceWrites();
   log_.close();
   emit runCompleted();
   return 0;
@@ -97,6 +101,25 @@ void ScriptRunner::RunIsql(const QString& script) {
     ++notStarted_;
     Report(QString::fromLatin1(WizardTexts::kEngineNotLoaded).arg(script).toLocal8Bit() + '\n');
   }
+}
+
+void ScriptRunner::DelayWrites() {
+  newDatabase_ = NewDatabasePath(run_.scriptsFolder);
+  QByteArray output;
+  writesDelayed_ = SetForcedWrites(run_.server, run_.environment, newDatabase_, false, output);
+  Log(output);
+}
+
+// A database left with forced writes off would lose pages to a crash of the
+// machine: they go on again however the run ends, and the messages say so
+// when they cannot.
+void ScriptRunner::ForceWrites() {
+  if (!writesDelayed_) return;
+  writesDelayed_ = false;
+  QByteArray output;
+  const bool set = SetForcedWrites(run_.server, run_.environment, newDatabase_, true, output);
+  Log(output);
+  if (!set) Report(QString::fromLatin1(WizardTexts::kForcedWritesNotRestored).arg(newDatabase_).toLocal8Bit() + '\n');
 }
 
 // A load either takes all its rows or none (its statement undoes itself and

@@ -63,6 +63,8 @@ class ScriptRunner : public QObject {
   // The number of scripts done when the load at the start of the rest of
   // the list took their place; 0 when none did.
   int RunLoad(int next);
+  void DelayWrites();
+  void ForceWrites();
   void ReportToolOutput(const QString& script, const QByteArray& errors, bool crashed);
   void Report(const QByteArray& text);
   void Log(const QByteArray& text);
@@ -74,4 +76,6 @@ class ScriptRunner : public QObject {
   std::atomic<bool> logCreated_{false};
   std::atomic<int> notStarted_{0};
   RunSummary summary_;
+  QString newDatabase_;
+  bool writesDelayed_ = false;
 };

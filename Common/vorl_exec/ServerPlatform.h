@@ -11,6 +11,8 @@ namespace ServerPlatform {
 QChar Separator();
 // Names of the SQL tool, most specific first.
 QStringList ToolNames();
+// The server's maintenance tool beside the SQL tool (write mode and the like).
+QString MaintenanceToolName();
 // The name used in messages when no tool was found in a folder.
 QString DefaultToolName();
 // The function library as it is shipped beside the wizard.

@@ -72,6 +72,8 @@ inline constexpr char kBulkLoadFailed[] =
 inline constexpr char kBulkLoadsUsed[] = "Rows load from rows files: %1 loads in place of %2 scripts";
 inline constexpr char kBulkLoadsUnused[] =
     "The rows files cannot be used without a private server root; the INSERT scripts load every row";
+inline constexpr char kForcedWritesNotRestored[] =
+    "Forced writes could not be turned on again for %1: run gfix -write sync on it";
 inline constexpr char kEngineNotLoaded[] = "The server could not load its engine, so %1 was not run";
 inline constexpr char kUsage[] =
     "usage: vorl_exec [--firebird DIR] [--insert-scripts] [RECOVERED_FOLDER/]\n"

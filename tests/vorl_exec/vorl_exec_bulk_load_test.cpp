@@ -146,6 +146,11 @@ TEST_F(BulkLoadRebuild, EveryValueKindComesBackFromRowsFilesAndFromScripts) {
   EXPECT_NE(ReadWhole(folder / "vorl_exec.log").find("Loaded 1502 rows with EVERY_load_0002.sql"),
             std::string::npos);
   ExpectEqual(database, original, Rebuilt(folder, database), fast);
+  // The rows went in with forced writes off; the database keeps them on.
+  IsqlOptions connected;
+  connected.database = Rebuilt(folder, database);
+  const ProcessResult shown = RunIsqlText(original, "SHOW DATABASE;\n", connected);
+  EXPECT_NE((shown.out + shown.err).find("Forced Writes are ON"), std::string::npos) << shown.out << shown.err;
 
   const ProcessResult scripts = RebuildWithWizard(scriptsOnly, firebird3, {"--insert-scripts"});
   EXPECT_TRUE(scripts.Succeeded()) << scripts.out << scripts.err;

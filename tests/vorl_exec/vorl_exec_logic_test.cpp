@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 
 #include "BulkLoadList.h"
+#include "ForcedWrites.h"
 #include "IsqlMessages.h"
 #include "MessageLines.h"
 #include "RunSummary.h"
@@ -219,6 +220,30 @@ TEST(BulkLoadList, TakesOnlyLoadsOfConsecutiveScriptsOfTheRunList) {
   EXPECT_EQ(loads[0].replaced, QStringList({"T_0002.sql", "T_0003.sql"}));
   EXPECT_EQ(loads[1].replaced, QStringList({"U_0002.sql"}));
   EXPECT_TRUE(LoadBulkLoadList(folder.Path() + "none/", scripts).isEmpty());
+}
+
+TEST(ForcedWrites, TheNewDatabaseIsTheOneDatabaseSqlCreatesInTheFolder) {
+  struct Case {
+    const char* script;
+    const char* database;  // in the folder; "" for none
+  };
+  const Case cases[] = {
+      {"/* Recovered from ODS 12.0 */\nCONNECT 'Recovered_a.fdb' USER 'SYSDBA' PASSWORD 'x';\nDROP DATABASE;\n"
+       "CREATE DATABASE 'Recovered_a.fdb' USER 'SYSDBA' PASSWORD 'x' DEFAULT CHARACTER SET NONE;\n",
+       "Recovered_a.fdb"},
+      {"CREATE DATABASE 'Recovered_it''s.gdb' USER 'SYSDBA';\n", "Recovered_it's.gdb"},
+      {"CREATE DATABASE '../elsewhere.fdb' USER 'SYSDBA';\n", ""},
+      {"CREATE DATABASE '/tmp/elsewhere.fdb' USER 'SYSDBA';\n", ""},
+      {"CONNECT 'Recovered_a.fdb' USER 'SYSDBA';\n", ""},
+  };
+  for (const Case& c : cases) {
+    TestFolder folder;
+    folder.Write("database.sql", c.script);
+    const QString expected = *c.database ? folder.Path() + c.database : QString();
+    EXPECT_EQ(NewDatabasePath(folder.Path()), expected) << c.script;
+  }
+  TestFolder empty;
+  EXPECT_TRUE(NewDatabasePath(empty.Path()).isEmpty());
 }
 
 TEST(ScriptList, FindsTheNewDatabaseWhateverTheCase) {

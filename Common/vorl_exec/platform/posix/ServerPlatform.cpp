@@ -13,6 +13,8 @@ QStringList ToolNames() { return {QStringLiteral("isql-fb"), QStringLiteral("isq
 
 QString DefaultToolName() { return QStringLiteral("isql"); }
 
+QString MaintenanceToolName() { return QStringLiteral("gfix"); }
+
 QString UdfLibraryFileName() { return QStringLiteral("libvorl_udf.so"); }
 
 QString UdfModuleFileName() { return QStringLiteral("vorl_udf.dll"); }
