@@ -23,7 +23,7 @@ void BlobDataFiles::Close() {
 bool BlobDataFiles::OpenNext() {
   Close();
   path_ = folder_ + platform::kPathSeparator + "blob_data" + std::to_string(number_) + ".dat";
-  file_ = std::fopen(path_.c_str(), "wb");
+  file_ = platform::OpenFile(path_, "wb");
   if (file_ == nullptr) return false;
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
   pathLiteral_.clear();

@@ -10,6 +10,7 @@
 
 #include "catalogue/generator_values.h"
 #include "logger/logger.h"
+#include "paths/file_system_path.h"
 #include "platform/platform.h"
 #include "records/field_type.h"
 #include "scripts/array_rows.h"
@@ -41,9 +42,10 @@ bool IsExported(const FieldDescriptor& field) {
 std::optional<std::string> TableBlobFolder(const std::optional<std::string>& blobFolder, const std::string& stem) {
   if (!blobFolder) return std::nullopt;
   std::error_code error;
-  std::filesystem::path folder = std::filesystem::absolute(*blobFolder, error);
-  if (error) folder = *blobFolder;
-  std::string path = folder.lexically_normal().string();
+  std::filesystem::path folder = std::filesystem::absolute(paths::FileSystemPath(*blobFolder), error);
+  if (error) folder = paths::FileSystemPath(*blobFolder);
+  // make_preferred: a folder given with '/' on Windows is still named with '\'.
+  std::string path = paths::Utf8Path(folder.lexically_normal().make_preferred());
   while (path.size() > 1 && platform::IsPathSeparator(path.back())) path.pop_back();
   return path + platform::kPathSeparator + stem;
 }
