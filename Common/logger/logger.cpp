@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "paths/file_system_path.h"
 #include "platform/platform.h"
 #include "platform/settings_key.h"
 
@@ -93,18 +94,19 @@ void Logger::PrepareProductFolder() {
   if (root.empty()) root = platform::SystemTempPath();
   while (root.size() > 1 && platform::IsPathSeparator(root.back())) root.pop_back();
   std::error_code error;
-  if (!fs::is_directory(root, error)) root = platform::SystemTempPath();
-  if (root.empty() || !fs::is_directory(root, error))
+  if (!fs::is_directory(paths::FileSystemPath(root), error)) root = platform::SystemTempPath();
+  if (root.empty() || !fs::is_directory(paths::FileSystemPath(root), error))
     throw std::runtime_error("no temporary folder for the log");
 
   productFolder_ = root + platform::kPathSeparator + "tmp_" + product_;
-  if (fs::is_directory(productFolder_, error)) {
+  const fs::path productFolder = paths::FileSystemPath(productFolder_);
+  if (fs::is_directory(productFolder, error)) {
     // Left-overs of earlier runs that ended without cleaning up.
-    for (const auto& entry : fs::directory_iterator(productFolder_, error)) {
-      std::string name = entry.path().filename().string();
+    for (const auto& entry : fs::directory_iterator(productFolder, error)) {
+      std::string name = paths::Utf8Path(entry.path().filename());
       if (StartsWith(name, "tmp_") && EndsWith(name, ".dat")) RemoveEntry(entry.path());
     }
-  } else if (!fs::create_directory(productFolder_, error) && !fs::is_directory(productFolder_)) {
+  } else if (!fs::create_directory(productFolder, error) && !fs::is_directory(productFolder)) {
     throw std::runtime_error("cannot create the log's temporary folder " + productFolder_);
   }
   nextTempNumber_ = 1;
@@ -115,20 +117,21 @@ std::string Logger::NextTempFilePath() {
   std::string subfolder = productFolder_ + platform::kPathSeparator + "tmp_" + std::to_string(number / 100);
   std::error_code error;
   if (number % 100 == 0 || number % 100 == 1) {
-    if (fs::exists(subfolder, error) && !fs::is_directory(subfolder, error)) fs::remove(subfolder, error);
-    if (fs::is_directory(subfolder, error) && fs::is_empty(subfolder, error)) fs::remove(subfolder, error);
-    fs::create_directory(subfolder, error);
+    const fs::path folder = paths::FileSystemPath(subfolder);
+    if (fs::exists(folder, error) && !fs::is_directory(folder, error)) fs::remove(folder, error);
+    if (fs::is_directory(folder, error) && fs::is_empty(folder, error)) fs::remove(folder, error);
+    fs::create_directory(folder, error);
   }
   std::string path = subfolder + platform::kPathSeparator + "tmp_" +
                      std::to_string(platform::ProcessId()) + "_" + std::to_string(number) + ".dat";
-  if (fs::exists(path, error)) RemoveEntry(path);
+  if (fs::exists(paths::FileSystemPath(path), error)) RemoveEntry(paths::FileSystemPath(path));
   tempFiles_.push_back(path);
   return path;
 }
 
 void Logger::OpenEarlyLog() {
   earlyPath_ = NextTempFilePath();
-  early_ = std::fopen(earlyPath_.c_str(), "a+b");
+  early_ = platform::OpenFile(earlyPath_, "a+b");
   if (early_ == nullptr) return;
   current_ = early_;
   Enable();
@@ -138,9 +141,9 @@ void Logger::OpenEarlyLog() {
 
 void Logger::RemoveTempFiles() {
   for (const auto& path : tempFiles_) {
-    RemoveEntry(path);
+    RemoveEntry(paths::FileSystemPath(path));
     std::error_code ignored;
-    fs::remove(fs::path(path).parent_path(), ignored);  // only when empty
+    fs::remove(paths::FileSystemPath(path).parent_path(), ignored);  // only when empty
   }
   tempFiles_.clear();
 }
@@ -302,11 +305,11 @@ std::FILE* Logger::OpenFallbackLog() {
   }
   for (const auto& root : roots) {
     std::string candidate = root + platform::kPathSeparator + "log_" + product_ + ".log";
-    std::FILE* probe = std::fopen(candidate.c_str(), "wb");
+    std::FILE* probe = platform::OpenFile(candidate, "wb");
     if (probe == nullptr) continue;
     std::fclose(probe);
     if (platform::FreeSpace(root) < 1000000) continue;
-    if (std::FILE* file = std::fopen(candidate.c_str(), "ab")) return file;
+    if (std::FILE* file = platform::OpenFile(candidate, "ab")) return file;
   }
   return nullptr;
 }
@@ -328,7 +331,7 @@ void Logger::SetLogFile(const char* path) {
   if (current_ != nullptr && current_ != early_) std::fclose(current_);
   current_ = nullptr;
   std::FILE* file = nullptr;
-  if (path != nullptr && *path != '\0') file = std::fopen(path, "ab");
+  if (path != nullptr && *path != '\0') file = platform::OpenFile(path, "ab");
   if (file == nullptr) file = OpenFallbackLog();
   if (file == nullptr) {
     Disable();

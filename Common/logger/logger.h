@@ -10,6 +10,15 @@
 #include <string>
 #include <vector>
 
+// With mingw, libstdc++ sends the printf family to mingw's own C99 printf,
+// which GCC checks as gnu_printf; its plain "printf" means Microsoft's older
+// one, which knows no %zu.
+#if defined(__MINGW32__)
+#define KESTRUNE_PRINTF_FORMAT(formatIndex, firstArgument) __attribute__((format(gnu_printf, formatIndex, firstArgument)))
+#else
+#define KESTRUNE_PRINTF_FORMAT(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
+#endif
+
 enum LogLevel : int { LOG_ALL = 0, LOG_DEBUG = 1, LOG_INFO = 2, LOG_ERROR = 3, LOG_ASSERT = 4 };
 
 class Logger {
@@ -36,8 +45,8 @@ class Logger {
   void Error(const char* text, int32_t value);
   void Assert(bool condition, const char* text, int32_t number);
 
-  void InfoFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  void ErrorFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void InfoFormat(const char* format, ...) KESTRUNE_PRINTF_FORMAT(2, 3);
+  void ErrorFormat(const char* format, ...) KESTRUNE_PRINTF_FORMAT(2, 3);
 
   void HexDump(int level, const void* data, uint32_t count, int unit, bool absoluteOffsets);
   void InfoHex(const void* data, uint32_t length);

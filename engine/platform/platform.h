@@ -3,13 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace platform {
 
+// The separator the engine writes into paths, scripts included.
+#if defined(_WIN32)
+constexpr char kPathSeparator = '\\';
+#else
 constexpr char kPathSeparator = '/';
+#endif
 
 // True for every character that ends a folder part of a path on this system.
 bool IsPathSeparator(char c);
@@ -32,6 +38,10 @@ std::string SystemErrorText(int code);
 std::vector<std::string> LogFallbackRoots();
 // Creates folder when it does not exist yet. True when it exists afterwards.
 bool EnsureFolder(const std::string& folder);
+// fopen for a UTF-8 path, whatever the system's code page.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+// remove for a UTF-8 path. True when the file is gone.
+bool RemoveFile(const std::string& path);
 // Free bytes on the volume that holds path; 0 when unknown.
 uint64_t FreeSpace(const std::string& path);
 

@@ -2,6 +2,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+
+#include "paths/file_system_path.h"
 
 namespace platform {
 
@@ -19,16 +22,20 @@ SettingsKey SettingsKey::FromText(const std::string& text) {
   return key;
 }
 
+SettingsKey SettingsKey::FromValues(std::map<std::string, std::string> values) {
+  SettingsKey key;
+  key.values_ = std::move(values);
+  return key;
+}
+
 std::optional<SettingsKey> SettingsKey::FromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(paths::FileSystemPath(path), std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return FromText(text.str());
 }
-
-std::optional<SettingsKey> SettingsKey::OpenUserKey() { return FromFile(UserSettingsPath()); }
 
 std::optional<std::string> SettingsKey::ReadString(const char* name, size_t bufferSize) const {
   auto found = values_.find(name);

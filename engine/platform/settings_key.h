@@ -1,6 +1,6 @@
-// The engine's per-user settings: a named store of text values that stands in
-// for the registry key "Software\Brindlewood\Kestrune". On this platform it is
-// a file of NAME=value lines.
+// The engine's per-user settings: a named store of text values. On Windows it
+// is the registry key HKEY_CURRENT_USER\Software\Brindlewood\Kestrune;
+// elsewhere a file of NAME=value lines stands in for that key.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,7 @@ class SettingsKey {
   static std::optional<SettingsKey> OpenFactoryDefaults();
   // Parses NAME=value lines; blank lines and lines starting with # are skipped.
   static SettingsKey FromText(const std::string& text);
+  static SettingsKey FromValues(std::map<std::string, std::string> values);
 
   // A value that needs bufferSize bytes or more with its terminator counts
   // as absent, as it would in a fixed buffer.
@@ -27,8 +28,5 @@ class SettingsKey {
   static std::optional<SettingsKey> FromFile(const std::string& path);
   std::map<std::string, std::string> values_;
 };
-
-// Where the current user's settings file lies.
-std::string UserSettingsPath();
 
 }  // namespace platform

@@ -28,7 +28,7 @@ class StatusLines {
  public:
   StatusLines(StatusCallback callback, void* context) : callback_(callback), context_(context) {}
 
-  void Send(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+  void Send(const char* format, ...) KESTRUNE_PRINTF_FORMAT(2, 3) {
     if (callback_ == nullptr) return;
     char line[1024];
     va_list args;

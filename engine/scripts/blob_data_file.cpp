@@ -27,7 +27,7 @@ void AppendLoadOrFail(std::string& out, const std::string& load, const std::stri
 bool BlobDataFiles::OpenNext() {
   Close();
   path_ = PathStem() + std::to_string(number_) + ".dat";
-  file_ = std::fopen(path_.c_str(), "wb");
+  file_ = platform::OpenFile(path_, "wb");
   if (file_ == nullptr) return false;
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
   pathLiteral_.clear();

@@ -1,11 +1,11 @@
 #include "scripts/bulk_load.h"
 
 #include <cstring>
-#include <filesystem>
 #include <set>
 
 #include "catalogue/system_relation.h"
 #include "logger/logger.h"
+#include "paths/file_system_path.h"
 #include "platform/platform.h"
 #include "records/field_type.h"
 #include "scripts/blob_data_file.h"
@@ -44,12 +44,6 @@ std::string NumberedName(const std::string& stem, const char* infix, uint32_t nu
   char suffix[48];
   std::snprintf(suffix, sizeof suffix, "%s%04u%s", infix, number, extension);
   return stem + suffix;
-}
-
-std::string AbsoluteFolder(const std::string& folder) {
-  std::error_code error;
-  const std::filesystem::path path = std::filesystem::absolute(folder, error);
-  return (error ? std::filesystem::path(folder) : path).lexically_normal().string();
 }
 
 std::set<std::string> RelationNames(const Catalogue& catalogue) {
@@ -121,7 +115,7 @@ BulkLoad::BulkLoad(PassContext& pass, std::string stem, Columns columns, std::ve
 BulkLoad::~BulkLoad() {
   if (file_ == nullptr) return;
   std::fclose(file_);
-  std::remove(rowsPath_.c_str());
+  platform::RemoveFile(rowsPath_);
 }
 
 void BulkLoad::BeginRow(uint32_t rowNumber) {
@@ -177,7 +171,7 @@ void BulkLoad::GiveUp(const char* reason) {
   if (file_ != nullptr) {
     std::fclose(file_);
     file_ = nullptr;
-    std::remove(rowsPath_.c_str());
+    platform::RemoveFile(rowsPath_);
   }
   pass_.log.InfoFormat("Table %s: rows from script %u on are loaded by their scripts only: %s", tableName_.c_str(),
                        static_cast<unsigned>(firstScript_), reason);
@@ -192,9 +186,9 @@ void BulkLoad::StartChunk(uint32_t firstScript) {
   firstScript_ = firstScript;
   chunkRows_ = 0;
   nullsInChunk_.assign(columns_.fields.size(), false);
-  const std::string folder = AbsoluteFolder(pass_.options.recoveredFolder) + platform::kPathSeparator + kRowsFolder;
+  const std::string folder = paths::AbsoluteFolder(pass_.options.recoveredFolder) + platform::kPathSeparator + kRowsFolder;
   rowsPath_ = folder + platform::kPathSeparator + NumberedName(stem_, "_", firstScript, ".rows");
-  file_ = platform::EnsureFolder(folder) ? std::fopen(rowsPath_.c_str(), "wb") : nullptr;
+  file_ = platform::EnsureFolder(folder) ? platform::OpenFile(rowsPath_, "wb") : nullptr;
   if (file_ == nullptr) {
     GiveUp("its rows file cannot be created");
     return;
@@ -207,7 +201,7 @@ void BulkLoad::EndChunk() {
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
   if (!closed || chunkRows_ == 0) {
-    std::remove(rowsPath_.c_str());
+    platform::RemoveFile(rowsPath_);
     if (!closed) GiveUp("its rows file cannot be written");
     return;
   }

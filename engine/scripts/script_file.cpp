@@ -31,10 +31,11 @@ void ScriptFile::Close() {
   file_ = nullptr;
 }
 
-ScriptFile CreateScriptFile(const std::string& folder, const std::string& fileName) {
+ScriptFile CreateScriptFile(const std::string& folder, const std::string& fileName, LineBreaks breaks) {
   if (!IsPlainFileName(fileName)) return ScriptFile();
   const std::string path = folder + platform::kPathSeparator + fileName;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  // Text mode is where the C library writes the system's line breaks.
+  std::FILE* file = platform::OpenFile(path, breaks == LineBreaks::kSystem ? "w" : "wb");
   if (file != nullptr) std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
   return ScriptFile(file);
 }

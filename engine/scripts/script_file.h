@@ -25,6 +25,12 @@ class ScriptFile {
   std::FILE* file_ = nullptr;
 };
 
+// How the text's line breaks reach the disk. The SQL scripts keep "\n" on
+// every system, since isql reads either; the run script is a batch file,
+// which cmd.exe reads badly without the system's own "\r\n".
+enum class LineBreaks { kAsWritten, kSystem };
+
 // Creates (or replaces) the file of that name in folder. A name that is not
 // a plain file name gives a file that takes no text.
-ScriptFile CreateScriptFile(const std::string& folder, const std::string& fileName);
+ScriptFile CreateScriptFile(const std::string& folder, const std::string& fileName,
+                            LineBreaks breaks = LineBreaks::kAsWritten);

@@ -1,7 +1,7 @@
 #include "scripts/script_set.h"
 
 ScriptSet::ScriptSet(std::string folder) : folder_(std::move(folder)) {
-  runScript_ = CreateScriptFile(folder_, "runme.bat");
+  runScript_ = CreateScriptFile(folder_, "runme.bat", LineBreaks::kSystem);
 }
 
 void ScriptSet::AddRunLine(const std::string& fileName) { runScript_.Write("%1isql.exe -i " + fileName + "\n"); }

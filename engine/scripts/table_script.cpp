@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "catalogue/generator_values.h"
 #include "logger/logger.h"
+#include "paths/file_system_path.h"
 #include "platform/platform.h"
 #include "records/field_type.h"
 #include "scripts/array_rows.h"
@@ -40,12 +40,7 @@ bool IsExported(const FieldDescriptor& field) {
 // scripts name the files by full path and may run from anywhere.
 std::optional<std::string> TableBlobFolder(const std::optional<std::string>& blobFolder, const std::string& stem) {
   if (!blobFolder) return std::nullopt;
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::absolute(*blobFolder, error);
-  if (error) folder = *blobFolder;
-  std::string path = folder.lexically_normal().string();
-  while (path.size() > 1 && platform::IsPathSeparator(path.back())) path.pop_back();
-  return path + platform::kPathSeparator + stem;
+  return paths::AbsoluteFolder(*blobFolder) + platform::kPathSeparator + stem;
 }
 
 // Where the rows go: the table itself, or the table of its other versions,

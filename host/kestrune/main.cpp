@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "command_line.h"
+#include "paths/file_system_path.h"
+#include "program_arguments.h"
 #include "run_settings_override.h"
 #include "terminal_display.h"
 #include "vorldll.h"
@@ -33,7 +35,7 @@ void OnProgress(const char*, int32_t percent, void* context) {
 
 std::map<std::string, std::string> SettingsOverrides(const CommandLine& line) {
   std::map<std::string, std::string> overrides;
-  if (line.blobFolder) overrides["BLOB_PATH"] = fs::absolute(*line.blobFolder).string();
+  if (line.blobFolder) overrides["BLOB_PATH"] = paths::Utf8Path(fs::absolute(paths::FileSystemPath(*line.blobFolder)));
   if (line.tableCommand) overrides["CREATE_COMMAND"] = *line.tableCommand;
   if (line.lowLevel) overrides["LL_RECOVERY"] = "1";
   if (line.versions) overrides["OLD_VERSIONS"] = "1";
@@ -49,12 +51,12 @@ bool HasLineBreak(const std::map<std::string, std::string>& values) {
 // The engine names the folder after the input file and the moment of the
 // run; the newest such folder is this run's.
 std::string FindRecoveredFolder(const std::string& outputFolder, const std::string& database) {
-  std::string prefix = "Recovered " + fs::path(database).filename().string() + " ";
+  std::string prefix = "Recovered " + paths::Utf8Path(paths::FileSystemPath(database).filename()) + " ";
   std::error_code error;
   fs::path newest;
   fs::file_time_type newestTime {};
-  for (const auto& entry : fs::directory_iterator(outputFolder, error)) {
-    std::string name = entry.path().filename().string();
+  for (const auto& entry : fs::directory_iterator(paths::FileSystemPath(outputFolder), error)) {
+    std::string name = paths::Utf8Path(entry.path().filename());
     if (!entry.is_directory(error) || name.rfind(prefix, 0) != 0) continue;
     auto time = entry.last_write_time(error);
     if (newest.empty() || time > newestTime) {
@@ -62,7 +64,7 @@ std::string FindRecoveredFolder(const std::string& outputFolder, const std::stri
       newestTime = time;
     }
   }
-  return newest.string();
+  return paths::Utf8Path(newest);
 }
 
 // The value of the results' row of that name; empty when there is none.
@@ -108,7 +110,7 @@ int ExitCodeFor(int32_t result, const CommandLine& line, const std::string& vers
 
 int main(int argc, char** argv) {
   std::string error;
-  auto line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  auto line = ParseCommandLine(ProgramArguments(argc, argv), error);
   if (!line) {
     std::fprintf(stderr, "kestrune: %s\n\n%s", error.c_str(), kUsageText);
     return 2;
@@ -123,12 +125,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::error_code folderError;
-  fs::create_directories(line->outputFolder, folderError);
-  if (!fs::is_directory(line->outputFolder)) {
+  const fs::path outputFolder = paths::FileSystemPath(line->outputFolder);
+  fs::create_directories(outputFolder, folderError);
+  if (!fs::is_directory(outputFolder, folderError)) {
     std::fprintf(stderr, "kestrune: cannot create the output folder %s\n", line->outputFolder.c_str());
     return 2;
   }
-  std::string logFile = line->logFile.value_or((fs::path(line->outputFolder) / "kestrune.log").string());
+  std::string logFile = line->logFile.value_or(paths::Utf8Path(outputFolder / "kestrune.log"));
 
   RunSettingsOverride settings(overrides);
   SetBreakFlag(&cancelByte);

@@ -1,6 +1,7 @@
-// Options that hold for one run only reach the engine through its settings
-// file: the host writes a private copy of the user's settings with the
-// options applied and points the engine at it for the life of the process.
+// Options that hold for one run only reach the engine through its settings:
+// the host writes a private copy of the user's settings with the options
+// applied (a file on posix, a registry key on Windows) and points the engine
+// at it for the life of the process.
 #pragma once
 
 #include <map>
@@ -15,5 +16,5 @@ class RunSettingsOverride {
   RunSettingsOverride& operator=(const RunSettingsOverride&) = delete;
 
  private:
-  std::string privateFolder_;
+  std::string privateCopy_;  // the folder or key the copy lives in
 };

@@ -25,9 +25,9 @@ class ReadOnlyFile {
   bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
 
  private:
-  ReadOnlyFile(int handle, std::uint64_t size) : handle_(handle), size_(size) {}
+  ReadOnlyFile(std::intptr_t handle, std::uint64_t size) : handle_(handle), size_(size) {}
 
-  int handle_;
+  std::intptr_t handle_;  // a descriptor, or a Windows HANDLE
   std::uint64_t size_;
 };
 

@@ -7,11 +7,17 @@
 
 namespace platform {
 
+namespace {
+
 std::string UserSettingsPath() {
   std::string base = EnvironmentValue("XDG_CONFIG_HOME").value_or("");
   if (base.empty()) base = EnvironmentValue("HOME").value_or("") + "/.config";
   return base + "/Brindlewood/Kestrune.conf";
 }
+
+}  // namespace
+
+std::optional<SettingsKey> SettingsKey::OpenUserKey() { return FromFile(UserSettingsPath()); }
 
 std::optional<SettingsKey> SettingsKey::OpenFactoryDefaults() {
   // The defaults lie beside the binary that holds this code: the engine

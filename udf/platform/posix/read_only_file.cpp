@@ -19,13 +19,13 @@ std::unique_ptr<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path) {
       new ReadOnlyFile(handle, static_cast<std::uint64_t>(info.st_size)));
 }
 
-ReadOnlyFile::~ReadOnlyFile() { ::close(handle_); }
+ReadOnlyFile::~ReadOnlyFile() { ::close(static_cast<int>(handle_)); }
 
 bool ReadOnlyFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
   if (offset > size_ || out.size() > size_ - offset) return false;
   std::size_t done = 0;
   while (done < out.size()) {
-    const ssize_t got = ::pread(handle_, out.data() + done, out.size() - done,
+    const ssize_t got = ::pread(static_cast<int>(handle_), out.data() + done, out.size() - done,
                                 static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;  // the file shrank or failed under us

@@ -36,20 +36,20 @@ RunSettingsOverride::RunSettingsOverride(const std::map<std::string, std::string
   if (overrides.empty()) return;
   std::string pattern = (fs::temp_directory_path() / "kestrune-settings-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return;
-  privateFolder_ = pattern;
-  fs::create_directory(fs::path(privateFolder_) / "Brindlewood");
-  std::string path = privateFolder_ + "/Brindlewood/Kestrune.conf";
+  privateCopy_ = pattern;
+  fs::create_directory(fs::path(privateCopy_) / "Brindlewood");
+  std::string path = privateCopy_ + "/Brindlewood/Kestrune.conf";
   {
     std::ofstream out(path, std::ios::binary);
     out << SettingsWith(overrides);
   }
   // The user's settings may hold the administrator password.
   chmod(path.c_str(), S_IRUSR | S_IWUSR);
-  setenv("XDG_CONFIG_HOME", privateFolder_.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", privateCopy_.c_str(), 1);
 }
 
 RunSettingsOverride::~RunSettingsOverride() {
-  if (privateFolder_.empty()) return;
+  if (privateCopy_.empty()) return;
   std::error_code ignored;
-  fs::remove_all(privateFolder_, ignored);
+  fs::remove_all(privateCopy_, ignored);
 }
