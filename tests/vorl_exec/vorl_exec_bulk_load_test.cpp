@@ -206,7 +206,8 @@ TEST_F(BulkLoadRebuild, Firebird4TypesComeBackFromRowsFiles) {
   ASSERT_FALSE(folder.empty());
   const ProcessResult rebuild = RebuildWithWizard(folder, KESTRUNE_FIREBIRD4_ROOT);
   EXPECT_TRUE(rebuild.Succeeded()) << rebuild.out << rebuild.err;
-  EXPECT_NE(rebuild.out.find("Rows load from rows files: 1 loads in place of 1 scripts"), std::string::npos)
+  EXPECT_NE(rebuild.out.find("Loaded 200 rows with TYPES4_load_0002.sql in place of TYPES4_0002.sql"),
+            std::string::npos)
       << rebuild.out;
   ExpectEqual(database, firebird4, Rebuilt(folder, database), rebuild);
 }
