@@ -119,7 +119,7 @@ BulkLoad::~BulkLoad() {
 }
 
 void BulkLoad::BeginRow(uint32_t rowNumber) {
-  if (!active_) return;
+  if (!active_ || rowNumber < kRowsPerScript) return;
   const uint32_t script = rowNumber / kRowsPerScript + 1;
   const uint32_t first = 2 + (script - 2) / kScriptsPerLoad * kScriptsPerLoad;
   if (file_ == nullptr || first != firstScript_) {
