@@ -1,6 +1,7 @@
 // Opening the damaged database and decoding its catalogue. RDB$PAGES is found
 // from its fixed first pointer page and the chain of pointer pages after it;
 // every other system relation through the RDB$PAGES rows of its relation id.
+// Where those are lost, the page scan finds the data pages by their ids.
 #include "catalogue/database.h"
 
 #include <algorithm>
@@ -8,8 +9,10 @@
 #include <unordered_set>
 
 #include "catalogue/catalogue_layout.h"
+#include "catalogue/lost_relations.h"
 #include "catalogue/relation_reader.h"
 #include "logger/logger.h"
+#include "pages/inventory_page_scan.h"
 #include "pages/page_layout.h"
 
 namespace {
@@ -17,6 +20,7 @@ namespace {
 constexpr int16_t kPointerPageRow = 4;
 constexpr int16_t kInventoryPageRow = 3;
 constexpr int16_t kRdbPagesRelation = 0;
+constexpr int16_t kFirstUserRelation = 128;
 
 }  // namespace
 
@@ -48,32 +52,62 @@ std::vector<PageListEntry> CDatabase::PagesOfRdbPages() const {
 
 std::optional<std::vector<PageListEntry>> CDatabase::SystemRelationPages(const char* name, uint16_t relationId,
                                                                          uint32_t firstPointerPage) const {
-  // The relation is read only where its first pointer page is one.
   const PageCheck first = pages_.CheckPageType(firstPointerPage, layout::kPointerPageType);
   if (first == PageCheck::kReadFailed) context_.log.ErrorFormat("Can`t read system table %s!", name);
   if (first == PageCheck::kOtherType) {
-    context_.log.ErrorFormat("%s: page %u is not its pointer page; its rows are lost", name, firstPointerPage);
+    context_.log.ErrorFormat("%s: page %u is not its pointer page", name, firstPointerPage);
   }
-  if (first != PageCheck::kOfType) return std::nullopt;
-  if (relationId == RdbPages().relationId) return PagesOfRdbPages();
+  if (relationId == RdbPages().relationId) {
+    if (first == PageCheck::kOfType) {
+      std::vector<PageListEntry> entries = PagesOfRdbPages();
+      rdbPagesDamaged_ = !AllDataPagesOf(relationId, entries);
+      if (rdbPagesDamaged_) context_.log.Error("RDB$PAGES: some of its data pages are lost, and their rows with them");
+      return entries;
+    }
+    rdbPagesDamaged_ = true;
+    return ScannedRelationPages(name, relationId);
+  }
 
-  const std::vector<const CRdbPAGES*> rows = catalogue_.Pages(static_cast<int16_t>(relationId));
-  if (rows.empty()) {
-    context_.log.ErrorFormat("Table %s was not founded in RDB$PAGES", name);
-    return std::nullopt;
-  }
-  PageListBuilder list;
-  std::vector<uint8_t> page(pages_.PageSize());
-  for (const CRdbPAGES* row : rows) {
+  PointerPageChain chain(pages_, relationId);
+  bool listed = false;
+  for (const CRdbPAGES* row : catalogue_.Pages(static_cast<int16_t>(relationId))) {
     context_.cancel.ThrowIfSet();
     if (row->RDB$PAGE_TYPE != kPointerPageRow) continue;
-    if (pages_.ReadPage(static_cast<uint32_t>(row->RDB$PAGE_NUMBER), page.data())) {
-      list.AppendPointerPage(ByteView(page.data(), page.size()));
-    }
+    chain.Append(static_cast<uint32_t>(row->RDB$PAGE_NUMBER), static_cast<uint32_t>(row->RDB$PAGE_SEQUENCE));
+    listed = true;
   }
-  std::vector<PageListEntry> entries = list.Build(pages_.PageSize());
+  if (!listed) {
+    context_.log.ErrorFormat("Table %s was not founded in RDB$PAGES", name);
+    if (!rdbPagesDamaged_) return std::nullopt;
+    return ScannedRelationPages(name, relationId);
+  }
+  FillLostPointerPages(name, relationId, chain);
+  std::vector<PageListEntry> entries = chain.Build();
   if (entries.empty()) context_.log.ErrorFormat("%s has no data pages", name);
   return entries;
+}
+
+bool CDatabase::AllDataPagesOf(uint16_t relationId, const std::vector<PageListEntry>& entries) const {
+  std::vector<uint8_t> page(pages_.PageSize());
+  const ByteView view(page.data(), page.size());
+  return std::all_of(entries.begin(), entries.end(), [&](const PageListEntry& entry) {
+    return pages_.ReadPage(entry.page, page.data()) && view.U8(layout::kPageTypeOffset) == layout::kDataPageType &&
+           view.U16(layout::kDataRelationOffset) == relationId;
+  });
+}
+
+// Where RDB$PAGES cannot name a relation's pointer pages, the data pages
+// that carry its id are all there is to go by.
+std::optional<std::vector<PageListEntry>> CDatabase::ScannedRelationPages(const char* name,
+                                                                          uint16_t relationId) const {
+  const DataPageEntry* scanned = ScannedDataPages().Find(relationId);
+  if (scanned == nullptr) {
+    context_.log.ErrorFormat("%s: the page scan found none of its data pages; its rows are lost", name);
+    return std::nullopt;
+  }
+  context_.log.ErrorFormat("%s: its pointer pages are lost; its %zu data pages were found by the page scan", name,
+                           scanned->pages.size());
+  return BuildScannedPageList(*scanned, pages_.PageSize());
 }
 
 template <typename Row>
@@ -132,13 +166,23 @@ void CDatabase::MapFiles() {
 // stand, the way the server finds its inventory.
 void CDatabase::ReadInventory() {
   std::vector<uint8_t> header(pages_.PageSize());
-  if (!pages_.ReadPage(0, header.data())) std::fill(header.begin(), header.end(), 0);
+  // Counters read from a lost header's bytes could call any version
+  // committed; without them every state comes from the inventory pages.
+  if (!pages_.ReadPage(0, header.data()) || header[layout::kPageTypeOffset] != layout::kHeaderPageType) {
+    context_.log.Error("The header page is lost with the transaction counters: states come from the inventory pages");
+    std::fill(header.begin(), header.end(), 0);
+  }
   const TransactionCounters counters = ReadTransactionCounters(ByteView(header.data(), header.size()), context_.ods);
   std::map<uint32_t, uint32_t> pagesBySequence;
   for (const CRdbPAGES* row : catalogue_.Pages(kRdbPagesRelation)) {
     if (row->RDB$PAGE_TYPE == kInventoryPageRow && row->RDB$PAGE_SEQUENCE >= 0) {
       pagesBySequence.emplace(static_cast<uint32_t>(row->RDB$PAGE_SEQUENCE), static_cast<uint32_t>(row->RDB$PAGE_NUMBER));
     }
+  }
+  if (pagesBySequence.empty()) {
+    pagesBySequence = ScanInventoryPages(pages_, context_.cancel);
+    context_.log.ErrorFormat("RDB$PAGES names no transaction inventory page; %zu found by their page type",
+                             pagesBySequence.size());
   }
   inventory_.emplace(pages_, counters, pagesBySequence, context_);
   context_.log.InfoFormat("Transactions: oldest interesting %llu, oldest active %llu, next %llu",
@@ -197,12 +241,31 @@ void CDatabase::ReadCatalogue(bool lowLevel) {
   c.m_RDB$EXCEPTIONS = ReadBuiltIn(RdbExceptions());
   c.m_RDB$ROLES = ReadBuiltIn(RdbRoles());
   c.Index();
+  RestoreLostRelations(c, UserRelationsWithPages(), context_);
   c.m_RDB$PACKAGES = ReadNamed(RdbPackages());
   c.m_RDB$AUTH_MAPPING = ReadNamed(RdbAuthMapping());
   c.m_RDB$PUBLICATIONS = ReadNamed(RdbPublications());
   c.m_RDB$PUBLICATION_TABLES = ReadNamed(RdbPublicationTables());
   context_.log.Info("OpenAllSystemTables() done!");
   if (lowLevel) ScannedDataPages();
+}
+
+// The user relations that pages are kept for: by RDB$PAGES, and where it
+// lost rows, by the data pages that carry their ids.
+std::set<uint16_t> CDatabase::UserRelationsWithPages() const {
+  std::set<uint16_t> ids;
+  for (const CRdbPAGES& row : catalogue_.m_RDB$PAGES) {
+    if (row.RDB$PAGE_TYPE == kPointerPageRow && row.RDB$RELATION_ID >= kFirstUserRelation) {
+      ids.insert(static_cast<uint16_t>(row.RDB$RELATION_ID));
+    }
+  }
+  if (!rdbPagesDamaged_) return ids;
+  for (const DataPageEntry& entry : ScannedDataPages().Entries()) {
+    if (entry.relationId >= kFirstUserRelation && entry.relationId <= 0x7FFF) {
+      ids.insert(static_cast<uint16_t>(entry.relationId));
+    }
+  }
+  return ids;
 }
 
 const DataPageIndex& CDatabase::DataPages() const {

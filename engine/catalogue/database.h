@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,9 @@ class CDatabase {
   const ReadContext& Context() const { return context_; }
 
   // What the catalogue says of a user relation: name, columns with their
-  // domains' types, record formats and data pages. Nothing when
-  // RDB$RELATIONS has no row of that id.
+  // domains' types (or, where those are lost, the types its record format
+  // stores), record formats and data pages. Nothing when RDB$RELATIONS has
+  // no row of that id, not even one restored from its pages.
   std::optional<TableInfo> DescribeTable(uint16_t relationId) const;
   // The user table ready to read its committed rows, or with content
   // kOtherVersions the versions that are no rows; null, logged, when it
@@ -55,8 +57,10 @@ class CDatabase {
   // before the catalogue is read.
   const TransactionInventory* Inventory() const { return inventory_ ? &*inventory_ : nullptr; }
 
-  // The data pages of a system relation through RDB$PAGES; nothing when its
-  // first pointer page is not one, or RDB$PAGES does not list it.
+  // The data pages of a system relation through RDB$PAGES. Where its pointer
+  // pages are lost, or RDB$PAGES lost the rows that list them, the page scan
+  // fills in its data pages; nothing when an intact RDB$PAGES does not list
+  // it, or the scan finds none either.
   std::optional<std::vector<PageListEntry>> SystemRelationPages(const char* name, uint16_t relationId,
                                                                 uint32_t firstPointerPage) const;
 
@@ -70,13 +74,16 @@ class CDatabase {
   template <typename Row>
   std::vector<Row> ReadNamed(const SystemRelation<Row>& named) const;
   void MapFiles();
+  std::set<uint16_t> UserRelationsWithPages() const;
   void ReadInventory();
 
   std::vector<FieldDescriptor> Columns(const std::string& relationName) const;
   void DescribeDomain(FieldDescriptor& field) const;
   std::vector<RecordFormat> Formats(uint16_t relationId) const;
   void ListPages(uint16_t relationId, TableInfo& table) const;
-  void FillLostPointerPages(const TableInfo& table, PointerPageChain& chain) const;
+  void FillLostPointerPages(const std::string& name, uint16_t relationId, PointerPageChain& chain) const;
+  std::optional<std::vector<PageListEntry>> ScannedRelationPages(const char* name, uint16_t relationId) const;
+  bool AllDataPagesOf(uint16_t relationId, const std::vector<PageListEntry>& entries) const;
   const DataPageIndex& ScannedDataPages() const;
 
   ReadContext context_;
@@ -85,4 +92,7 @@ class CDatabase {
   mutable std::optional<DataPageIndex> dataPages_;
   std::optional<TransactionInventory> inventory_;
   bool lowLevel_ = false;
+  // Some of RDB$PAGES' rows are lost: a relation it names no pointer page
+  // for may still have data pages.
+  mutable bool rdbPagesDamaged_ = false;
 };

@@ -1,6 +1,7 @@
 // What the catalogue holds about a user relation: name, columns with their
 // domains' types, record formats and data pages.
 #include "catalogue/database.h"
+#include "catalogue/format_columns.h"
 #include "logger/logger.h"
 #include "pages/page_layout.h"
 #include "pages/pointer_page_chain.h"
@@ -72,6 +73,13 @@ std::vector<FieldDescriptor> CDatabase::Columns(const std::string& relationName)
 std::vector<RecordFormat> CDatabase::Formats(uint16_t relationId) const {
   std::vector<RecordFormat> formats;
   for (const CRdbFORMATS* row : catalogue_.Formats(static_cast<int16_t>(relationId))) {
+    // A format whose descriptor blob is lost lays out nothing; where it is
+    // the current one, the columns lay it out again.
+    if (row->RDB$DESCRIPTOR.bytes.empty()) {
+      context_.log.ErrorFormat("Relation %u: the descriptor of format %d is lost", static_cast<unsigned>(relationId),
+                               row->RDB$FORMAT);
+      continue;
+    }
     RecordFormat& format = formats.emplace_back();
     format.number = static_cast<uint16_t>(row->RDB$FORMAT);
     const std::string& descriptor = row->RDB$DESCRIPTOR.bytes;
@@ -97,10 +105,16 @@ void CDatabase::ListPages(uint16_t relationId, TableInfo& table) const {
     }
     chain.Append(number, static_cast<uint32_t>(row->RDB$PAGE_SEQUENCE));
   }
-  if (!lowLevel_) {
-    FillLostPointerPages(table, chain);
+  // Without RDB$PAGES rows for it (where RDB$PAGES lost rows) the table is
+  // read from the scan as in a low-level run.
+  if (!lowLevel_ && (!first || !rdbPagesDamaged_)) {
+    if (table.systemFlag == 0) FillLostPointerPages(table.name, relationId, chain);
     table.pages = chain.Build();
     return;
+  }
+  if (!lowLevel_) {
+    context_.log.ErrorFormat("Table %s has no pointer page in RDB$PAGES; its data pages come from the page scan",
+                             table.name.c_str());
   }
   // Taken even when RDB$PAGES has lost the relation's rows: the table still
   // opens from the scanned pages.
@@ -109,18 +123,18 @@ void CDatabase::ListPages(uint16_t relationId, TableInfo& table) const {
   }
 }
 
-// A user table does not lose its rows with a pointer page: the file scan
-// finds the data pages that page listed.
-void CDatabase::FillLostPointerPages(const TableInfo& table, PointerPageChain& chain) const {
+// A table does not lose its rows with a pointer page: the file scan finds
+// the data pages that page listed.
+void CDatabase::FillLostPointerPages(const std::string& name, uint16_t relationId, PointerPageChain& chain) const {
   for (const LostPointerPage& lost : chain.Lost()) {
-    context_.log.ErrorFormat("Table %s: pointer page %u (sequence %u) is lost, %s", table.name.c_str(), lost.page,
+    context_.log.ErrorFormat("Table %s: pointer page %u (sequence %u) is lost, %s", name.c_str(), lost.page,
                              lost.sequence, FaultText(lost.fault));
   }
-  if (chain.Lost().empty() || table.systemFlag != 0) return;
-  const DataPageEntry* scanned = ScannedDataPages().Find(table.relationId);
+  if (chain.Lost().empty()) return;
+  const DataPageEntry* scanned = ScannedDataPages().Find(relationId);
   const size_t filled = scanned != nullptr ? chain.FillLost(*scanned) : 0;
-  context_.log.InfoFormat("Table %s: the page scan filled in %zu data pages of its lost pointer pages",
-                          table.name.c_str(), filled);
+  context_.log.InfoFormat("Table %s: the page scan filled in %zu data pages of its lost pointer pages", name.c_str(),
+                          filled);
 }
 
 std::optional<TableInfo> CDatabase::DescribeTable(uint16_t relationId) const {
@@ -134,6 +148,7 @@ std::optional<TableInfo> CDatabase::DescribeTable(uint16_t relationId) const {
   table.fields = Columns(table.name);
   table.formats = Formats(relationId);
   DeriveLostCurrentFormat(relation->RDB$FORMAT, table, context_);
+  CompleteColumnsFromFormat(table, relation->RDB$FORMAT, catalogue_, context_);
   ListPages(relationId, table);
   return table;
 }

@@ -5,10 +5,13 @@
 //
 // Every page starts with the same 16 bytes; byte 0 is the page type.
 //
-//   0      1      2             4                                       16
-//   +------+------+-------------+----------------------------------------+
-//   | type | flags| checksum    | generation, sequence/offset words      |
-//   +------+------+-------------+----------------------------------------+
+//   0      1      2             4                          12            16
+//   +------+------+-------------+--------------------------+-------------+
+//   | type | flags| checksum    | generation, sequence     | page number |
+//   +------+------+-------------+--------------------------+-------------+
+//   Firebird 1 and 2 write the same checksum, 12345, into every page; from
+//   Firebird 3 on the checksum is gone and bytes 12 to 15 hold the page's
+//   own number (before, they were a sequence/offset word).
 //
 // Header page (page 0 of every file of the chain)
 //
@@ -88,6 +91,12 @@ constexpr uint8_t kPointerPageType = 4;
 constexpr uint8_t kDataPageType = 5;
 constexpr uint8_t kBlobPageType = 8;
 constexpr uint8_t kGeneratorPageType = 9;
+constexpr uint8_t kLastPageType = 10;
+constexpr uint32_t kPageChecksumOffset = 2;  // u16, before Firebird 3
+constexpr uint16_t kFixedChecksum = 12345;
+constexpr uint32_t kPageNumberOffset = 12;   // u32, from Firebird 3 on
+constexpr uint32_t kSmallestPageSize = 1024;
+constexpr uint32_t kLargestPageSize = 32768;
 
 // Header page.
 constexpr uint32_t kHeaderPageSizeOffset = 16;   // u16

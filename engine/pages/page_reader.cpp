@@ -6,6 +6,7 @@
 
 #include "logger/logger.h"
 #include "pages/header_page.h"
+#include "pages/lost_header.h"
 #include "pages/page_layout.h"
 #include "platform/platform.h"
 
@@ -66,9 +67,18 @@ bool PageReader::OpenChain(const std::string& path, const OdsVersion& ods, const
 bool PageReader::ReadPageSize() {
   uint8_t bytes[layout::kHeaderPageSizeOffset + 2] = {};
   files_[0].file.ReadAt(0, bytes, sizeof bytes);
-  pageSize_ = ::ReadPageSize(ByteView(bytes, sizeof bytes));
+  const ByteView header(bytes, sizeof bytes);
+  // A page that is no header page says nothing of the size, even where its
+  // bytes happen to look like one.
+  if (header.U8(layout::kPageTypeOffset) == layout::kHeaderPageType) pageSize_ = ::ReadPageSize(header);
   if (pageSize_ != 0) return true;
-  log_.ErrorFormat("Page size not valid: %u", static_cast<unsigned>(ByteView(bytes, sizeof bytes).U16(layout::kHeaderPageSizeOffset)));
+  log_.ErrorFormat("Page size not valid: %u", static_cast<unsigned>(header.U16(layout::kHeaderPageSizeOffset)));
+  if (const auto inferred = InferPageSize(files_[0].file)) {
+    pageSize_ = *inferred;
+    log_.ErrorFormat("The header page is lost: page size %u inferred from the headers of the other pages",
+                     static_cast<unsigned>(pageSize_));
+    return true;
+  }
   return false;
 }
 

@@ -24,6 +24,9 @@ struct FieldDescriptor {
   bool isArray = false;
   // A collation the column names itself, over its domain's.
   std::optional<int16_t> collationId;
+  // The character set of a column typed from its record format, whose
+  // domain is lost: the format item names it.
+  std::optional<int16_t> characterSetId;
   // The sequence of an identity column; empty for any other.
   std::string identitySequence;
   // GENERATED ALWAYS: rows keep their stored values only by overriding it.

@@ -73,6 +73,31 @@ uint8_t ItemTypeOf(uint16_t fieldType) {
   }
 }
 
+uint16_t FieldTypeOfItem(uint8_t itemType, const OdsVersion& ods) {
+  using namespace item_type;
+  switch (itemType) {
+    case kText: return field_type::kChar;
+    case kVarying: return field_type::kVarchar;
+    case kShort: return field_type::kSmallint;
+    case kLong: return field_type::kInteger;
+    case kQuad: return field_type::kQuad;
+    case kReal: return field_type::kFloat;
+    case kDouble: return field_type::kDouble;
+    case kSqlDate: return field_type::kDate;
+    case kSqlTime: return field_type::kTime;
+    case kTimestamp: return field_type::kTimestamp;
+    case kBlob: return field_type::kBlob;
+    case kInt64: return field_type::kInt64;
+    case kBoolean: return ods.IsFirebird() ? field_type::kFirebirdBoolean : field_type::kBoolean;
+    case kDecimal64: return field_type::kDecfloat16;
+    case kDecimal128: return field_type::kDecfloat34;
+    case kInt128: return field_type::kInt128;
+    case kSqlTimeWithZone: return field_type::kTimeWithZone;
+    case kTimestampWithZone: return field_type::kTimestampWithZone;
+    default: return 0;
+  }
+}
+
 uint16_t ItemLength(uint8_t itemType, uint16_t declared) {
   using namespace item_type;
   switch (itemType) {

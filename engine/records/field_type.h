@@ -96,6 +96,10 @@ const char* SqlTypeName(uint16_t sqlType);
 // The format item type that stores values of a field type; kNone for a type
 // no record stores.
 uint8_t ItemTypeOf(uint16_t fieldType);
+// The field type that stores values as a format item of this type; 0 for an
+// item type no column type stores (an array's, whose elements it does not
+// name).
+uint16_t FieldTypeOfItem(uint8_t itemType, const OdsVersion& ods);
 // Bytes a value of the item type takes in a record, a VARCHAR's length word
 // included; declared is the declared length of a text.
 uint16_t ItemLength(uint8_t itemType, uint16_t declared);

@@ -27,6 +27,8 @@ struct TableInfo {
   std::vector<FieldDescriptor> fields;  // in stored order
   std::vector<RecordFormat> formats;
   std::vector<PageListEntry> pages;
+  // Columns whose names were lost, under the names made up for them.
+  std::vector<std::string> lostNames;
 };
 
 class CTable {

@@ -8,6 +8,7 @@
 #include "catalogue/database.h"
 #include "logger/logger.h"
 #include "pages/header_page.h"
+#include "pages/lost_header.h"
 #include "pages/ods_support.h"
 #include "pages/page_layout.h"
 #include "platform/platform.h"
@@ -88,6 +89,26 @@ int32_t RefuseUnreadVersion(const OdsVersion& ods) {
   return VORL_UNSUPPORTED_VERSION;
 }
 
+// A lost header page says nothing about the version: the other pages do.
+OdsVersion InferLostVersion(const platform::ReadOnlyFile& file) {
+  const auto pageSize = InferPageSize(file);
+  if (!pageSize) {
+    Log().Error("The header page is lost and no page size fits the other pages");
+    return {};
+  }
+  const InferredStructure inferred = InferOdsVersion(file, *pageSize, CancelFlag(TheRunState().CancelFlag));
+  const std::string version = OdsText(inferred.ods);
+  if (inferred.certain) {
+    Log().ErrorFormat("The header page is lost: %s inferred from the page headers", version.c_str());
+  } else {
+    Log().ErrorFormat("The header page is lost and the page headers carry no page numbers: %s is a guess",
+                      version.c_str());
+  }
+  AddResultRow("Version", version.c_str(), inferred.certain ? "Inferred" : "Guessed",
+               "The header page is lost; the version was read from the other pages");
+  return inferred.ods;
+}
+
 // Reads the size and the version bytes of the input file; -4 when it cannot
 // be opened, -6 when it is of a version the engine does not read.
 int32_t InspectInputFile(const char* inputPath) {
@@ -110,9 +131,10 @@ int32_t InspectInputFile(const char* inputPath) {
   const OdsVersion ods = ReadOdsVersion(ByteView(header, sizeof header));
   TheRunState().OdsVersion = ods;
   Log().InfoFormat("ODS_Version is %d.%d type = %X", ods.major, ods.minor, ods.type);
-  // A damaged header says nothing about the version; the opening finds out
-  // what the pages hold.
-  if (header[layout::kPageTypeOffset] != layout::kHeaderPageType) return VORL_OK;
+  if (header[layout::kPageTypeOffset] != layout::kHeaderPageType) {
+    TheRunState().OdsVersion = InferLostVersion(file);
+    return VORL_OK;
+  }
   return RefuseUnreadVersion(ods);
 }
 

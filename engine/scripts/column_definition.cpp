@@ -82,7 +82,10 @@ std::string TypeText(const FieldDescriptor& field, const DomainDetails& domain) 
 DomainDetails ReadDomainDetails(const Catalogue& catalogue, const FieldDescriptor& field) {
   DomainDetails details;
   const CRdbFIELDS* domain = catalogue.Domain(field.source);
-  if (domain == nullptr) return details;
+  if (domain == nullptr) {
+    details.characterSetId = field.characterSetId.value_or(0);
+    return details;
+  }
   details.found = true;
   details.dimensions = domain->RDB$DIMENSIONS;
   details.characterSetId = domain->RDB$CHARACTER_SET_ID;
@@ -135,7 +138,8 @@ std::string CollateClause(const Catalogue& catalogue, const FieldDescriptor& fie
 std::string ColumnDefinition(const Catalogue& catalogue, const FieldDescriptor& field) {
   std::string text = QuoteIdentifier(field.name) + " ";
   const DomainDetails domain = ReadDomainDetails(catalogue, field);
-  if (!IsSystemDomain(field.source)) {
+  // A column whose domain is lost carries its type itself.
+  if (!IsSystemDomain(field.source) && domain.found) {
     // The domain carries type, dimensions and character set itself.
     text += QuoteIdentifier(field.source);
   } else if (field.computed && !domain.computedSource.empty()) {

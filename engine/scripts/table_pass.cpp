@@ -52,6 +52,16 @@ void WriteVersions(PassContext& pass, uint16_t relationId, TablePass& state) {
   WriteOtherVersions(pass, *versions, name);
 }
 
+// The made-up names of a table's columns, so that the reader of the results
+// knows which values lost their column's name.
+void AddLostNamesRow(PassContext& pass, const TableInfo& table) {
+  if (table.lostNames.empty()) return;
+  std::string names;
+  for (const std::string& name : table.lostNames) names += (names.empty() ? "" : ", ") + name;
+  pass.observer.AddResult(("Names lost in " + table.name).c_str(), names, "",
+                          "Columns whose names are lost, written under names made from their field ids");
+}
+
 // Writes the relation's scripts when it opens as a user table. One table
 // that fails costs only itself.
 void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePass& state) {
@@ -65,6 +75,7 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
   }
   try {
     WriteTable(pass, *table);
+    AddLostNamesRow(pass, table->Info());
     LogPassedOver(pass.log, table->Name().c_str(), table->Counts());
     if (table->Counts().Any()) state.passedOver.emplace_back(table->Name(), table->Counts());
     if (pass.options.otherVersions) WriteVersions(pass, relationId, state);

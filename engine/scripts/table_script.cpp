@@ -79,6 +79,9 @@ class TableScriptWriter {
       pass_.ThrowIfCancelled();
       if (IsExported(field)) columns_.push_back({&field, field.sqlType != SQL_BLOB && IsOctets(field)});
       if (target_.versionColumns && !IsExported(field)) continue;
+      // A stored column whose type was lost with its domain (and that its
+      // record format cannot type) cannot be declared; the log names it.
+      if (!field.computed && !IsExported(field)) continue;
       // A computed column may name columns stored after it, which the
       // server must know first.
       std::string& part = field.computed ? computed : definition;

@@ -106,9 +106,10 @@ TEST(DamagedCatalogueTest, AShortFirstDomainRowCostsNoOtherDomainLookup) {
   EXPECT_NE(rows.find("VALUES (12.34, 'kept')"), std::string::npos) << rows;
 }
 
-// Tables whose column rows are all lost come out as no definition at all,
-// and a run that brings back no table is never rated good.
-TEST(DamagedCatalogueTest, TablesWithoutAnyColumnCountAsLost) {
+// A table whose column rows are all lost keeps every column its record
+// format stores, under names made from the field ids, and its rows; the
+// results name the made-up columns.
+TEST(DamagedCatalogueTest, TablesWithoutAnyColumnRowKeepTheirColumnsUnderMadeUpNames) {
   kestrune::test::FirebirdRoot root(PlainRoot());
   const auto file = MakeDatabase(root, "columns.fdb",
                                  "CREATE TABLE T_LOST (COL_ALPHA INTEGER, COL_BETA VARCHAR(10));\n"
@@ -118,16 +119,18 @@ TEST(DamagedCatalogueTest, TablesWithoutAnyColumnCountAsLost) {
                                                [column](std::string_view d) { return Holds(d, column); }));
   }
   const auto folder = Recover(file, root.WorkFolder() / "out");
-  EXPECT_FALSE(std::filesystem::exists(folder / "T_LOST.sql"));
+  const std::string rows = kestrune::test::ReadWhole(folder / "T_LOST.sql");
+  EXPECT_NE(rows.find("\"FIELD_0\" INTEGER"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("\"FIELD_1\" VARCHAR(10)"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("(\"FIELD_0\", \"FIELD_1\") VALUES (1, 'one')"), std::string::npos) << rows;
   const ResultLists& results = TheResultLists();
-  ASSERT_FALSE(results.ratings.Texts().empty());
-  EXPECT_EQ(results.ratings.Texts().front(), "1");
   const auto& names = results.names.Texts();
   const auto tables = std::find(names.begin(), names.end(), "Tables");
   ASSERT_NE(tables, names.end());
-  const size_t row = static_cast<size_t>(tables - names.begin());
-  EXPECT_EQ(results.values.Texts()[row], "0");
-  EXPECT_EQ(results.ratings.Texts()[row], "Poor");
+  EXPECT_EQ(results.values.Texts()[static_cast<size_t>(tables - names.begin())], "1");
+  const auto lost = std::find(names.begin(), names.end(), "Names lost in T_LOST");
+  ASSERT_NE(lost, names.end());
+  EXPECT_EQ(results.values.Texts()[static_cast<size_t>(lost - names.begin())], "FIELD_0, FIELD_1");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "isql.h"
 #include "rebuild.h"
 #include "reading_test_support.h"
+#include "records/field_type.h"
 #include "temp_dir.h"
 
 namespace {
@@ -270,6 +271,63 @@ TEST_F(FirebirdDamageTest, RunsWithAndWithoutLowLevelRebuildTheTableWhosePointer
   const auto comparedNormal = kestrune::test::CompareDatabases(*original_, normal, *root_);
   EXPECT_TRUE(comparedNormal.equal) << comparedNormal.differences;
   EXPECT_EQ(comparedNormal.rowsCompared, 2500u);
+}
+
+// One page of the catalogue or the header lost: the run finds what it held
+// elsewhere (page sizes and version from the other pages, pointer pages and
+// data pages by the page scan, the table's name from its columns) and the
+// rebuilt database equals the original.
+TEST_F(FirebirdDamageTest, ALostCataloguePageOrHeaderCostsNoRow) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> damage;
+  };
+  const Case cases[] = {
+      {"header zeroed", {"--pages", "0"}},
+      {"header random", {"--pages", "0", "--fill", "random"}},
+      {"RDB$PAGES pointer page", {"--type", "pointer", "--relation", "0"}},
+      {"RDB$PAGES data pages", {"--type", "data", "--relation", "0"}},
+      {"RDB$FIELDS pointer page", {"--type", "pointer", "--relation", "2"}},
+      {"RDB$FIELDS data pages", {"--type", "data", "--relation", "2"}},
+      {"RDB$RELATION_FIELDS pointer page", {"--type", "pointer", "--relation", "5"}},
+      {"RDB$RELATIONS pointer page", {"--type", "pointer", "--relation", "6"}},
+      {"RDB$RELATIONS data pages", {"--type", "data", "--relation", "6"}},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path copy = folder_->path() / ("catalogue_" + std::to_string(++number) + ".fdb");
+    std::vector<std::string> arguments = c.damage;
+    arguments.insert(arguments.end(), {original_->string(), copy.string()});
+    const auto damaged = Damage(arguments);
+    ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
+    const fs::path rebuilt = RecoverAndRebuild(*root_, copy, folder_->path() / ("catalogue_" + std::to_string(number)),
+                                               false);
+    ASSERT_FALSE(rebuilt.empty());
+    const auto compared = kestrune::test::CompareDatabases(*original_, rebuilt, *root_);
+    EXPECT_TRUE(compared.equal) << compared.differences;
+    EXPECT_EQ(compared.rowsCompared, 2500u);
+  }
+}
+
+// Every RDB$RELATION_FIELDS row is lost: the table keeps every column,
+// named from its field id and typed from its record format, and every row.
+TEST_F(FirebirdDamageTest, ColumnsWhoseNamesAreLostKeepTheirValuesUnderNamesOfTheirFieldIds) {
+  const auto expected = ReadTable(*original_, false);
+  const fs::path copy = folder_->path() / "no_relation_fields.fdb";
+  const auto damaged = Damage({"--type", "data", "--relation", "5", original_->string(), copy.string()});
+  ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
+  auto database = reading_test::OpenDatabase(copy, nullptr, false);
+  auto table = database->OpenTable(128);
+  ASSERT_NE(table, nullptr);
+  std::vector<std::string> names;
+  for (const FieldDescriptor& field : table->Info().fields) names.push_back(field.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"FIELD_0", "FIELD_1", "FIELD_2"}));
+  EXPECT_EQ(table->Info().lostNames, names);
+  EXPECT_EQ(table->Info().fields.at(1).sqlType, SQL_VARCHAR);
+  EXPECT_EQ(table->Info().fields.at(1).length, 60);
+  EXPECT_EQ(table->Info().fields.at(2).sqlType, SQL_BLOB);
+  EXPECT_EQ(ReadTable(copy, false), expected);
 }
 
 // BIG (relation 128) holds blobs of three blob pages each beside a small

@@ -123,16 +123,23 @@ class DamageTest : public ::testing::Test {
   Bytes original_;
 };
 
-TEST_F(DamageTest, UnusablePageSizesFailTheOpen) {
+TEST_F(DamageTest, UnusablePageSizesAreInferredFromTheOtherPages) {
   for (uint16_t size : {0, 1000, 1536}) {
     Bytes bytes = original_;
     SetPageSize(bytes, size);
     LogCapture log(folder_ / "log.txt");
-    bool opened = true;
-    OpenDatabase(Write(bytes), &opened);
-    EXPECT_FALSE(opened) << size;
+    bool opened = false;
+    auto database = OpenDatabase(Write(bytes), &opened);
+    EXPECT_TRUE(opened) << size;
+    EXPECT_EQ(database->Pages().PageSize(), kPageSize) << size;
     EXPECT_TRUE(log.Contains("Page size not valid: " + std::to_string(size))) << size;
+    EXPECT_TRUE(log.Contains("page size " + std::to_string(kPageSize) + " inferred")) << size;
   }
+  // No page of any size carries its number: nothing to open.
+  Bytes zeros(original_.size(), 0);
+  bool zerosOpened = true;
+  OpenDatabase(Write(zeros), &zerosOpened);
+  EXPECT_FALSE(zerosOpened);
   // Any multiple of 1024 passes the check, whatever the pages then hold.
   Bytes bytes = original_;
   SetPageSize(bytes, 3072);
@@ -162,22 +169,47 @@ TEST_F(DamageTest, TruncatedCopiesOpenWithWhatIsLeft) {
   }
 }
 
-TEST_F(DamageTest, UnreadableCatalogueTablesAreReportedAndPassedOver) {
-  // Zero the pointer page of RDB$RELATIONS: that table has no rows, all
-  // others are still read.
+TEST_F(DamageTest, ALostCataloguePointerPageIsReportedAndItsDataPagesScannedFor) {
+  // Zero the pointer page of RDB$RELATIONS: the log names it, the page scan
+  // finds its data pages, and every relation is still read.
+  bool opened = false;
+  const size_t relations = OpenDatabase(Write(original_), &opened)->catalogue().m_RDB$RELATIONS.size();
+  ASSERT_GT(relations, 0u);
   Bytes bytes = original_;
   const uint32_t pointerPage = RdbRelations().firstPointerPage;
   std::fill(bytes.begin() + pointerPage * kPageSize, bytes.begin() + (pointerPage + 1) * kPageSize, 0);
   LogCapture log(folder_ / "log.txt");
+  auto database = OpenDatabase(Write(bytes), &opened);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(database->catalogue().m_RDB$RELATIONS.size(), relations);
+  EXPECT_TRUE(log.Contains("RDB$RELATIONS: page " + std::to_string(pointerPage) + " is not its pointer page"));
+  EXPECT_TRUE(log.Contains("pointer page " + std::to_string(pointerPage) + " (sequence 0) is lost"));
+  EXPECT_TRUE(log.Contains("OpenAllSystemTables() done!"));
+  EXPECT_TRUE(database->OpenTable(128));
+}
+
+TEST_F(DamageTest, ACatalogueTableWithNoPageLeftIsReportedAndPassedOver) {
+  // Zero the pointer page of RDB$ROLES and every data page that carries its
+  // id: its rows are lost, all others are still read.
+  Bytes bytes = original_;
+  const uint32_t pointerPage = RdbRoles().firstPointerPage;
+  for (size_t page = 0; page < bytes.size() / kPageSize; ++page) {
+    const uint8_t* at = bytes.data() + page * kPageSize;
+    const bool rolesData = at[layout::kPageTypeOffset] == layout::kDataPageType &&
+                           (at[layout::kDataRelationOffset] | at[layout::kDataRelationOffset + 1] << 8) ==
+                               RdbRoles().relationId;
+    if (page == pointerPage || rolesData) std::fill(bytes.begin() + page * kPageSize, bytes.begin() + (page + 1) * kPageSize, 0);
+  }
+  LogCapture log(folder_ / "log.txt");
   bool opened = false;
   auto database = OpenDatabase(Write(bytes), &opened);
   EXPECT_TRUE(opened);
-  EXPECT_TRUE(database->catalogue().m_RDB$RELATIONS.empty());
-  EXPECT_FALSE(database->catalogue().m_RDB$ROLES.empty());
-  EXPECT_TRUE(log.Contains("RDB$ROLES: "));
+  EXPECT_TRUE(database->catalogue().m_RDB$ROLES.empty());
+  EXPECT_FALSE(database->catalogue().m_RDB$RELATIONS.empty());
+  EXPECT_TRUE(log.Contains("pointer page " + std::to_string(pointerPage) + " (sequence 0) is lost"));
+  EXPECT_TRUE(log.Contains("RDB$ROLES has no data pages"));
   EXPECT_TRUE(log.Contains("OpenAllSystemTables() done!"));
-  EXPECT_FALSE(database->OpenTable(128));
-  EXPECT_TRUE(log.Contains("Error opening table 128"));
+  EXPECT_TRUE(database->OpenTable(128));
 }
 
 TEST_F(DamageTest, ZeroedAndRandomPagesEndCleanly) {
