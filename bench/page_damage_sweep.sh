@@ -15,7 +15,7 @@ build=${1:-build-sweep-rel}
 case $build in /*) ;; *) build="$here/$build" ;; esac
 files=${2:-employee fb30}
 fills=${3:-zero,random}
-corpus=${KESTRUNE_CORPUS_DIR:-/work/shared/corpus}
+corpus=${KESTRUNE_CORPUS_DIR:-$here/../shared/corpus}
 
 # KESTRUNE_BIN names a folder of programs already built (kestrune and
 # kestrune-damage), e.g. a copy kept from before a change.
