@@ -28,7 +28,7 @@ std::optional<int32_t> TimeZoneOffset(uint16_t zone) {
 
 std::optional<std::string> TimeZoneName(uint16_t zone) {
   if (const auto offset = TimeZoneOffset(zone)) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%c%02d:%02d", *offset < 0 ? '-' : '+', std::abs(*offset) / 60,
                   std::abs(*offset) % 60);
     return text;
