@@ -33,8 +33,8 @@ void CopyUserValues(HKEY copy) {
 }
 
 void SetText(HKEY key, const std::string& name, const std::string& value) {
-  const std::wstring wide = WideFromUtf8(value);
-  RegSetValueExW(key, WideFromUtf8(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+  const std::wstring wide = platform::WideFromUtf8(value);
+  RegSetValueExW(key, platform::WideFromUtf8(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
                  static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
 }
 
@@ -52,12 +52,12 @@ RunSettingsOverride::RunSettingsOverride(const std::map<std::string, std::string
   CopyUserValues(copy);
   for (const auto& [name, value] : overrides) SetText(copy, name, value);
   RegCloseKey(copy);
-  privateCopy_ = Utf8FromWide(path);
+  privateCopy_ = platform::Utf8FromWide(path);
   SetEnvironmentVariableW(kUserKeyOverride, path.c_str());
 }
 
 RunSettingsOverride::~RunSettingsOverride() {
   if (privateCopy_.empty()) return;
   SetEnvironmentVariableW(kUserKeyOverride, nullptr);
-  RegDeleteKeyW(HKEY_CURRENT_USER, WideFromUtf8(privateCopy_).c_str());
+  RegDeleteKeyW(HKEY_CURRENT_USER, platform::WideFromUtf8(privateCopy_).c_str());
 }
