@@ -7,7 +7,8 @@
 # usage: scripts/build-windows.sh [--tests] [BUILD_DIR]
 #   --tests    also builds the engine's tests that run as Windows programs
 #              (GoogleTest built for mingw from Debian's googletest sources)
-# BUILD_DIR defaults to build-windows; KESTRUNE_JOBS sets the build's jobs.
+# BUILD_DIR defaults to build-windows; KESTRUNE_JOBS sets the build's jobs;
+# KESTRUNE_CORPUS_DIR, when set, is the sample files' folder the tests read.
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -36,7 +37,8 @@ fi
 cmake -S "$source_dir" -B "$build_dir" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
-  -DKESTRUNE_WIZARD=OFF -DKESTRUNE_TESTS="$tests" >/dev/null
+  -DKESTRUNE_WIZARD=OFF -DKESTRUNE_TESTS="$tests" \
+  ${KESTRUNE_CORPUS_DIR:+-DKESTRUNE_CORPUS_DIR="$KESTRUNE_CORPUS_DIR"} >/dev/null
 cmake --build "$build_dir" -j "${KESTRUNE_JOBS:-$(nproc)}"
 for file in vorldll.dll kestrune.exe kestrune-damage.exe vorl_udf.dll; do
   [ -f "$build_dir/bin/$file" ] || { echo "build-windows: $file was not built" >&2; exit 1; }

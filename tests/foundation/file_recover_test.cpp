@@ -6,12 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
+#include "scratch_folder.h"
 #include "vorldll.h"
+#include "whole_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using portable_test::ReadWholeFile;
+using portable_test::ScratchFolder;
+
+fs::path CorpusFile(const std::string& name) { return fs::path(KESTRUNE_CORPUS_DIR) / name; }
 
 struct HostRecord {
   std::vector<std::string> statusLines;
@@ -58,10 +64,10 @@ TEST(FileRecover, ResultListsAreEmptyBeforeAnyRun) {
 }
 
 TEST(FileRecover, MissingInputFileEndsAfterTheFirstStatusLine) {
-  TempFolder folder;
+  ScratchFolder folder;
   HostRecord record;
-  std::string log = folder / "run.log";
-  int32_t result = FileRecover((folder / "absent.fdb").c_str(), folder.Path().c_str(), nullptr, OnStatus,
+  std::string log = folder.Text("run.log");
+  int32_t result = FileRecover(folder.Text("absent.fdb").c_str(), folder.Text().c_str(), nullptr, OnStatus,
                                OnProgress, &record, log.c_str());
   EXPECT_EQ(result, VORL_CANNOT_OPEN_FILE);
   EXPECT_EQ(record.statusLines, std::vector<std::string>{"Pass 1: analyzing database..."});
@@ -69,18 +75,18 @@ TEST(FileRecover, MissingInputFileEndsAfterTheFirstStatusLine) {
   EXPECT_TRUE(CurrentResults().names.empty());
   std::string text = ReadWholeFile(log);
   EXPECT_NE(text.find(" ERROR  | Cannot physically open file! \n"), std::string::npos) << text;
-  EXPECT_NE(text.find("  INFO  | Input file: [" + (folder / "absent.fdb") + "] \n"), std::string::npos);
+  EXPECT_NE(text.find("  INFO  | Input file: [" + folder.Text("absent.fdb") + "] \n"), std::string::npos);
 }
 
 TEST(FileRecover, RealDatabaseGetsItsFoldersRowsAndVersionLine) {
-  TempFolder folder;
-  std::string input = folder / "EMPLOYEE.GDB";
-  fs::copy_file(std::string(CORPUS_DIR) + "/employee_ods11_1.gdb", input);
+  ScratchFolder folder;
+  std::string input = folder.Text("EMPLOYEE.GDB");
+  fs::copy_file(CorpusFile("employee_ods11_1.gdb"), folder / "EMPLOYEE.GDB");
   HostRecord record;
-  std::string log = folder / "run.log";
-  FileRecover(input.c_str(), folder.Path().c_str(), "", OnStatus, OnProgress, &record, log.c_str());
+  std::string log = folder.Text("run.log");
+  FileRecover(input.c_str(), folder.Text().c_str(), "", OnStatus, OnProgress, &record, log.c_str());
 
-  auto recovered = RecoveredFolders(folder.Path());
+  auto recovered = RecoveredFolders(folder.path());
   ASSERT_EQ(recovered.size(), 1u);
   EXPECT_EQ(recovered[0].filename().string().rfind("Recovered EMPLOYEE.GDB ", 0), 0u);
   EXPECT_TRUE(fs::is_directory(recovered[0] / "Blob"));
@@ -90,7 +96,7 @@ TEST(FileRecover, RealDatabaseGetsItsFoldersRowsAndVersionLine) {
   EXPECT_EQ(std::vector<std::string>(results.names.begin(), results.names.begin() + 3),
             (std::vector<std::string>{"File", "Size", "Type"}));
   EXPECT_EQ(results.values[0], input);
-  uint64_t size = fs::file_size(input) / 1024 * 1024;
+  uint64_t size = fs::file_size(folder / "EMPLOYEE.GDB") / 1024 * 1024;
   EXPECT_EQ(results.values[1], std::to_string(size) + " bytes");
   EXPECT_EQ(results.values[2], "Interbase Database");
   EXPECT_EQ(results.ratings[1], "");
@@ -117,23 +123,23 @@ TEST(FileRecover, VersionLineOfEachCorpusFile) {
   };
   for (const auto& [file, line] : cases) {
     SCOPED_TRACE(file);
-    TempFolder folder;
-    std::string input = folder / file;
-    fs::copy_file(std::string(CORPUS_DIR) + "/" + file, input);
+    ScratchFolder folder;
+    std::string input = folder.Text(file);
+    fs::copy_file(CorpusFile(file), folder / file);
     HostRecord record;
-    std::string log = folder / "run.log";
-    FileRecover(input.c_str(), folder.Path().c_str(), nullptr, OnStatus, OnProgress, &record, log.c_str());
+    std::string log = folder.Text("run.log");
+    FileRecover(input.c_str(), folder.Text().c_str(), nullptr, OnStatus, OnProgress, &record, log.c_str());
     EXPECT_NE(ReadWholeFile(log).find(line), std::string::npos);
   }
 }
 
 TEST(FileRecover, CompleteRunReportsEveryStage) {
-  TempFolder folder;
-  std::string input = folder / "fb30.fdb";
-  fs::copy_file(std::string(CORPUS_DIR) + "/fb30_test_ods12_1.fdb", input);
+  ScratchFolder folder;
+  std::string input = folder.Text("fb30.fdb");
+  fs::copy_file(CorpusFile("fb30_test_ods12_1.fdb"), folder / "fb30.fdb");
   HostRecord record;
-  std::string log = folder / "run.log";
-  EXPECT_EQ(FileRecover(input.c_str(), folder.Path().c_str(), "pw", OnStatus, OnProgress, &record, log.c_str()),
+  std::string log = folder.Text("run.log");
+  EXPECT_EQ(FileRecover(input.c_str(), folder.Text().c_str(), "pw", OnStatus, OnProgress, &record, log.c_str()),
             VORL_OK);
   EXPECT_EQ(record.statusLines,
             (std::vector<std::string>{"Pass 1: analyzing database...", "done", "Pass 2: recovering database...",
@@ -148,15 +154,15 @@ TEST(FileRecover, CompleteRunReportsEveryStage) {
 }
 
 TEST(FileRecover, CancelFlagSetBeforeTheRunFailsTheOpening) {
-  TempFolder folder;
-  std::string input = folder / "fb25.fdb";
-  fs::copy_file(std::string(CORPUS_DIR) + "/fb25_test_ods11_2.fdb", input);
+  ScratchFolder folder;
+  std::string input = folder.Text("fb25.fdb");
+  fs::copy_file(CorpusFile("fb25_test_ods11_2.fdb"), folder / "fb25.fdb");
   static volatile unsigned char cancel = 1;
   static volatile unsigned char clear = 0;
   SetBreakFlag(&cancel);
   HostRecord record;
-  std::string log = folder / "run.log";
-  int32_t result = FileRecover(input.c_str(), folder.Path().c_str(), nullptr, OnStatus, OnProgress, &record,
+  std::string log = folder.Text("run.log");
+  int32_t result = FileRecover(input.c_str(), folder.Text().c_str(), nullptr, OnStatus, OnProgress, &record,
                                log.c_str());
   SetBreakFlag(&clear);
   EXPECT_EQ(result, VORL_CANNOT_OPEN_DATABASE);
@@ -165,12 +171,12 @@ TEST(FileRecover, CancelFlagSetBeforeTheRunFailsTheOpening) {
 }
 
 TEST(FileRecover, SecondRunKeepsOnlyItsOwnResults) {
-  TempFolder folder;
-  std::string input = folder / "first.fdb";
-  fs::copy_file(std::string(CORPUS_DIR) + "/fb25_test_ods11_2.fdb", input);
+  ScratchFolder folder;
+  std::string input = folder.Text("first.fdb");
+  fs::copy_file(CorpusFile("fb25_test_ods11_2.fdb"), folder / "first.fdb");
   HostRecord record;
-  FileRecover(input.c_str(), folder.Path().c_str(), nullptr, OnStatus, OnProgress, &record, "");
-  FileRecover((folder / "absent").c_str(), folder.Path().c_str(), nullptr, OnStatus, OnProgress, &record, "");
+  FileRecover(input.c_str(), folder.Text().c_str(), nullptr, OnStatus, OnProgress, &record, "");
+  FileRecover(folder.Text("absent").c_str(), folder.Text().c_str(), nullptr, OnStatus, OnProgress, &record, "");
   EXPECT_TRUE(CurrentResults().names.empty());
 }
 

@@ -2,43 +2,40 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
 
-#include "temp_folder.h"
+#include "environment_variable.h"
+#include "scratch_folder.h"
+#include "system_error.h"
+#include "user_settings.h"
+#include "whole_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Every logger made here keeps its temporary files and settings in one test folder.
+using portable_test::ReadWholeFile;
+using portable_test::WriteWholeFile;
+
+// Every logger made here keeps its temporary files, home folder and settings
+// in one test folder.
 class LoggerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("QUELLMARKTMP", (folder / "tmp").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    setenv("HOME", (folder / "home").c_str(), 1);
     fs::create_directories(folder / "tmp");
     fs::create_directories(folder / "home");
   }
-  void TearDown() override {
-    unsetenv("QUELLMARKTMP");
-    unsetenv("XDG_CONFIG_HOME");
-  }
-  void SetLogLevel(const std::string& word) {
-    WriteWholeFile(folder / "config/Brindlewood/Kestrune.conf", "LogLevel=" + word + "\n");
-  }
+  void SetLogLevel(const std::string& word) { settings.Write("LogLevel=" + word + "\n"); }
   // A logger whose real log is log.txt, so tests read only their own lines.
   std::unique_ptr<Logger> MakeLogger() {
     auto logger = std::make_unique<Logger>("ib");
     logger->SetLogFile(LogPath().c_str());
     return logger;
   }
-  std::string LogPath() const { return folder / "log.txt"; }
+  std::string LogPath() const { return folder.Text("log.txt"); }
   std::string LogText() const { return ReadWholeFile(LogPath()); }
   // The log after the machine banner.
   std::string LinesAfterBanner() const {
@@ -47,7 +44,10 @@ class LoggerTest : public ::testing::Test {
     auto end = text.rfind(lastRule);
     return end == std::string::npos ? text : text.substr(text.find('\n', end) + 1);
   }
-  TempFolder folder;
+  portable_test::ScratchFolder folder;
+  portable_test::EnvironmentVariable temp{"QUELLMARKTMP", folder.Text("tmp")};
+  portable_test::EnvironmentVariable home{portable_test::HomeFolderVariable(), folder.Text("home")};
+  portable_test::UserSettings settings;
 };
 
 TEST_F(LoggerTest, LinesCarryLevelColumnBarAndTrailingSpace) {
@@ -69,15 +69,17 @@ TEST_F(LoggerTest, LinesCarryLevelColumnBarAndTrailingSpace) {
 
 TEST_F(LoggerTest, OnlyAssertLinesCarryTheSystemErrorText) {
   auto log = MakeLogger();
-  errno = ENOENT;
+  const int missing = portable_test::FileNotFoundCode();
+  portable_test::SetLastSystemError(missing);
   log->Error("plain error");
-  errno = ENOENT;
+  portable_test::SetLastSystemError(missing);
   log->Assert(false, "A.F. Exp [x] File [f.cpp] Line ", 12);
-  errno = ENOENT;
+  portable_test::SetLastSystemError(missing);
   log->Assert(true, "never written", 1);
   std::string lines = LinesAfterBanner();
   EXPECT_NE(lines.find(" ERROR  | plain error \n"), std::string::npos) << lines;
-  EXPECT_NE(lines.find("ASSERT  | A.F. Exp [x] File [f.cpp] Line  [12] {0x00000002| No such file or directory}\n"),
+  EXPECT_NE(lines.find("ASSERT  | A.F. Exp [x] File [f.cpp] Line  [12] {0x00000002| " +
+                       portable_test::FileNotFoundText() + "}\n"),
             std::string::npos)
       << lines;
   EXPECT_EQ(lines.find("never written"), std::string::npos);
@@ -130,7 +132,7 @@ TEST_F(LoggerTest, EarlyLinesAreCopiedToTheRealLogInOrder) {
   auto log = std::make_unique<Logger>("ib");
   std::string early = log->EarlyLogPath();
   ASSERT_TRUE(fs::exists(early));
-  EXPECT_NE(early.find("/tmp_ib/tmp_0/tmp_"), std::string::npos) << early;
+  EXPECT_NE(early.find(portable_test::PathText("/tmp_ib/tmp_0/tmp_")), std::string::npos) << early;
   log->Info("before one");
   log->Info("before two");
   log->SetLogFile(LogPath().c_str());
@@ -147,7 +149,7 @@ TEST_F(LoggerTest, EarlyLinesAreCopiedToTheRealLogInOrder) {
   EXPECT_NE(text.find("%%QUELLMARKTMP%% ["), std::string::npos);
 
   // A second log file starts with a banner of its own.
-  std::string second = folder / "second.txt";
+  std::string second = folder.Text("second.txt");
   log->SetLogFile(second.c_str());
   log->Info("in second");
   EXPECT_NE(ReadWholeFile(second).find("LOGGER MACHINE INFO"), std::string::npos);
@@ -172,7 +174,7 @@ TEST_F(LoggerTest, WithoutAUsablePathTheLogFallsBackToTheHomeFolder) {
   log.Info("fallback line");
   EXPECT_NE(ReadWholeFile(folder / "home/log_ib.log").find("fallback line"), std::string::npos);
 
-  log.SetLogFile((folder / "no/such/folder/log.txt").c_str());
+  log.SetLogFile(folder.Text("no/such/folder/log.txt").c_str());
   log.Info("second fallback");
   EXPECT_NE(ReadWholeFile(folder / "home/log_ib.log").find("second fallback"), std::string::npos);
 }

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "run/run_state.h"
-#include "temp_folder.h"
+#include "scratch_folder.h"
+#include "user_settings.h"
 
 namespace fs = std::filesystem;
 
@@ -14,10 +14,9 @@ namespace {
 
 class RunSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1); }
-  void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
-  void Settings(const std::string& text) { WriteWholeFile(folder / "Brindlewood/Kestrune.conf", text); }
-  TempFolder folder;
+  void Settings(const std::string& text) { settings.Write(text); }
+  portable_test::ScratchFolder folder;
+  portable_test::UserSettings settings;
 };
 
 TEST_F(RunSettingsTest, LowLevelRecoveryOnlyForExactlyOne) {
@@ -58,19 +57,19 @@ TEST_F(RunSettingsTest, TableCommandOfOneHundredCharactersCountsAsAbsent) {
 }
 
 TEST_F(RunSettingsTest, BlobPathIsUsedWhenItExistsOrCanBeMade) {
-  std::string existing = folder / "blobs";
-  fs::create_directory(existing);
+  std::string existing = folder.Text("blobs");
+  fs::create_directory(folder / "blobs");
   Settings("BLOB_PATH=" + existing + "\n");
   ApplyUserSettings();
   EXPECT_EQ(TheRunState().BlobFolder, existing);
 
-  std::string fresh = folder / "fresh";
+  std::string fresh = folder.Text("fresh");
   Settings("BLOB_PATH=" + fresh + "\n");
   ApplyUserSettings();
   EXPECT_EQ(TheRunState().BlobFolder, fresh);
-  EXPECT_TRUE(fs::is_directory(fresh));
+  EXPECT_TRUE(fs::is_directory(folder / "fresh"));
 
-  Settings("BLOB_PATH=" + (folder / "missing/parent") + "\n");
+  Settings("BLOB_PATH=" + folder.Text("missing/parent") + "\n");
   ApplyUserSettings();
   EXPECT_FALSE(TheRunState().BlobFolder.has_value());
 

@@ -1,17 +1,15 @@
 // Every sample file: all system tables are read, the built-in layouts fit the
-// file's own catalogue, and the user relations, their columns, types and row
-// counts are those Firebird reports (or, for files Firebird 3 cannot open,
-// those stated in expected/).
+// file's own catalogue, and the formats laid out from the columns are the
+// stored ones. corpus_listing_test.cpp compares the user relations with what
+// Firebird reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <tuple>
 
 #include "catalogue/system_relation.h"
 #include "catalogue_listing.h"
-#include "firebird_listing.h"
 #include "reading_test_support.h"
 #include "records/record_format.h"
 
@@ -25,11 +23,6 @@ using reading_test::ScratchFolder;
 const char* const kCorpusFiles[] = {"activity_ods10_0.fdb",  "employee_ods11_1.gdb",  "fb20_test_ods11_0.fdb",
                                     "fb21_test_ods11_1.fdb", "fb25_test_ods11_2.fdb", "fb30_test_ods12_1.fdb",
                                     "hospital_ods11_2.fdb"};
-
-std::vector<std::string> Sorted(std::vector<std::string> lines) {
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
 
 class CorpusTest : public ::testing::TestWithParam<const char*> {
  protected:
@@ -87,44 +80,6 @@ TEST_P(CorpusTest, ReadsEverySystemRelation) {
 TEST_P(CorpusTest, BuiltInLayoutsFitTheFilesOwnCatalogue) {
   auto database = OpenDatabase(File());
   EXPECT_EQ(reading_test::LayoutMismatches(*database), std::vector<std::string>{});
-}
-
-std::vector<std::string> StatedListing(const std::string& name, std::vector<std::string>* rows) {
-  std::ifstream in(std::filesystem::path(KESTRUNE_READING_EXPECTED_DIR) / (name + ".txt"));
-  std::vector<std::string> columns;
-  std::string line;
-  bool inRows = false;
-  while (std::getline(in, line)) {
-    if (line == "rows:") {
-      inRows = true;
-      continue;
-    }
-    (inRows ? *rows : columns).push_back(line);
-  }
-  return columns;
-}
-
-TEST_P(CorpusTest, UserRelationsColumnsAndRowsMatchFirebird) {
-  auto database = OpenDatabase(File());
-  const auto columns = reading_test::UserColumnListing(*database);
-  const auto rows = reading_test::UserRowCounts(*database);
-  ASSERT_FALSE(columns.empty());
-  std::vector<std::string> expectedRows;
-  std::vector<std::string> expectedColumns = StatedListing(GetParam(), &expectedRows);
-  if (expectedColumns.empty()) {
-    // Firebird 3 opens this one: ask it, on a copy, since it may write.
-    const auto copy = folder_ / GetParam();
-    std::filesystem::copy_file(File(), copy);
-    std::filesystem::permissions(copy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-    kestrune::test::FirebirdRoot root(reading_test::PlainRoot());
-    expectedColumns = reading_test::FirebirdColumnListing(root, copy);
-    std::vector<std::string> names;
-    for (const std::string& row : rows) names.push_back(row.substr(0, row.rfind(' ')));
-    expectedRows = reading_test::FirebirdRowCounts(root, copy, names);
-  }
-  ASSERT_FALSE(expectedColumns.empty()) << "neither expected/ nor Firebird lists the columns of " << GetParam();
-  EXPECT_EQ(Sorted(columns), Sorted(expectedColumns));
-  EXPECT_EQ(Sorted(rows), Sorted(expectedRows));
 }
 
 // What the reader falls back on when a table's stored format is lost: the

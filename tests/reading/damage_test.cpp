@@ -154,7 +154,7 @@ TEST_F(DamageTest, MissingFileFailsWithItsLine) {
   bool opened = true;
   OpenDatabase(folder_ / "missing.fdb", &opened);
   EXPECT_FALSE(opened);
-  EXPECT_TRUE(log.Contains("can`t open file " + (folder_ / "missing.fdb").string()));
+  EXPECT_TRUE(log.Contains("can`t open file " + portable_test::PathText(folder_ / "missing.fdb")));
 }
 
 TEST_F(DamageTest, TruncatedCopiesOpenWithWhatIsLeft) {
@@ -271,7 +271,7 @@ TEST_F(DamageTest, CancelledOpenEndsAtOnce) {
   };
   EXPECT_TRUE(cancelled([&] { OpenDatabase(file); }));
   CDatabase database(ReadContext{reading_test::OdsOf(file), CancelFlag(&reading_test::CancelByte()), Log()});
-  ASSERT_TRUE(database.OpenFiles(file.string()));
+  ASSERT_TRUE(database.OpenFiles(portable_test::PathText(file)));
   EXPECT_TRUE(cancelled([&] { database.ReadCatalogue(false); }));
 }
 

@@ -21,8 +21,9 @@ TEST(FileRecoverTest, OpensAndClosesTheCatalogueOfASampleFile) {
   ScratchFolder folder;
   const auto log = folder / "run.log";
   LogCapture capture(log);
-  const int32_t result = RunFileRecover((CorpusDir() / "fb30_test_ods12_1.fdb").c_str(), folder.path().c_str(), "",
-                                        IgnoreStatus, IgnoreProgress, nullptr, log.c_str());
+  const int32_t result = RunFileRecover(portable_test::PathText(CorpusDir() / "fb30_test_ods12_1.fdb").c_str(),
+                                        folder.Text().c_str(), "", IgnoreStatus, IgnoreProgress, nullptr,
+                                        portable_test::PathText(log).c_str());
   EXPECT_EQ(result, VORL_OK);
   const std::string text = capture.Text();
   const char* const inOrder[] = {"ODS_Version is 12.0 type = 80",

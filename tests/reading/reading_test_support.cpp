@@ -1,10 +1,8 @@
 #include "reading_test_support.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "logger/logger.h"
@@ -42,20 +40,8 @@ unsigned char& CancelByte() {
 
 std::filesystem::path CorpusDir() { return KESTRUNE_CORPUS_DIR; }
 
-ScratchFolder::ScratchFolder() {
-  std::random_device random;
-  path_ = std::filesystem::temp_directory_path() /
-          ("kestrune-reading-" + std::to_string(getpid()) + "-" + std::to_string(random()));
-  std::filesystem::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 LogCapture::LogCapture(const std::filesystem::path& file) : file_(file) {
-  Log().SetLogFile(file.c_str());
+  Log().SetLogFile(portable_test::PathText(file).c_str());
   start_ = ReadWhole(file_).size();
 }
 
@@ -64,13 +50,13 @@ std::string LogCapture::Text() const { return ReadWhole(file_).substr(start_); }
 OdsVersion OdsOf(const std::filesystem::path& file) {
   uint8_t header[layout::kHeaderReadSize] = {};
   platform::ReadOnlyFile reader;
-  if (reader.Open(file.string())) reader.ReadAt(0, header, sizeof header);
+  if (reader.Open(portable_test::PathText(file))) reader.ReadAt(0, header, sizeof header);
   return ReadOdsVersion(ByteView(header, sizeof header));
 }
 
 std::unique_ptr<CDatabase> OpenDatabase(const std::filesystem::path& file, bool* opened, bool lowLevel) {
   auto database = std::make_unique<CDatabase>(ReadContext{OdsOf(file), CancelFlag(&CancelByte()), Log()});
-  const bool open = database->Open(file.string(), lowLevel);
+  const bool open = database->Open(portable_test::PathText(file), lowLevel);
   if (opened != nullptr) *opened = open;
   return database;
 }

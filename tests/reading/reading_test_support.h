@@ -7,22 +7,12 @@
 #include <string>
 
 #include "catalogue/database.h"
+#include "scratch_folder.h"
 
 namespace reading_test {
 
 // A fresh folder, removed with its contents at the end of the test.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using portable_test::ScratchFolder;
 
 // Sends the engine's log to a file of its own for the life of the object.
 class LogCapture {

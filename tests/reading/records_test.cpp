@@ -682,7 +682,7 @@ class MultiFileTest : public RecordsTest {
 TEST_F(MultiFileTest, UserTableOnTheSecondFileIsReadThroughTheChain) {
   for (const OdsVersion ods : {kFirebird112, kFirebird12}) {
     for (bool headerKnowsLastPage : {true, false}) {
-      const std::string second = (folder_ / "second.fdb").string();
+      const std::string second = portable_test::PathText(folder_ / "second.fdb");
       Catalogue catalogue(4096, ods);
       catalogue.AddUserRelation(140, "ITEMS", kItemColumns);
       catalogue.ReserveDataPage(0);
@@ -714,7 +714,7 @@ TEST_F(MultiFileTest, MissingContinuationEndsTheChainSilently) {
   catalogue.AddRow(10, {{"RDB$FILE_NAME", "/nowhere/second.fdb"}, {"RDB$FILE_START", static_cast<int64_t>(split)}});
   fixture::Image& image = catalogue.Build();
   while (image.PageCount() < split + 2) image.NewPage();
-  WriteChain(image, kFirebird112, split, (folder_ / "gone.fdb").string(), true);
+  WriteChain(image, kFirebird112, split, portable_test::PathText(folder_ / "gone.fdb"), true);
   std::filesystem::remove(folder_ / "gone.fdb");
   bool opened = false;
   LogCapture log(folder_ / "log.txt");
