@@ -34,12 +34,6 @@ OdsVersion RebuildLayout(const OdsVersion& source) {
   return firebird3;
 }
 
-std::string ScriptName(const std::string& stem, uint32_t number) {
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, "_%04u.sql", number);
-  return stem + suffix;
-}
-
 std::string NumberedName(const std::string& stem, const char* infix, uint32_t number, const char* extension) {
   char suffix[48];
   std::snprintf(suffix, sizeof suffix, "%s%04u%s", infix, number, extension);
@@ -53,6 +47,8 @@ std::set<std::string> RelationNames(const Catalogue& catalogue) {
 }
 
 }  // namespace
+
+std::string RowScriptName(const std::string& stem, uint32_t number) { return NumberedName(stem, "_", number, ".sql"); }
 
 std::unique_ptr<BulkLoad> BulkLoad::Plan(PassContext& pass, const CTable& table, std::string stem, Columns columns) {
   std::vector<LayoutField> layout;
@@ -210,7 +206,7 @@ void BulkLoad::EndChunk() {
   std::vector<std::string> replaced;
   const uint32_t scripts = (chunkRows_ + kRowsPerScript - 1) / kRowsPerScript;
   for (uint32_t number = firstScript_; number < firstScript_ + scripts; ++number)
-    replaced.push_back(ScriptName(stem_, number));
+    replaced.push_back(RowScriptName(stem_, number));
   pass_.scripts.AddBulkLoad(script, chunkRows_, replaced);
 }
 

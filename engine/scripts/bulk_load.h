@@ -38,6 +38,9 @@
 constexpr uint32_t kRowsPerScript = 1000;
 constexpr uint32_t kScriptsPerLoad = 100;
 
+// The name of a table's INSERT script of that number, from 2 on: stem_0002.sql.
+std::string RowScriptName(const std::string& stem, uint32_t number);
+
 class BulkLoad {
  public:
   // The columns the table's INSERT scripts fill, in their order; blobPath:
@@ -68,7 +71,6 @@ class BulkLoad {
   // A row the rows file cannot carry exactly: the table's rows are loaded by
   // its scripts alone; reason goes to the log.
   void GiveUp(const char* reason);
-  bool Active() const { return active_; }
   // Completes the last load.
   void Finish();
 

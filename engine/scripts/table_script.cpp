@@ -1,7 +1,6 @@
 #include "scripts/table_script.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <set>
 #include <string>
@@ -117,18 +116,15 @@ class TableScriptWriter {
         script_.Write("COMMIT;\n");
         RemoveArrayLoader();
         script_.Close();
-        char name[32];
-        std::snprintf(name, sizeof name, "_%04u.sql", written / kRowsPerScript + 1);
-        BeginScript(target_.stem + name);
+        BeginScript(RowScriptName(target_.stem, written / kRowsPerScript + 1));
         if (written == kRowsPerScript) PlanBulkLoad(target);
       }
-      bulkRow_ = bulk_ && bulk_->Active();
-      if (bulkRow_) bulk_->BeginRow(written);
+      if (bulk_) bulk_->BeginRow(written);
       line.assign(head);
       AppendValues(line);
       line += ")";
       WriteRow(line);
-      if (bulkRow_) bulk_->EndRow();
+      if (bulk_) bulk_->EndRow();
       ++written;
     } while (table_.MoveNext());
     return written;
@@ -219,17 +215,15 @@ class TableScriptWriter {
     arrayLoads_.clear();
     for (size_t i = 0; i < columns_.size(); ++i) {
       if (i > 0) line += ", ";
-      column_ = i;
-      const ExportedColumn& column = columns_[i];
-      const FieldDescriptor& field = *column.field;
+      const FieldDescriptor& field = *columns_[i].field;
       if (table_.IsNull(field)) {
-        AppendNull(line);
+        AppendNull(i, line);
       } else if (field.isArray) {
-        AppendArray(field, line);
+        AppendArray(i, line);
       } else if (field.sqlType == SQL_BLOB) {
-        AppendBlob(field, line);
+        AppendBlob(i, line);
       } else {
-        AppendLiteral(column, line);
+        AppendLiteral(i, line);
       }
     }
     if (target_.versionColumns) {
@@ -239,12 +233,15 @@ class TableScriptWriter {
     }
   }
 
-  void AppendNull(std::string& line) {
+  // column: the place in columns_ of the value appended, which the rows
+  // files take too.
+  void AppendNull(size_t column, std::string& line) {
     line += "NULL";
-    if (bulkRow_) bulk_->Null(column_);
+    if (bulk_) bulk_->Null(column);
   }
 
-  void AppendBlob(const FieldDescriptor& field, std::string& line) {
+  void AppendBlob(size_t column, std::string& line) {
+    const FieldDescriptor& field = *columns_[column].field;
     std::optional<std::string> bytes;
     std::optional<BlobDataFiles::Place> place;
     if (blobs_) {
@@ -259,29 +256,29 @@ class TableScriptWriter {
                                       static_cast<uint32_t>(bytes->size()), line);
     // Only a blob that cannot be read is NULL.
     if (!place) {
-      AppendNull(line);
-    } else if (bulkRow_) {
-      bulk_->Blob(column_, place->file, place->offset);
+      AppendNull(column, line);
+    } else if (bulk_) {
+      bulk_->Blob(column, place->file, place->offset);
     }
   }
 
   // The server takes no blob for an array column: the row gets NULL there
   // and the array's saved bytes are loaded once the row exists.
-  void AppendArray(const FieldDescriptor& field, std::string& line) {
+  void AppendArray(size_t column, std::string& line) {
     std::string load;
-    AppendBlob(field, load);
-    if (load != "NULL") arrayLoads_.push_back({field.name, std::move(load)});
+    AppendBlob(column, load);
+    if (load != "NULL") arrayLoads_.push_back({columns_[column].field->name, std::move(load)});
     line += "NULL";
   }
 
-  void AppendLiteral(const ExportedColumn& column, std::string& line) {
+  void AppendLiteral(size_t index, std::string& line) {
+    const ExportedColumn& column = columns_[index];
     const FieldDescriptor& field = *column.field;
     // A record written before the column's type changed holds the old type.
     const FormatItem* stored = table_.RecordItem(field.fieldId);
     const FormatItem* newest = table_.NewestItem(field.fieldId);
     if (stored != nullptr && newest != nullptr && !SameStorage(*stored, *newest)) {
-      if (bulkRow_) bulk_->GiveUp("a row keeps an older type of a column");
-      bulkRow_ = false;
+      if (bulk_) bulk_->GiveUp("a row keeps an older type of a column");
       if (const auto value = DecodeValue(table_.Record().bytes, *stored)) {
         if (AppendStoredLiteral(*value, stored->scale, column.octets, line)) {
           NoteUnnamedZone(*value);
@@ -291,10 +288,10 @@ class TableScriptWriter {
     }
     const auto value = table_.FieldValue(field);
     if (!value || !AppendColumnLiteral(*value, field, column.octets, line)) {
-      AppendNull(line);
+      AppendNull(index, line);
     } else {
       NoteUnnamedZone(*value);
-      if (bulkRow_) bulk_->Stored(column_, table_.Record().bytes, *stored);
+      if (bulk_) bulk_->Stored(index, table_.Record().bytes, *stored);
     }
   }
 
@@ -304,7 +301,7 @@ class TableScriptWriter {
     const auto zone = UnnamedTimeZone(value);
     if (!zone) return;
     // Its load would hand the server the zone it does not know.
-    if (bulkRow_) bulk_->GiveUp("a value names a time zone the server does not know");
+    if (bulk_) bulk_->GiveUp("a value names a time zone the server does not know");
     if (!unnamedZones_.insert(*zone).second) return;
     pass_.log.InfoFormat("%s: unknown time zone id %u, its values are written in UTC", quotedName_.c_str(),
                          static_cast<unsigned>(*zone));
@@ -324,11 +321,9 @@ class TableScriptWriter {
   std::vector<ArrayLoad> arrayLoads_;
   bool loaderDeclared_ = false;
   std::set<uint16_t> unnamedZones_;
-  // The rows files, once the table has rows beyond its first script, and
-  // whether the current row goes to them; the column being written.
+  // The rows files, once the table has rows beyond its first script; a row
+  // that goes to its scripts alone leaves them untouched.
   std::unique_ptr<BulkLoad> bulk_;
-  bool bulkRow_ = false;
-  size_t column_ = 0;
 };
 
 // The definition and the rows into the target's scripts.
