@@ -154,7 +154,9 @@ def statements(text):
         yield names_of(head), items
 
 
-BLOB_CALL = re.compile(r"^[A-Z0-9_]+\('((?:[^']|'')*)', '(\d+)'\)$")
+# A loader call, bare or inside the COALESCE that fails the statement when
+# the loader finds nothing.
+BLOB_CALL = re.compile(r"^(?:COALESCE\()?[A-Z0-9_]+\('((?:[^']|'')*)', '(\d+)'\)(?:, .*\))?$")
 
 
 def resolve(value, cache):
