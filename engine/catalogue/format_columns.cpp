@@ -70,9 +70,11 @@ uint16_t CharactersOf(uint16_t bytes, std::optional<int16_t> characterSetId, con
   return static_cast<uint16_t>(bytes / set->RDB$BYTES_PER_CHARACTER);
 }
 
-// The column's type as the format item stores it.
-void TypeFromItem(FieldDescriptor& field, const FormatItem& item, uint16_t fieldType, const Catalogue& catalogue,
-                  const OdsVersion& ods) {
+}  // namespace
+
+void TypeColumnFromItem(FieldDescriptor& field, const FormatItem& item, const Catalogue& catalogue,
+                        const OdsVersion& ods) {
+  const uint16_t fieldType = FieldTypeOfItem(item.dataType, ods);
   field.fieldType = fieldType;
   // Only a number's item scale is a scale; a text blob's is its character set.
   field.scale = IsExactNumber(item.dataType) ? item.scale : int16_t{0};
@@ -105,6 +107,23 @@ void TypeFromItem(FieldDescriptor& field, const FormatItem& item, uint16_t field
   field.sqlType = SqlTypeOf(field.fieldType, field.subType, ods);
 }
 
+namespace {
+
+// An array's item says no more than that the field is an array: its
+// element type and bounds are left for its stored values to give.
+void TypeFromFormatItem(FieldDescriptor& field, const FormatItem& item, const Catalogue& catalogue,
+                        const OdsVersion& ods) {
+  if (item.dataType != item_type::kArray) {
+    TypeColumnFromItem(field, item, catalogue, ods);
+    return;
+  }
+  field.fieldType = 0;
+  field.sqlType = SQL_NONE;
+  field.isArray = true;
+  field.arrayBounds.clear();
+  field.computed = false;
+}
+
 std::string UniqueFieldName(uint16_t fieldId, const std::set<std::string>& taken) {
   const std::string base = "FIELD_" + std::to_string(fieldId);
   std::string name = base;
@@ -132,9 +151,12 @@ void CompleteColumnsFromFormat(TableInfo& table, int16_t currentFormat, const Ca
     const uint16_t fieldType = FieldTypeOfItem(item.dataType, context.ods);
     auto column = std::find_if(table.fields.begin(), table.fields.end(),
                                [fieldId](const FieldDescriptor& field) { return field.fieldId == fieldId; });
-    // An item no column type stores (an array's) leaves the column's own type be.
-    if (column != table.fields.end() && HasType(*column) && (fieldType == 0 || AgreesWith(*column, item))) continue;
-    if (fieldType == 0) {
+    const bool array = item.dataType == item_type::kArray;
+    // An item of a type no column stores leaves the column's own type be.
+    if (column != table.fields.end() && HasType(*column) && ((fieldType == 0 && !array) || AgreesWith(*column, item))) {
+      continue;
+    }
+    if (fieldType == 0 && !array) {
       context.log.ErrorFormat("Table %s: the %s of field id %u is lost and its format item (type %u) does not say "
                               "its type; the column and its values are lost",
                               table.name.c_str(), column == table.fields.end() ? "column" : "domain",
@@ -148,7 +170,7 @@ void CompleteColumnsFromFormat(TableInfo& table, int16_t currentFormat, const Ca
       added.position = nextPosition++;
       names.insert(added.name);
       table.lostNames.push_back(added.name);
-      TypeFromItem(added, item, fieldType, catalogue, context.ods);
+      TypeFromFormatItem(added, item, catalogue, context.ods);
       context.log.ErrorFormat("Table %s: the column of field id %u lost its name; written as %s, typed from its "
                               "record format %u",
                               table.name.c_str(), static_cast<unsigned>(fieldId), added.name.c_str(),
@@ -161,6 +183,6 @@ void CompleteColumnsFromFormat(TableInfo& table, int16_t currentFormat, const Ca
                             static_cast<unsigned>(format->number));
     // The domain is no longer the column's: the column carries its type itself.
     column->source.clear();
-    TypeFromItem(*column, item, fieldType, catalogue, context.ods);
+    TypeFromFormatItem(*column, item, catalogue, context.ods);
   }
 }

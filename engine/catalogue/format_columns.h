@@ -11,12 +11,18 @@
 #include "pages/read_context.h"
 #include "records/table.h"
 
+// The column's type as the format item stores it, character set included
+// (the catalogue's character sets give a text's length in characters).
+void TypeColumnFromItem(FieldDescriptor& field, const FormatItem& item, const Catalogue& catalogue,
+                        const OdsVersion& ods);
+
 // Makes every field the table's current format stores a column of the
 // table: a field without a column gets the name FIELD_<field id> (made
 // unique) and the type of its format item; a column whose domain is lost, or
 // whose domain stores its values otherwise than the format, gets the
 // format's type, character set included (the catalogue's character sets
 // give a text's length in characters). Each change is logged; made-up names
-// go to lostNames.
+// go to lostNames. An array column so made is left untyped (isArray, no SQL
+// type) for TypeArrayColumnsFromValues.
 void CompleteColumnsFromFormat(TableInfo& table, int16_t currentFormat, const Catalogue& catalogue,
                                const ReadContext& context);

@@ -1,6 +1,7 @@
 // What the catalogue holds about a user relation: name, columns with their
 // domains' types, record formats and data pages.
 #include "catalogue/database.h"
+#include "catalogue/array_columns.h"
 #include "catalogue/format_columns.h"
 #include "logger/logger.h"
 #include "pages/page_layout.h"
@@ -150,6 +151,7 @@ std::optional<TableInfo> CDatabase::DescribeTable(uint16_t relationId) const {
   DeriveLostCurrentFormat(relation->RDB$FORMAT, table, context_);
   CompleteColumnsFromFormat(table, relation->RDB$FORMAT, catalogue_, context_);
   ListPages(relationId, table);
+  TypeArrayColumnsFromValues(table, pages_, Inventory(), catalogue_, context_);
   return table;
 }
 

@@ -5,6 +5,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+// One dimension's subscripts of an array column.
+struct ArrayBound {
+  int32_t lower = 0;
+  int32_t upper = 0;
+};
 
 struct FieldDescriptor {
   std::string name;
@@ -22,6 +29,9 @@ struct FieldDescriptor {
   bool notNull = false;
   std::string defaultSource;
   bool isArray = false;
+  // The bounds of an array column typed from its stored values, whose
+  // domain is lost; empty where the domain's dimensions hold them.
+  std::vector<ArrayBound> arrayBounds;
   // A collation the column names itself, over its domain's.
   std::optional<int16_t> collationId;
   // The character set of a column typed from its record format, whose

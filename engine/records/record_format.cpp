@@ -35,6 +35,22 @@ FormatItem ReadWideItem(const ByteView& blob, size_t at) {
 
 uint32_t Aligned(uint32_t offset, uint32_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
 
+// Gives the stored items their places one after the other in field id
+// order, each at its type's alignment, after the null flags of them all;
+// the others keep offset 0. Returns where the last one ends.
+uint32_t PlaceItems(std::vector<FormatItem>& items, const std::vector<bool>& stored, const OdsVersion& ods) {
+  uint32_t offset = NullFlagBytes(items.size());
+  for (size_t id = 0; id < items.size(); ++id) {
+    FormatItem& item = items[id];
+    item.offset = 0;
+    if (!stored[id]) continue;
+    offset = Aligned(offset, ItemAlignment(item.dataType, ods));
+    item.offset = offset;
+    offset += item.length;
+  }
+  return offset;
+}
+
 }  // namespace
 
 uint32_t NullFlagBytes(size_t fields) { return static_cast<uint32_t>(((fields + 32) & ~size_t{31}) / 8); }
@@ -69,17 +85,14 @@ std::vector<FormatItem> ParseFormatDescriptor(const ByteView& blob, const OdsVer
 
 std::vector<FormatItem> LayOutFields(const std::vector<LayoutField>& fields, const OdsVersion& ods) {
   std::vector<FormatItem> items(fields.size());
-  uint32_t offset = NullFlagBytes(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     FormatItem& item = items[i];
     item.dataType = ItemTypeOf(fields[i].fieldType);
     item.length = ItemLength(item.dataType, fields[i].length);
     item.subType = fields[i].subType;
     item.scale = fields[i].scale;
-    offset = Aligned(offset, ItemAlignment(item.dataType, ods));
-    item.offset = offset;
-    offset += item.length;
   }
+  PlaceItems(items, std::vector<bool>(items.size(), true), ods);
   return items;
 }
 
@@ -100,15 +113,22 @@ RecordFormat DeriveRecordFormat(const std::vector<FieldDescriptor>& fields, uint
     item.scale = static_cast<int8_t>(field.scale);
     item.subType = field.subType;
   }
-  uint32_t offset = NullFlagBytes(format.items.size());
+  std::vector<bool> stored(format.items.size(), false);
   for (size_t id = 0; id < format.items.size(); ++id) {
-    FormatItem& item = format.items[id];
-    const FieldDescriptor* field = byId[id];
-    if (field == nullptr || field->computed || item.dataType == item_type::kNone) continue;
-    offset = Aligned(offset, ItemAlignment(item.dataType, ods));
-    item.offset = offset;
-    offset += item.length;
+    stored[id] = byId[id] != nullptr && !byId[id]->computed && format.items[id].dataType != item_type::kNone;
   }
-  format.length = offset;
+  format.length = PlaceItems(format.items, stored, ods);
+  return format;
+}
+
+RecordFormat FirstFieldsFormat(const RecordFormat& newer, size_t fields, uint16_t number, const OdsVersion& ods) {
+  RecordFormat format;
+  format.number = number;
+  format.items.assign(newer.items.begin(), newer.items.begin() + static_cast<std::ptrdiff_t>(std::min(fields, newer.items.size())));
+  std::vector<bool> stored(format.items.size(), false);
+  for (size_t id = 0; id < format.items.size(); ++id) {
+    stored[id] = format.items[id].dataType != item_type::kNone && format.items[id].offset != 0;
+  }
+  format.length = PlaceItems(format.items, stored, ods);
   return format;
 }

@@ -63,6 +63,10 @@ std::vector<FormatItem> LayOutFields(const std::vector<LayoutField>& fields, con
 // derived length. Computed columns have an item but no place.
 RecordFormat DeriveRecordFormat(const std::vector<FieldDescriptor>& fields, uint16_t number, const OdsVersion& ods);
 
+// The format a table had before fields were added to it: the first fields
+// of a newer format, laid out again as the server lays them out.
+RecordFormat FirstFieldsFormat(const RecordFormat& newer, size_t fields, uint16_t number, const OdsVersion& ods);
+
 // True when the two items store a value the same way.
 inline bool SameStorage(const FormatItem& a, const FormatItem& b) {
   return a.dataType == b.dataType && a.length == b.length && a.scale == b.scale;

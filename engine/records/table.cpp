@@ -59,6 +59,9 @@ bool CTable::FillsItsFormat() {
                              static_cast<unsigned>(record.format), format->length);
     return false;
   }
+  if (const RecordFormat* guessed = GuessLostFormat(record.format, record.bytes.Size())) {
+    return record.bytes.Size() == guessed->length;
+  }
   if (std::find(unknownFormats_.begin(), unknownFormats_.end(), record.format) == unknownFormats_.end()) {
     unknownFormats_.push_back(record.format);
     context_.log.ErrorFormat("records of format %u of %s cannot be read: the format is lost; passed over",
@@ -67,15 +70,42 @@ bool CTable::FillsItsFormat() {
   return false;
 }
 
+// A format lost from the catalogue is most often one from before columns
+// were added at the end: the first fields of the newest format, laid out
+// again. The fewest first fields whose records are that long are taken
+// (only a computed field adds none), and only records that fill them
+// exactly are read so. It stays a guess, which the log says.
+const RecordFormat* CTable::GuessLostFormat(uint8_t number, size_t length) {
+  if (std::find(unknownFormats_.begin(), unknownFormats_.end(), number) != unknownFormats_.end()) return nullptr;
+  const RecordFormat* newest = Newest();
+  if (newest == nullptr || number >= newest->number) return nullptr;
+  for (size_t fields = 1; fields < newest->items.size(); ++fields) {
+    RecordFormat candidate = FirstFieldsFormat(*newest, fields, number, context_.ods);
+    if (candidate.length != length) continue;
+    context_.log.ErrorFormat("Table %s: format %u is lost; its records of %zu bytes fit the first %zu fields of format "
+                             "%u and are read as those, a guess",
+                             info_.name.c_str(), static_cast<unsigned>(number), length, fields,
+                             static_cast<unsigned>(newest->number));
+    info_.formats.push_back(std::move(candidate));
+    return &info_.formats.back();
+  }
+  return nullptr;
+}
+
+const RecordFormat* CTable::Newest() const {
+  const RecordFormat* newest = nullptr;
+  for (const RecordFormat& format : info_.formats)
+    if (newest == nullptr || format.number > newest->number) newest = &format;
+  return newest;
+}
+
 const FormatItem* CTable::RecordItem(uint16_t fieldId) const {
   const RecordFormat* format = FormatNumbered(stream_.Record().format);
   return format != nullptr && fieldId < format->items.size() ? &format->items[fieldId] : nullptr;
 }
 
 const FormatItem* CTable::NewestItem(uint16_t fieldId) const {
-  const RecordFormat* newest = nullptr;
-  for (const RecordFormat& format : info_.formats)
-    if (newest == nullptr || format.number > newest->number) newest = &format;
+  const RecordFormat* newest = Newest();
   return newest != nullptr && fieldId < newest->items.size() ? &newest->items[fieldId] : nullptr;
 }
 

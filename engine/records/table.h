@@ -29,6 +29,8 @@ struct TableInfo {
   std::vector<PageListEntry> pages;
   // Columns whose names were lost, under the names made up for them.
   std::vector<std::string> lostNames;
+  // Columns whose type is a guess, logged as one.
+  std::vector<std::string> guessedTypes;
 };
 
 class CTable {
@@ -69,6 +71,8 @@ class CTable {
 
  private:
   const RecordFormat* FormatNumbered(uint8_t number) const;
+  const RecordFormat* Newest() const;
+  const RecordFormat* GuessLostFormat(uint8_t number, size_t length);
   bool FillsItsFormat();
   std::string ColumnHolding(const BlobId& id) const;
 

@@ -26,24 +26,33 @@ int16_t PrecisionOfStorage(uint16_t fieldType) {
   }
 }
 
-// "[lower:upper, ...]" of the domain's dimensions, in dimension order
-// whatever order the rows are stored in; none when a dimension is missing.
-std::optional<std::string> DimensionList(const Catalogue& catalogue, const std::string& domainName,
-                                         int16_t dimensions) {
-  std::vector<std::optional<std::string>> bounds(static_cast<size_t>(dimensions));
+// "[lower:upper, ...]" of an array's bounds.
+std::string BoundsList(const std::vector<ArrayBound>& bounds) {
+  std::string list = "[";
+  for (size_t i = 0; i < bounds.size(); ++i) {
+    if (i > 0) list += ", ";
+    list += std::to_string(bounds[i].lower) + ":" + std::to_string(bounds[i].upper);
+  }
+  return list + "]";
+}
+
+// The domain's bounds in dimension order whatever order the rows are stored
+// in; none when a dimension is missing.
+std::optional<std::vector<ArrayBound>> DomainBounds(const Catalogue& catalogue, const std::string& domainName,
+                                                    int16_t dimensions) {
+  std::vector<std::optional<ArrayBound>> found(static_cast<size_t>(dimensions));
   for (const CRdbFIELD_DIMENSIONS* row : catalogue.Dimensions(domainName)) {
     if (row->RDB$DIMENSION < 0 || row->RDB$DIMENSION >= dimensions) continue;
     // A damaged row with the bounds the wrong way round keeps its upper one.
     const int32_t lower = row->RDB$LOWER_BOUND <= row->RDB$UPPER_BOUND ? row->RDB$LOWER_BOUND : 1;
-    bounds[static_cast<size_t>(row->RDB$DIMENSION)] = std::to_string(lower) + ":" + std::to_string(row->RDB$UPPER_BOUND);
+    found[static_cast<size_t>(row->RDB$DIMENSION)] = ArrayBound{lower, row->RDB$UPPER_BOUND};
   }
-  std::string list = "[";
-  for (size_t i = 0; i < bounds.size(); ++i) {
-    if (!bounds[i]) return std::nullopt;
-    if (i > 0) list += ", ";
-    list += *bounds[i];
+  std::vector<ArrayBound> bounds;
+  for (const std::optional<ArrayBound>& bound : found) {
+    if (!bound) return std::nullopt;
+    bounds.push_back(*bound);
   }
-  return list + "]";
+  return bounds;
 }
 
 std::string CharacterSetClause(const Catalogue& catalogue, int16_t characterSetId) {
@@ -99,7 +108,9 @@ std::string ColumnType(const Catalogue& catalogue, const FieldDescriptor& field)
   const DomainDetails domain = ReadDomainDetails(catalogue, field);
   std::string text = TypeText(field, domain);
   if (domain.dimensions > 0) {
-    if (auto dimensions = DimensionList(catalogue, field.source, domain.dimensions)) text += *dimensions;
+    if (auto bounds = DomainBounds(catalogue, field.source, domain.dimensions)) text += BoundsList(*bounds);
+  } else if (!field.arrayBounds.empty()) {
+    text += BoundsList(field.arrayBounds);
   }
   const bool textual = field.sqlType == SQL_CHAR || field.sqlType == SQL_VARCHAR || (field.sqlType == SQL_BLOB && field.subType == 1);
   if (textual && !IsBinaryString(field.fieldType, field.subType, domain.characterSetId)) {

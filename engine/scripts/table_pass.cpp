@@ -52,14 +52,22 @@ void WriteVersions(PassContext& pass, uint16_t relationId, TablePass& state) {
   WriteOtherVersions(pass, *versions, name);
 }
 
-// The made-up names of a table's columns, so that the reader of the results
-// knows which values lost their column's name.
-void AddLostNamesRow(PassContext& pass, const TableInfo& table) {
-  if (table.lostNames.empty()) return;
+// Columns of a table that the reader of the results must know of: those
+// whose names were made up from their field ids, and those whose type is a
+// guess.
+void AddColumnsRow(PassContext& pass, const std::string& what, const std::vector<std::string>& columns,
+                   const char* why) {
+  if (columns.empty()) return;
   std::string names;
-  for (const std::string& name : table.lostNames) names += (names.empty() ? "" : ", ") + name;
-  pass.observer.AddResult(("Names lost in " + table.name).c_str(), names, "",
-                          "Columns whose names are lost, written under names made from their field ids");
+  for (const std::string& name : columns) names += (names.empty() ? "" : ", ") + name;
+  pass.observer.AddResult(what.c_str(), names, "", why);
+}
+
+void AddLostColumnRows(PassContext& pass, const TableInfo& table) {
+  AddColumnsRow(pass, "Names lost in " + table.name, table.lostNames,
+                "Columns whose names are lost, written under names made from their field ids");
+  AddColumnsRow(pass, "Types guessed in " + table.name, table.guessedTypes,
+                "Array columns whose type is lost and whose every value is NULL, written as INTEGER[1:2]");
 }
 
 // Writes the relation's scripts when it opens as a user table. One table
@@ -75,7 +83,7 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
   }
   try {
     WriteTable(pass, *table);
-    AddLostNamesRow(pass, table->Info());
+    AddLostColumnRows(pass, table->Info());
     LogPassedOver(pass.log, table->Name().c_str(), table->Counts());
     if (table->Counts().Any()) state.passedOver.emplace_back(table->Name(), table->Counts());
     if (pass.options.otherVersions) WriteVersions(pass, relationId, state);

@@ -409,4 +409,89 @@ TEST_F(FirebirdDamageTest, ABlobOnAZeroedBlobPageComesBackNullAndTheLogNamesIt) 
   EXPECT_NE(lines[0].find(", column = BODY)"), std::string::npos) << lines[0];
 }
 
+// The corpus's Firebird 3 file has arrays of every element type (AR, JOB,
+// PROJ_DEPT_BUDGET) and tables with rows of two formats (AR, T2, altered
+// after rows were stored). Losing the domains, the stored formats or a
+// table's pointer page must cost none of them: arrays are typed from the
+// descriptors their values start with, the older format is laid out again
+// from the first fields of the newer one, and the rebuild equals the file.
+TEST_F(FirebirdDamageTest, TheFirebird3SampleLosesNoRowToALostCataloguePage) {
+  const fs::path sample = folder_->path() / "fb30.fdb";
+  fs::copy_file(fs::path(KESTRUNE_CORPUS_DIR) / "fb30_test_ods12_1.fdb", sample);
+  fs::permissions(sample, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+  struct Case {
+    const char* what;
+    std::vector<std::string> damage;
+    // Computed columns keep their expression in their domain, so they go
+    // with it; AR.C16 was never set, so its type is a guess.
+    std::set<std::string> lost;
+  };
+  const std::set<std::string> lostWithTheDomains = {"EMPLOYEE.FULL_NAME", "SALARY_HISTORY.NEW_SALARY", "SALES.AGED",
+                                                    "AR.C16"};
+  const Case cases[] = {
+      {"RDB$FIELDS data pages", {"--type", "data", "--relation", "2"}, lostWithTheDomains},
+      {"RDB$FORMATS data pages", {"--type", "data", "--relation", "8"}, {}},
+      {"RDB$FORMATS pointer page", {"--type", "pointer", "--relation", "8"}, {}},
+      {"pointer page of T2", {"--type", "pointer", "--relation", "142"}, {}},
+  };
+  const auto whole = kestrune::test::CompareDatabases(sample, sample, *root_);
+  ASSERT_TRUE(whole.equal) << whole.differences;
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "fb30_" + std::to_string(++number);
+    const fs::path copy = folder_->path() / (name + ".fdb");
+    std::vector<std::string> arguments = c.damage;
+    arguments.insert(arguments.end(), {sample.string(), copy.string()});
+    const auto damaged = Damage(arguments);
+    ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
+    ASSERT_EQ(damaged.out.find("damaged 0 of"), std::string::npos) << damaged.out;
+    const fs::path rebuilt = RecoverAndRebuild(*root_, copy, folder_->path() / name, false);
+    ASSERT_FALSE(rebuilt.empty());
+    kestrune::test::CompareOptions options;
+    options.columnsLeftOut = c.lost;
+    const auto compared = kestrune::test::CompareDatabases(sample, rebuilt, *root_, options);
+    EXPECT_TRUE(compared.equal) << compared.differences << compared.notes;
+    EXPECT_EQ(compared.rowsCompared, whole.rowsCompared);
+  }
+}
+
+// Array columns whose domains are lost and none of whose values is set:
+// nothing says their element type or bounds, yet the table keeps them, NULL
+// in every row, under a type the table's description calls a guess.
+TEST_F(FirebirdDamageTest, AnArrayColumnWithoutValuesKeepsItsPlaceUnderAGuessedType) {
+  const fs::path file = folder_->path() / "arrays.fdb";
+  const std::string sql = "create database '" + file.string() + "' page_size 4096;\n" + R"(
+create table a (id integer not null, never_set smallint[3], names varchar(8)[0:1, 2]);
+commit;
+insert into a (id) values (1);
+insert into a (id) values (2);
+commit;
+)";
+  ASSERT_TRUE(RunIsqlText(*root_, sql).Succeeded());
+  const fs::path copy = folder_->path() / "arrays_no_domains.fdb";
+  ASSERT_EQ(Damage({"--type", "data", "--relation", "2", file.string(), copy.string()}).exitCode, 0);
+  auto database = reading_test::OpenDatabase(copy, nullptr, false);
+  auto table = database->OpenTable(128);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->Info().fields.size(), 3u);
+  EXPECT_EQ(table->Info().guessedTypes, (std::vector<std::string>{"NEVER_SET", "NAMES"}));
+  for (const FieldDescriptor& field : table->Info().fields) {
+    if (field.name == "ID") continue;
+    EXPECT_TRUE(field.isArray) << field.name;
+    EXPECT_EQ(field.sqlType, SQL_INTEGER) << field.name;
+    ASSERT_EQ(field.arrayBounds.size(), 1u) << field.name;
+  }
+  size_t rows = 0;
+  for (bool more = table->MoveFirst(); more; more = table->MoveNext()) {
+    ++rows;
+    for (const FieldDescriptor& field : table->Info().fields) {
+      if (field.name != "ID") {
+        EXPECT_TRUE(table->IsNull(field)) << field.name;
+      }
+    }
+  }
+  EXPECT_EQ(rows, 2u);
+}
+
 }  // namespace

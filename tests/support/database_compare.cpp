@@ -330,13 +330,21 @@ void CollectDump(const std::vector<ListRecord>& records, Dump& dump) {
   }
 }
 
-Dump DumpDatabase(const std::filesystem::path& db, const FirebirdRoot& root) {
+void LeaveOut(std::vector<Table>& tables, const std::set<std::string>& columns) {
+  for (Table& table : tables) {
+    std::erase_if(table.columns,
+                  [&](const Column& column) { return columns.count(table.name + "." + column.name) != 0; });
+  }
+}
+
+Dump DumpDatabase(const std::filesystem::path& db, const FirebirdRoot& root, const std::set<std::string>& leftOut) {
   Dump dump;
   const ProcessResult catalogue = Query(root, db, kCatalogueQuery);
   dump.error = IsqlFailure(db, catalogue);
   if (!dump.error.empty()) return dump;
   try {
     dump.tables = ReadTables(ParseListOutput(catalogue.out));
+    LeaveOut(dump.tables, leftOut);
     const ProcessResult data = Query(root, db, DumpScript(dump.tables));
     dump.error = IsqlFailure(db, data);
     if (dump.error.empty()) CollectDump(ParseListOutput(data.out), dump);
@@ -433,8 +441,8 @@ CompareResult CompareDatabases(const std::filesystem::path& originalDb, const Fi
                                const std::filesystem::path& rebuiltDb, const FirebirdRoot& rebuiltRoot,
                                const CompareOptions& options) {
   CompareResult result;
-  const Dump original = DumpDatabase(originalDb, originalRoot);
-  const Dump rebuilt = DumpDatabase(rebuiltDb, rebuiltRoot);
+  const Dump original = DumpDatabase(originalDb, originalRoot, options.columnsLeftOut);
+  const Dump rebuilt = DumpDatabase(rebuiltDb, rebuiltRoot, options.columnsLeftOut);
   if (!original.error.empty() || !rebuilt.error.empty()) {
     result.differences = original.error + rebuilt.error;
     return result;

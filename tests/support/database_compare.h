@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "firebird_root.h"
@@ -11,6 +12,9 @@ namespace kestrune::test {
 struct CompareOptions {
   // How many differing rows to describe; the counts cover all of them.
   std::size_t maxReportedRows = 10;
+  // Columns ("TABLE.COLUMN") left out of both databases, for a test that
+  // knows them lost or typed by a guess.
+  std::set<std::string> columnsLeftOut;
 };
 
 struct CompareResult {
