@@ -8,11 +8,11 @@
 #include "catalogue/database.h"
 #include "logger/logger.h"
 #include "pages/header_page.h"
-#include "pages/lost_header.h"
 #include "pages/ods_support.h"
 #include "pages/page_layout.h"
 #include "platform/platform.h"
 #include "platform/read_only_file.h"
+#include "run/lost_version.h"
 #include "run/progress_reporter.h"
 #include "run/recovered_folder_name.h"
 #include "run/result_lists.h"
@@ -89,26 +89,6 @@ int32_t RefuseUnreadVersion(const OdsVersion& ods) {
   return VORL_UNSUPPORTED_VERSION;
 }
 
-// A lost header page says nothing about the version: the other pages do.
-OdsVersion InferLostVersion(const platform::ReadOnlyFile& file) {
-  const auto pageSize = InferPageSize(file);
-  if (!pageSize) {
-    Log().Error("The header page is lost and no page size fits the other pages");
-    return {};
-  }
-  const InferredStructure inferred = InferOdsVersion(file, *pageSize, CancelFlag(TheRunState().CancelFlag));
-  const std::string version = OdsText(inferred.ods);
-  if (inferred.certain) {
-    Log().ErrorFormat("The header page is lost: %s inferred from the page headers", version.c_str());
-  } else {
-    Log().ErrorFormat("The header page is lost and the page headers carry no page numbers: %s is a guess",
-                      version.c_str());
-  }
-  AddResultRow("Version", version.c_str(), inferred.certain ? "Inferred" : "Guessed",
-               "The header page is lost; the version was read from the other pages");
-  return inferred.ods;
-}
-
 // Reads the size and the version bytes of the input file; -4 when it cannot
 // be opened, -6 when it is of a version the engine does not read.
 int32_t InspectInputFile(const char* inputPath) {
@@ -132,7 +112,7 @@ int32_t InspectInputFile(const char* inputPath) {
   TheRunState().OdsVersion = ods;
   Log().InfoFormat("ODS_Version is %d.%d type = %X", ods.major, ods.minor, ods.type);
   if (header[layout::kPageTypeOffset] != layout::kHeaderPageType) {
-    TheRunState().OdsVersion = InferLostVersion(file);
+    TheRunState().OdsVersion = InferLostVersion(file, inputPath);
     return VORL_OK;
   }
   return RefuseUnreadVersion(ods);
