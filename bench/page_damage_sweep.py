@@ -18,6 +18,9 @@ the bytes in their data files, so a rebuild would add nothing but time.
   altered  recovered rows that equal no baseline row in any such way;
   short    ceiling - back - partial, when positive: rows that should have
            come back and did not;
+  tables short
+           tables the baseline's scripts define and the damaged copy's do
+           not (a table that never stored a row counts for nothing above);
   inferred tables whose layout the log says was taken from the record
            format (or a lost format laid out from the columns) instead of
            their columns and domains.
@@ -194,6 +197,16 @@ def recovered_rows(folder):
     return rows
 
 
+def defined_tables(folder):
+    """How many tables the folder's scripts define: a table that stored no row
+    counts for nothing among the rows, but must still be defined."""
+    count = 0
+    for path in glob.glob(os.path.join(folder, "*.sql")):
+        text = open(path, errors="surrogateescape").read()
+        count += len(re.findall(r"^(?:CREATE|RECREATE) TABLE ", text, re.M))
+    return count
+
+
 def recover(kestrune, copy, out):
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
@@ -204,9 +217,11 @@ def recover(kestrune, copy, out):
     except subprocess.TimeoutExpired:
         pass
     folders = glob.glob(os.path.join(out, "Recovered*"))
-    rows = recovered_rows(folders[0]) if folders and os.path.isfile(os.path.join(folders[0], "runme.bat")) else []
+    whole = folders and os.path.isfile(os.path.join(folders[0], "runme.bat"))
+    rows = recovered_rows(folders[0]) if whole else []
+    tables = defined_tables(folders[0]) if whole else 0
     text = open(log, errors="replace").read() if os.path.isfile(log) else ""
-    return rows, len({a or b for a, b in INFERRED_LINE.findall(text)})
+    return rows, tables, len({a or b for a, b in INFERRED_LINE.findall(text)})
 
 
 MADE_UP = re.compile(r"^FIELD_\d+(_\d+)?$")
@@ -281,7 +296,7 @@ def main():
     fills = sys.argv[6].split(",") if len(sys.argv) > 6 and sys.argv[6] else ["zero", "random"]
     os.makedirs(work, exist_ok=True)
     kinds, pieces = page_kinds_and_pieces(original)
-    baseline, _ = recover(kestrune, original, os.path.join(work, "baseline"))
+    baseline, baseline_tables, _ = recover(kestrune, original, os.path.join(work, "baseline"))
     pages = range(len(kinds))
     if len(sys.argv) > 7 and sys.argv[7]:
         pages = [int(p) for p in sys.argv[7].split(",")]
@@ -294,21 +309,25 @@ def main():
         for page in pages:
             subprocess.run([damage, "--pages", str(page), "--fill", fill, "--seed", str(page + 1), original, copy],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-            rows, inferred = recover(kestrune, copy, os.path.join(work, "run"))
+            rows, tables, inferred = recover(kestrune, copy, os.path.join(work, "run"))
             back, partial, altered = compare(baseline, rows)
             ceiling = len(baseline) - pieces[page]
             short = max(0, ceiling - back - partial)
-            sums.update(ceiling=ceiling, back=back, partial=partial, altered=altered, short=short, inferred=inferred)
-            if short or altered:
+            tables_short = max(0, baseline_tables - tables)
+            sums.update(ceiling=ceiling, back=back, partial=partial, altered=altered, short=short, inferred=inferred,
+                        tables_short=tables_short)
+            if short or altered or tables_short:
                 by_kind[kinds[page]] += short + altered
-                worst.append((short + altered, page, kinds[page], short, altered))
+                worst.append((short + altered, page, kinds[page], short, altered, tables_short))
         print("%s %-6s pages %4d  ceiling %7d  back %7d  partial %5d  short %7d  altered %5d  inferred %4d"
+              "  tables short %3d"
               % (label, fill, len(pages), sums["ceiling"], sums["back"], sums["partial"], sums["short"],
-                 sums["altered"], sums["inferred"]), flush=True)
+                 sums["altered"], sums["inferred"], sums["tables_short"]), flush=True)
         for kind, lost in by_kind.most_common(12):
             print("    by kind  %-32s short+altered %6d" % (kind, lost))
-        for _, page, kind, short, altered in sorted(worst, reverse=True)[:12]:
-            print("    page %4d %-32s short %5d altered %5d" % (page, kind, short, altered))
+        for _, page, kind, short, altered, tables_short in sorted(worst, reverse=True)[:12]:
+            print("    page %4d %-32s short %5d altered %5d tables short %3d" % (page, kind, short, altered,
+                                                                               tables_short))
         sys.stdout.flush()
 
 

@@ -80,6 +80,7 @@ class CDatabase {
   std::vector<FieldDescriptor> Columns(const std::string& relationName) const;
   void DescribeDomain(FieldDescriptor& field) const;
   std::vector<RecordFormat> Formats(uint16_t relationId) const;
+  bool HasNoRowsOnDisk(const TableInfo& table) const;
   void ListPages(uint16_t relationId, TableInfo& table) const;
   void FillLostPointerPages(const std::string& name, uint16_t relationId, PointerPageChain& chain) const;
   std::optional<std::vector<PageListEntry>> ScannedRelationPages(const char* name, uint16_t relationId) const;

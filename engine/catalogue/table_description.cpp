@@ -166,8 +166,25 @@ std::unique_ptr<CTable> CDatabase::OpenTable(uint16_t relationId, StreamContent 
   // relation without pages (a view, say) still needs its pointer page.
   const bool scannedPages = table->systemFlag == 0 && !table->pages.empty();
   if (pages_.CheckPageType(table->firstPointerPage, layout::kPointerPageType) != PageCheck::kOfType &&
-      !scannedPages) {
+      !scannedPages && !HasNoRowsOnDisk(*table)) {
     return nullptr;
   }
   return std::make_unique<CTable>(pages_, std::move(*table), context_, Inventory(), content);
+}
+
+// A table that never stored a row has no data page for the scan to find,
+// and is still a table to define when its pointer page is lost: RDB$PAGES
+// naming that page says it is one, and where RDB$PAGES lost the row,
+// nothing but the views' own rows tells it from a view.
+bool CDatabase::HasNoRowsOnDisk(const TableInfo& table) const {
+  if (table.systemFlag != 0 || (table.firstPointerPage == 0 && !rdbPagesDamaged_)) return false;
+  const CRdbRELATIONS* relation = catalogue_.Relation(static_cast<int16_t>(table.relationId));
+  if (relation == nullptr || !relation->RDB$VIEW_SOURCE.isNull) return false;
+  for (const CRdbVIEW_RELATIONS& view : catalogue_.m_RDB$VIEW_RELATIONS) {
+    if (view.RDB$VIEW_NAME == relation->RDB$RELATION_NAME) return false;
+  }
+  context_.log.ErrorFormat("Table %s: its pointer page is lost and the page scan found no data page of it; defined "
+                           "without rows",
+                           table.name.c_str());
+  return true;
 }

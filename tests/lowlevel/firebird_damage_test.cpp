@@ -414,7 +414,8 @@ TEST_F(FirebirdDamageTest, ABlobOnAZeroedBlobPageComesBackNullAndTheLogNamesIt) 
 // after rows were stored). Losing the domains, the stored formats or a
 // table's pointer page must cost none of them: arrays are typed from the
 // descriptors their values start with, the older format is laid out again
-// from the first fields of the newer one, and the rebuild equals the file.
+// from the first fields of the newer one, a table that never stored a row
+// is still defined, and the rebuild equals the file.
 TEST_F(FirebirdDamageTest, TheFirebird3SampleLosesNoRowToALostCataloguePage) {
   const fs::path sample = folder_->path() / "fb30.fdb";
   fs::copy_file(fs::path(KESTRUNE_CORPUS_DIR) / "fb30_test_ods12_1.fdb", sample);
@@ -429,10 +430,13 @@ TEST_F(FirebirdDamageTest, TheFirebird3SampleLosesNoRowToALostCataloguePage) {
   const std::set<std::string> lostWithTheDomains = {"EMPLOYEE.FULL_NAME", "SALARY_HISTORY.NEW_SALARY", "SALES.AGED",
                                                     "AR.C16"};
   const Case cases[] = {
+      {"header random", {"--pages", "0", "--fill", "random"}, {}},
+      {"RDB$PAGES data pages", {"--type", "data", "--relation", "0"}, {}},
       {"RDB$FIELDS data pages", {"--type", "data", "--relation", "2"}, lostWithTheDomains},
       {"RDB$FORMATS data pages", {"--type", "data", "--relation", "8"}, {}},
       {"RDB$FORMATS pointer page", {"--type", "pointer", "--relation", "8"}, {}},
       {"pointer page of T2", {"--type", "pointer", "--relation", "142"}, {}},
+      {"pointer page of T5, which never stored a row", {"--type", "pointer", "--relation", "145"}, {}},
   };
   const auto whole = kestrune::test::CompareDatabases(sample, sample, *root_);
   ASSERT_TRUE(whole.equal) << whole.differences;
