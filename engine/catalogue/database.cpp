@@ -22,6 +22,20 @@ constexpr int16_t kInventoryPageRow = 3;
 constexpr int16_t kRdbPagesRelation = 0;
 constexpr int16_t kFirstUserRelation = 128;
 
+
+// Whether scanned data pages hold every position of their relation from the
+// first to the last exactly once: a lost page in between leaves a gap.
+bool WithoutGaps(const DataPageEntry* scanned) {
+  if (scanned == nullptr) return false;
+  std::vector<uint32_t> sequences;
+  for (const DataPageRef& page : scanned->pages) sequences.push_back(page.sequence);
+  std::sort(sequences.begin(), sequences.end());
+  for (size_t i = 0; i < sequences.size(); ++i) {
+    if (sequences[i] != i) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CDatabase::CDatabase(const ReadContext& context) : context_(context), pages_(context.log) {}
@@ -76,13 +90,16 @@ std::optional<std::vector<PageListEntry>> CDatabase::SystemRelationPages(const c
     chain.Append(static_cast<uint32_t>(row->RDB$PAGE_NUMBER), static_cast<uint32_t>(row->RDB$PAGE_SEQUENCE));
     listed = true;
   }
+  const bool relations = relationId == RdbRelations().relationId;
   if (!listed) {
     context_.log.ErrorFormat("Table %s was not founded in RDB$PAGES", name);
+    if (relations) relationsDamaged_ = !rdbPagesDamaged_ || !WithoutGaps(ScannedDataPages().Find(relationId));
     if (!rdbPagesDamaged_) return std::nullopt;
     return ScannedRelationPages(name, relationId);
   }
   FillLostPointerPages(name, relationId, chain);
   std::vector<PageListEntry> entries = chain.Build();
+  if (relations) relationsDamaged_ = !chain.Lost().empty() || !AllDataPagesOf(relationId, entries);
   if (entries.empty()) context_.log.ErrorFormat("%s has no data pages", name);
   return entries;
 }
@@ -241,7 +258,9 @@ void CDatabase::ReadCatalogue(bool lowLevel) {
   c.m_RDB$EXCEPTIONS = ReadBuiltIn(RdbExceptions());
   c.m_RDB$ROLES = ReadBuiltIn(RdbRoles());
   c.Index();
-  RestoreLostRelations(c, UserRelationsWithPages(), context_);
+  // With RDB$RELATIONS whole, a relation with pages but no row of its own
+  // was dropped: its freed pages still carry its id.
+  if (relationsDamaged_) RestoreLostRelations(c, UserRelationsWithPages(), context_);
   c.m_RDB$PACKAGES = ReadNamed(RdbPackages());
   c.m_RDB$AUTH_MAPPING = ReadNamed(RdbAuthMapping());
   c.m_RDB$PUBLICATIONS = ReadNamed(RdbPublications());

@@ -96,4 +96,6 @@ class CDatabase {
   // Some of RDB$PAGES' rows are lost: a relation it names no pointer page
   // for may still have data pages.
   mutable bool rdbPagesDamaged_ = false;
+  // RDB$RELATIONS lost a pointer page or a data page, and rows with it.
+  mutable bool relationsDamaged_ = false;
 };

@@ -409,6 +409,30 @@ TEST_F(FirebirdDamageTest, ABlobOnAZeroedBlobPageComesBackNullAndTheLogNamesIt) 
   EXPECT_NE(lines[0].find(", column = BODY)"), std::string::npos) << lines[0];
 }
 
+// Every pointer page and every data page of every catalogue relation, each
+// kind lost in turn: not one value of the user table is lost or altered.
+TEST_F(FirebirdDamageTest, NoCataloguePageCostsAValueOfAUserTable) {
+  const auto expected = ReadTable(*original_, false);
+  constexpr int kFirstUserRelation = 128;
+  size_t damagedKinds = 0;
+  for (int relation = 0; relation < kFirstUserRelation; ++relation) {
+    for (const char* kind : {"pointer", "data"}) {
+      const std::string what = std::string(kind) + " pages of relation " + std::to_string(relation);
+      SCOPED_TRACE(what);
+      const fs::path copy = folder_->path() / "catalogue_kind.fdb";
+      const auto damaged =
+          Damage({"--type", kind, "--relation", std::to_string(relation), original_->string(), copy.string()});
+      ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
+      // Relations that never stored a row have no pages of either kind.
+      if (damaged.out.rfind("damaged 0 of", 0) == 0) continue;
+      ++damagedKinds;
+      EXPECT_EQ(ReadTable(copy, false), expected);
+    }
+  }
+  // The pointer and data pages of at least the relations every catalogue fills.
+  EXPECT_GE(damagedKinds, 30u);
+}
+
 // The corpus's Firebird 3 file has arrays of every element type (AR, JOB,
 // PROJ_DEPT_BUDGET) and tables with rows of two formats (AR, T2, altered
 // after rows were stored). Losing the domains, the stored formats or a
