@@ -18,14 +18,15 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 here=$(pwd)
 build=${1:-build-lowlevel-rel}
+case $build in /*) ;; *) build="$here/$build" ;; esac
 seed=${2:-1}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_SANITIZE=OFF \
   -DKESTRUNE_TESTS=OFF -DKESTRUNE_WIZARD=OFF > /dev/null
 cmake --build "$build" -j2 --target kestrune kestrune-damage vorl_udf > /dev/null
-bin="$here/$build/bin"
+bin="$build/bin"
 
-work="$here/$build/lowlevel-bench"
+work="$build/lowlevel-bench"
 rm -rf "$work"
 mkdir -p "$work"
 

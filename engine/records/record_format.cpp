@@ -51,6 +51,21 @@ uint32_t PlaceItems(std::vector<FormatItem>& items, const std::vector<bool>& sto
   return offset;
 }
 
+// An item of a value the record stores: computed fields have none.
+bool HasPlace(const FormatItem& item) { return item.dataType != item_type::kNone && item.offset != 0; }
+
+// Where the values of the first k items with a place end, for every k, laid
+// out one after the other from start.
+std::vector<uint32_t> PrefixEnds(const std::vector<FormatItem>& items, uint32_t start, const OdsVersion& ods) {
+  std::vector<uint32_t> ends(items.size() + 1, start);
+  uint32_t offset = start;
+  for (size_t id = 0; id < items.size(); ++id) {
+    if (HasPlace(items[id])) offset = Aligned(offset, ItemAlignment(items[id].dataType, ods)) + items[id].length;
+    ends[id + 1] = offset;
+  }
+  return ends;
+}
+
 }  // namespace
 
 uint32_t NullFlagBytes(size_t fields) { return static_cast<uint32_t>(((fields + 32) & ~size_t{31}) / 8); }
@@ -126,9 +141,23 @@ RecordFormat FirstFieldsFormat(const RecordFormat& newer, size_t fields, uint16_
   format.number = number;
   format.items.assign(newer.items.begin(), newer.items.begin() + static_cast<std::ptrdiff_t>(std::min(fields, newer.items.size())));
   std::vector<bool> stored(format.items.size(), false);
-  for (size_t id = 0; id < format.items.size(); ++id) {
-    stored[id] = format.items[id].dataType != item_type::kNone && format.items[id].offset != 0;
-  }
+  for (size_t id = 0; id < format.items.size(); ++id) stored[id] = HasPlace(format.items[id]);
   format.length = PlaceItems(format.items, stored, ods);
   return format;
+}
+
+// No value is aligned on more than 8 bytes and null flags take a multiple of
+// 4, so the values of any first fields lie as they lie after 0 or 4 bytes of
+// flags, moved on by a multiple of 8: two walks over the fields give where
+// every count of first fields ends.
+std::optional<size_t> FirstFieldsOfLength(const RecordFormat& newer, size_t length, const OdsVersion& ods) {
+  const std::vector<uint32_t> afterNoFlags = PrefixEnds(newer.items, 0, ods);
+  const std::vector<uint32_t> afterFourBytes = PrefixEnds(newer.items, 4, ods);
+  for (size_t fields = 1; fields < newer.items.size(); ++fields) {
+    const uint32_t flags = NullFlagBytes(fields);
+    const uint32_t base = flags % 8;
+    const uint32_t end = (base == 0 ? afterNoFlags[fields] : afterFourBytes[fields]) + (flags - base);
+    if (end == length) return fields;
+  }
+  return std::nullopt;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ RecordFormat DeriveRecordFormat(const std::vector<FieldDescriptor>& fields, uint
 // The format a table had before fields were added to it: the first fields
 // of a newer format, laid out again as the server lays them out.
 RecordFormat FirstFieldsFormat(const RecordFormat& newer, size_t fields, uint16_t number, const OdsVersion& ods);
+
+// The fewest first fields of a newer format (fewer than all) whose format
+// FirstFieldsFormat makes ends at that length; nothing when none does. In
+// time linear in the fields.
+std::optional<size_t> FirstFieldsOfLength(const RecordFormat& newer, size_t length, const OdsVersion& ods);
 
 // True when the two items store a value the same way.
 inline bool SameStorage(const FormatItem& a, const FormatItem& b) {

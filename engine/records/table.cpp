@@ -79,17 +79,14 @@ const RecordFormat* CTable::GuessLostFormat(uint8_t number, size_t length) {
   if (std::find(unknownFormats_.begin(), unknownFormats_.end(), number) != unknownFormats_.end()) return nullptr;
   const RecordFormat* newest = Newest();
   if (newest == nullptr || number >= newest->number) return nullptr;
-  for (size_t fields = 1; fields < newest->items.size(); ++fields) {
-    RecordFormat candidate = FirstFieldsFormat(*newest, fields, number, context_.ods);
-    if (candidate.length != length) continue;
-    context_.log.ErrorFormat("Table %s: format %u is lost; its records of %zu bytes fit the first %zu fields of format "
-                             "%u and are read as those, a guess",
-                             info_.name.c_str(), static_cast<unsigned>(number), length, fields,
-                             static_cast<unsigned>(newest->number));
-    info_.formats.push_back(std::move(candidate));
-    return &info_.formats.back();
-  }
-  return nullptr;
+  const auto fields = FirstFieldsOfLength(*newest, length, context_.ods);
+  if (!fields) return nullptr;
+  context_.log.ErrorFormat("Table %s: format %u is lost; its records of %zu bytes fit the first %zu fields of format "
+                           "%u and are read as those, a guess",
+                           info_.name.c_str(), static_cast<unsigned>(number), length, *fields,
+                           static_cast<unsigned>(newest->number));
+  info_.formats.push_back(FirstFieldsFormat(*newest, *fields, number, context_.ods));
+  return &info_.formats.back();
 }
 
 const RecordFormat* CTable::Newest() const {

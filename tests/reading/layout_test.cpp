@@ -2,7 +2,10 @@
 // layouts by version, SQL types, header entries, page lists and formats.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "catalogue/system_relation.h"
 #include "fixture_builder.h"
@@ -84,6 +87,32 @@ TEST(LayoutTest, BuiltInOffsetsFollowAlignmentRules) {
   EXPECT_EQ(varying[1].offset, 16u);
   EXPECT_EQ(NullFlagBytes(31), 4u);
   EXPECT_EQ(NullFlagBytes(32), 8u) << "room for one more field than there are";
+}
+
+// A format lost from the catalogue is looked for among the first fields of
+// a newer one: the fewest whose layout ends where the record does, null
+// flags growing every 32 fields and 8-byte values keeping their alignment.
+TEST(LayoutTest, AnOlderFormatIsFoundAmongTheFirstFieldsOfANewerOne) {
+  std::vector<LayoutField> fields;
+  const uint16_t types[] = {field_type::kInteger, field_type::kSmallint, field_type::kChar, field_type::kDouble,
+                            field_type::kInt64, field_type::kVarchar};
+  for (size_t i = 0; i < 75; ++i) fields.push_back({"F" + std::to_string(i), types[i % 6], 0, 3});
+  RecordFormat newer;
+  newer.number = 9;
+  newer.items = LayOutFields(fields, kFirebird12);
+  for (size_t k = 1; k < newer.items.size(); ++k) {
+    const RecordFormat older = FirstFieldsFormat(newer, k, 3, kFirebird12);
+    ASSERT_EQ(older.items.size(), k);
+    EXPECT_EQ(older.items[0].offset, NullFlagBytes(k)) << k;
+    EXPECT_EQ(FirstFieldsOfLength(newer, older.length, kFirebird12), std::optional<size_t>(k)) << k;
+  }
+  EXPECT_EQ(FirstFieldsOfLength(newer, 3, kFirebird12), std::nullopt);
+
+  // Damage can make a format of tens of thousands of fields; a record that
+  // fits none of its prefixes must not cost time in the square of them.
+  RecordFormat wide;
+  wide.items = LayOutFields(std::vector<LayoutField>(60000, {"B", field_type::kFirebirdBoolean}), kFirebird12);
+  EXPECT_EQ(FirstFieldsOfLength(wide, 2, kFirebird12), std::nullopt);
 }
 
 TEST(LayoutTest, EightByteValuesAreAlignedFromTheRecordStartInFirebirdOds11) {
