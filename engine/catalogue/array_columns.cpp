@@ -1,6 +1,5 @@
 #include "catalogue/array_columns.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,16 +48,14 @@ void GuessType(FieldDescriptor& field, const Catalogue& catalogue, const OdsVers
 
 void TypeArrayColumnsFromValues(TableInfo& table, const PageReader& pages, const TransactionInventory* inventory,
                                 const Catalogue& catalogue, const ReadContext& context) {
-  std::vector<uint16_t> awaiting;
-  for (const FieldDescriptor& field : table.fields) {
-    if (AwaitsItsType(field)) awaiting.push_back(field.fieldId);
+  std::vector<FieldDescriptor*> awaiting;
+  for (FieldDescriptor& field : table.fields) {
+    if (AwaitsItsType(field)) awaiting.push_back(&field);
   }
   if (awaiting.empty()) return;
   CTable rows(pages, table, context, inventory);
   for (bool more = rows.MoveFirst(); more && !awaiting.empty(); more = rows.MoveNext()) {
-    std::erase_if(awaiting, [&](uint16_t fieldId) {
-      auto field = std::find_if(table.fields.begin(), table.fields.end(),
-                                [fieldId](const FieldDescriptor& f) { return f.fieldId == fieldId; });
+    std::erase_if(awaiting, [&](FieldDescriptor* field) {
       const auto descriptor = DescriptorOfValue(rows, *field);
       if (!descriptor) return false;
       TypeFromDescriptor(*field, *descriptor, catalogue, context.ods);
@@ -67,9 +64,7 @@ void TypeArrayColumnsFromValues(TableInfo& table, const PageReader& pages, const
       return true;
     });
   }
-  for (uint16_t fieldId : awaiting) {
-    auto field = std::find_if(table.fields.begin(), table.fields.end(),
-                              [fieldId](const FieldDescriptor& f) { return f.fieldId == fieldId; });
+  for (FieldDescriptor* field : awaiting) {
     GuessType(*field, catalogue, context.ods);
     table.guessedTypes.push_back(field->name);
     context.log.ErrorFormat("Table %s: array column %s lost its domain and none of its values says its type; "

@@ -151,12 +151,11 @@ void CompleteColumnsFromFormat(TableInfo& table, int16_t currentFormat, const Ca
     const uint16_t fieldType = FieldTypeOfItem(item.dataType, context.ods);
     auto column = std::find_if(table.fields.begin(), table.fields.end(),
                                [fieldId](const FieldDescriptor& field) { return field.fieldId == fieldId; });
-    const bool array = item.dataType == item_type::kArray;
+    // An array's item has no column type, yet says the field is an array.
+    const bool unknownType = fieldType == 0 && item.dataType != item_type::kArray;
     // An item of a type no column stores leaves the column's own type be.
-    if (column != table.fields.end() && HasType(*column) && ((fieldType == 0 && !array) || AgreesWith(*column, item))) {
-      continue;
-    }
-    if (fieldType == 0 && !array) {
+    if (column != table.fields.end() && HasType(*column) && (unknownType || AgreesWith(*column, item))) continue;
+    if (unknownType) {
       context.log.ErrorFormat("Table %s: the %s of field id %u is lost and its format item (type %u) does not say "
                               "its type; the column and its values are lost",
                               table.name.c_str(), column == table.fields.end() ? "column" : "domain",
