@@ -1,5 +1,6 @@
 #include "pages/page_scan.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "pages/page_reader.h"
@@ -14,25 +15,27 @@ void ForEachPage(const PageReader& reader, const CancelFlag& cancel,
                  const std::function<void(uint32_t number, const ByteView& page)>& visit) {
   const uint32_t pageSize = reader.PageSize();
   if (pageSize == 0) return;
-  std::vector<uint8_t> chunk(static_cast<size_t>(kScanChunkPages) * pageSize);
+  const uint64_t end = reader.PagesOnDisk();
+  // A file smaller than a chunk needs no more room than its own pages.
+  const auto chunkPages = static_cast<uint32_t>(std::clamp<uint64_t>(end, 1, kScanChunkPages));
+  std::vector<uint8_t> chunk(static_cast<size_t>(chunkPages) * pageSize);
   auto visitPages = [&](uint32_t first, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) visit(first + i, ByteView(chunk.data() + size_t{i} * pageSize, pageSize));
   };
-  const uint64_t end = reader.PagesOnDisk();
   uint64_t start = 0;
   while (start <= 0xFFFFFFFFu) {
     cancel.ThrowIfSet();
     const auto first = static_cast<uint32_t>(start);
     uint32_t read = 0;
-    const PageRead result = reader.ReadPages(chunk.data(), first, kScanChunkPages, &read);
+    const PageRead result = reader.ReadPages(chunk.data(), first, chunkPages, &read);
     if (result == PageRead::kOutsideDatabase) break;
     if (result == PageRead::kFailed) {
       // Past the files' end there is nothing more to try.
       if (start >= end) break;
-      for (uint32_t i = 0; i < kScanChunkPages && start + i < end; ++i) {
+      for (uint32_t i = 0; i < chunkPages && start + i < end; ++i) {
         if (reader.ReadPage(first + i, chunk.data())) visitPages(first + i, 1);
       }
-      start += kScanChunkPages;
+      start += chunkPages;
       continue;
     }
     visitPages(first, read);

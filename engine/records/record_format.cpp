@@ -71,12 +71,13 @@ std::vector<uint32_t> PrefixEnds(const std::vector<FormatItem>& items, uint32_t 
 uint32_t NullFlagBytes(size_t fields) { return static_cast<uint32_t>(((fields + 32) & ~size_t{31}) / 8); }
 
 uint32_t RecordLength(const std::vector<FormatItem>& items) {
-  uint32_t length = 0;
+  uint64_t length = 0;
   for (const FormatItem& item : items) {
     if (item.dataType == item_type::kNone || item.offset == 0) continue;
-    length = std::max(length, item.offset + item.length);
+    length = std::max<uint64_t>(length, uint64_t{item.offset} + item.length);
   }
-  return length;
+  // A damaged item that ends past 4 GiB leaves a length no record has.
+  return static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX));
 }
 
 std::vector<FormatItem> ParseFormatDescriptor(const ByteView& blob, const OdsVersion& ods) {

@@ -45,7 +45,8 @@ struct LayoutField {
 uint32_t NullFlagBytes(size_t fields);
 
 // The decoded length of records whose format holds these items; computed
-// columns have items at offset 0 and take no room.
+// columns have items at offset 0 and take no room. 0xFFFFFFFF, which no
+// record is long, for items that end past it.
 uint32_t RecordLength(const std::vector<FormatItem>& items);
 
 // Decodes a descriptor blob of RDB$FORMATS in the layout of the file's

@@ -47,7 +47,9 @@ bool VersionChain::LoadOlder(const RecordHeader& newer, RecordHeader& header, By
   visited_.push_back(key);
   if (!reader_.ReadPage(newer.backPage, olderPage_.data())) return false;
   const ByteView page(olderPage_.data(), olderPage_.size());
-  if (page.U8(layout::kPageTypeOffset) != layout::kDataPageType) return false;
+  // A slot past the page's slot array is damage in the newer version's
+  // header, which ends the chain as an empty slot does.
+  if (page.U8(layout::kPageTypeOffset) != layout::kDataPageType || newer.backSlot >= SlotCount(page)) return false;
   slot = SlotBytes(page, SlotAt(page, newer.backSlot));
   const auto older = ReadRecordHeader(slot, context_.ods);
   if (!older || (older->flags & layout::kFlagBackVersion) == 0) return false;

@@ -55,6 +55,17 @@ Value::Kind KindOf(uint16_t sqlType) {
   }
 }
 
+// No column has a positive scale or more decimals than the widest NUMERIC
+// has digits: such a scale is damage, and a literal of it would not load.
+constexpr int kMostDecimals = 38;
+
+// An exact numeric of an integer or INT128 value x 10^scale.
+std::string ScaledLiteral(const Value& value, int16_t scale) {
+  if (scale > 0 || scale < -kMostDecimals) return "NULL";
+  if (value.kind == Value::Kind::kInt128) return Int128Literal(value.wide, scale);
+  return FormatScaled(value.integer, scale);
+}
+
 // NUMERIC and DECIMAL are stored in 16 to 128 bits.
 bool FitsColumn(const Value& value, uint16_t sqlType) {
   if (sqlType == SQL_NUMERIC || sqlType == SQL_DECIMAL) {
@@ -84,10 +95,7 @@ bool AppendColumnLiteral(const Value& value, const FieldDescriptor& column, bool
     case SQL_INTEGER:
     case SQL_BIGINT: out += FormatBigInt(value.integer); return true;
     case SQL_NUMERIC:
-    case SQL_DECIMAL:
-      out += value.kind == Value::Kind::kInt128 ? Int128Literal(value.wide, column.scale)
-                                                : FormatScaled(value.integer, column.scale);
-      return true;
+    case SQL_DECIMAL: out += ScaledLiteral(value, column.scale); return true;
     case SQL_INT128: out += Int128Literal(value.wide, 0); return true;
     case SQL_BLOB: return false;
     default: {
@@ -108,8 +116,8 @@ std::optional<uint16_t> UnnamedTimeZone(const Value& value) {
 bool AppendStoredLiteral(const Value& value, int8_t scale, bool hexText, std::string& out) {
   switch (value.kind) {
     case Value::Kind::kText: AppendText(value.text, hexText, out); return true;
-    case Value::Kind::kInteger: out += scale == 0 ? FormatBigInt(value.integer) : FormatScaled(value.integer, scale); return true;
-    case Value::Kind::kInt128: out += Int128Literal(value.wide, scale); return true;
+    case Value::Kind::kInteger: out += scale == 0 ? FormatBigInt(value.integer) : ScaledLiteral(value, scale); return true;
+    case Value::Kind::kInt128: out += ScaledLiteral(value, scale); return true;
     case Value::Kind::kBlob: return false;
     default: out += PlainLiteral(value); return true;
   }

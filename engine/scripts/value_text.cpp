@@ -204,8 +204,13 @@ std::string FormatDouble(double value, int decimals) {
 }
 
 std::string FormatScaled(int64_t value, int16_t scale) {
-  size_t d = static_cast<size_t>(-static_cast<int32_t>(scale));
   std::string s = Digits(Magnitude(value));
+  // Only damage gives a positive scale; the value is still integer x 10^scale.
+  if (scale > 0) {
+    if (s != "0") s += std::string(static_cast<size_t>(scale), '0');
+    return (value < 0 ? "-" : "") + s;
+  }
+  size_t d = static_cast<size_t>(-static_cast<int32_t>(scale));
   if (s.size() > d) {
     s.insert(s.size() - d, ".");
   } else {
@@ -308,11 +313,17 @@ std::string FloatLiteral(float value) {
 
 std::string BooleanLiteral(uint8_t value) { return value != 0 ? "TRUE" : "FALSE"; }
 
-std::string DateLiteral(int32_t dayNumber) { return QuoteText(CalendarDate(dayNumber).Format("%m/%d/%y")); }
+// A date or time no literal can hold is damage: NULL keeps the rest of the
+// row and the script loadable.
+std::string DateLiteral(int32_t dayNumber) {
+  if (dayNumber < kFirstDay || dayNumber > kLastDay) return "NULL";
+  return QuoteText(CalendarDate(dayNumber).Format("%m/%d/%y"));
+}
 
-std::string TimeLiteral(uint32_t ticks) { return QuoteText(FormatTime(ticks)); }
+std::string TimeLiteral(uint32_t ticks) { return ticks < kTicksPerDay ? QuoteText(FormatTime(ticks)) : "NULL"; }
 
 std::string TimestampLiteral(int32_t dayNumber, uint32_t ticks) {
+  if (dayNumber < kFirstDay || dayNumber > kLastDay || ticks >= kTicksPerDay) return "NULL";
   return QuoteText(CalendarDate(dayNumber).Format("%m/%d/%y") + " " + FormatTime(ticks));
 }
 

@@ -16,7 +16,8 @@ std::string FormatBigInt(int64_t value);
 // Fixed-point digits of value (17 significant digits, at most `decimals`
 // decimals), without trailing zeros.
 std::string FormatDouble(double value, int decimals);
-// An exact decimal of value × 10^scale, scale zero or negative.
+// An exact decimal of value × 10^scale: with -scale decimals for a scale of
+// zero or less, with scale zeros appended for a positive one.
 std::string FormatScaled(int64_t value, int16_t scale);
 // The exact decimal of a 128-bit two's complement integer × 10^scale: with
 // a point and -scale decimals for a negative scale, with scale zeros
@@ -44,7 +45,9 @@ class CalendarDate {
   int32_t year_ = 0, month_ = 0, day_ = 0;
 };
 
-// Literals that the server reads back to the same bits.
+// Literals that the server reads back to the same bits. NULL for a date
+// outside the years 1 to 9999 or a time past the day's end, which no literal
+// can hold.
 std::string DoubleLiteral(double value);
 std::string FloatLiteral(float value);
 std::string BooleanLiteral(uint8_t value);

@@ -319,6 +319,19 @@ TEST(LayoutTest, HeaderVersionAndPageSize) {
   EXPECT_EQ(ReadPageSize(ViewOf(stub)), 0);
 }
 
+// The server writes pages of 1 to 32 KiB; any other size in the header is
+// damage, which leaves the size to be found from the other pages.
+TEST(LayoutTest, PageSizesTheServerNeverWritesReadAsNone) {
+  const std::pair<uint16_t, uint16_t> cases[] = {{1024, 1024}, {16384, 16384}, {32768, 32768},
+                                                  {1000, 0},   {33792, 0},     {64512, 0}};
+  for (const auto& [stored, read] : cases) {
+    Bytes header = HeaderWith(OdsVersion{0x80, 12, 0}, {});
+    header[layout::kHeaderPageSizeOffset] = static_cast<uint8_t>(stored);
+    header[layout::kHeaderPageSizeOffset + 1] = static_cast<uint8_t>(stored >> 8);
+    EXPECT_EQ(ReadPageSize(ViewOf(header)), read) << stored;
+  }
+}
+
 std::vector<PageListEntry> ListOf(const std::vector<Bytes>& pointerPages, uint32_t pageSize) {
   PageListBuilder builder;
   for (const Bytes& page : pointerPages) builder.AppendPointerPage(ViewOf(page));
@@ -354,6 +367,30 @@ TEST(LayoutTest, PointerPagesListOnlyTheEntriesInUse) {
   const auto list = ListOf({PointerPage(2048, {700, 0}), PointerPage(2048, {800})}, 2048);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1].firstRecord, 2u * 118);
+}
+
+// A record fills its format when it is exactly as long: a damaged item that
+// ends past 4 GiB must not make the length wrap around to one a record has.
+TEST(LayoutTest, RecordLengthsEndAtTheLastValue) {
+  const auto item = [](uint8_t type, uint16_t length, uint32_t offset) {
+    FormatItem made;
+    made.dataType = type;
+    made.length = length;
+    made.offset = offset;
+    return made;
+  };
+  struct Case {
+    std::vector<FormatItem> items;
+    uint32_t length;
+  };
+  const Case cases[] = {
+      {{item(item_type::kLong, 4, 4), item(item_type::kVarying, 12, 8)}, 20},
+      // A computed column has no place; an item of no type takes none.
+      {{item(item_type::kLong, 4, 4), item(item_type::kLong, 4, 0), item(item_type::kNone, 4, 40)}, 8},
+      {{item(item_type::kLong, 4, 4), item(item_type::kText, 0xFFFF, 0xFFFFFFF0)}, 0xFFFFFFFF},
+      {{item(0xFF, 0xFFFF, 0xFFFFFFFF)}, 0xFFFFFFFF},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RecordLength(c.items), c.length) << c.items.size();
 }
 
 TEST(LayoutTest, FormatDescriptorsByVersion) {

@@ -152,8 +152,9 @@ TEST(VersionsTest, EachRecordIsItsNewestCommittedVersion) {
 }
 
 // A chain that points back at its own record, off the file, at a page of
-// another kind or at an empty slot ends there: no hang, no row that was
-// never committed.
+// another kind, at an empty slot or at a slot past the page's slot array
+// ends there: no hang, no row that was never committed, no error that stops
+// the table.
 TEST(VersionsTest, BrokenChainsEndWithALogLine) {
   struct Case {
     const char* what;
@@ -161,7 +162,7 @@ TEST(VersionsTest, BrokenChainsEndWithALogLine) {
     uint16_t backSlot;                 // on the record's own page
   };
   const Case cases[] = {{"loop", std::nullopt, 0}, {"past the file", 900000u, 0}, {"another kind of page", 1u, 0},
-                        {"empty slot", std::nullopt, 7}};
+                        {"empty slot", std::nullopt, 7}, {"slot past the slot array", std::nullopt, 60000}};
   for (const Case& c : cases) {
     ScratchFolder folder;
     Catalogue catalogue = VersionedCatalogue();

@@ -13,7 +13,12 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 #include <vector>
+
+#include "records/field_type.h"
+#include "scripts/value_literal.h"
 
 namespace fs = std::filesystem;
 
@@ -30,13 +35,44 @@ TEST(ValueText, NumbersAsTheScriptsWriteThem) {
 }
 
 TEST(ValueText, ScaledIntegersKeepEveryDigit) {
-  const std::tuple<int64_t, int16_t, const char*> cases[] = {
+  const std::tuple<int64_t, int16_t, std::string> cases[] = {
       {5, -2, "0.05"},        {45, -2, "0.45"},      {-45, -2, "-0.45"},
       {12345, -2, "123.45"},  {-5, -2, "-0.05"},     {-12345, -2, "-123.45"},
       {1050, -2, "10.50"},    {7, 0, "7."},          {0, -3, "0.000"},
       {std::numeric_limits<int64_t>::min(), -4, "-922337203685477.5808"},
+      // No column has a positive scale, but a damaged catalogue or format
+      // can give one: the value is still integer x 10^scale.
+      {5, 2, "500"},          {-12, 3, "-12000"},    {0, 2, "0"},
+      {std::numeric_limits<int64_t>::min(), 127, "-9223372036854775808" + std::string(127, '0')},
   };
-  for (const auto& [value, scale, text] : cases) EXPECT_EQ(FormatScaled(value, scale), text) << value;
+  for (const auto& [value, scale, text] : cases) EXPECT_EQ(FormatScaled(value, scale), text) << value << " " << scale;
+}
+
+// No column has a positive scale or more decimals than the widest NUMERIC's
+// 38: a value stored with such a scale is damage, and its literal would not
+// load.
+TEST(ValueText, ScalesNoColumnHasWriteNull) {
+  Value integer;
+  integer.integer = 1002;
+  Value wide;
+  wide.kind = Value::Kind::kInt128;
+  wide.wide = {1002, 0};
+  const std::tuple<Value, int8_t, std::string> cases[] = {
+      {integer, -2, "10.02"}, {integer, -38, "0." + std::string(34, '0') + "1002"},
+      {integer, -39, "NULL"}, {integer, -128, "NULL"}, {integer, 2, "NULL"},
+      {wide, -2, "10.02"},    {wide, -39, "NULL"},    {wide, 5, "NULL"},
+  };
+  for (const auto& [value, scale, text] : cases) {
+    std::string stored;
+    EXPECT_TRUE(AppendStoredLiteral(value, scale, false, stored));
+    EXPECT_EQ(stored, text) << int(scale);
+    FieldDescriptor column;
+    column.sqlType = SQL_NUMERIC;
+    column.scale = scale;
+    std::string written;
+    EXPECT_TRUE(AppendColumnLiteral(value, column, false, written));
+    EXPECT_EQ(written, text) << int(scale);
+  }
 }
 
 TEST(ValueText, FixedPointDoublesOfNineteenDecimals) {
@@ -74,6 +110,32 @@ TEST(ValueText, TimesKeepTheirFractions) {
   EXPECT_EQ(FormatTime((9 * 3600 + 5 * 60 + 3) * 10000u + 1234), "9:5:3.1234");
   EXPECT_EQ(FormatTime(863999999), "23:59:59.9999");
   EXPECT_EQ(TimestampLiteral(0, 0), "'11/17/1858 0:0:0'");
+}
+
+// A stored date outside the years 1 to 9999 or a time past the day's end is
+// damage: no literal holds it, and a script with one would not load at all.
+TEST(ValueText, DatesAndTimesNoLiteralHoldsAreNull) {
+  struct Case {
+    int32_t dayNumber;
+    uint32_t ticks;
+    const char* date;
+    const char* time;
+    const char* timestamp;
+  };
+  const Case cases[] = {
+      {-678575, 863999999, "'1/1/0001'", "'23:59:59.9999'", "'1/1/0001 23:59:59.9999'"},
+      {2973483, 0, "'12/31/9999'", "'0:0:0'", "'12/31/9999 0:0:0'"},
+      {-678576, 0, "NULL", "'0:0:0'", "NULL"},
+      {2973484, 0, "NULL", "'0:0:0'", "NULL"},
+      {std::numeric_limits<int32_t>::min(), 0, "NULL", "'0:0:0'", "NULL"},
+      {0, 864000000, "'11/17/1858'", "NULL", "NULL"},
+      {0, std::numeric_limits<uint32_t>::max(), "'11/17/1858'", "NULL", "NULL"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DateLiteral(c.dayNumber), c.date) << c.dayNumber;
+    EXPECT_EQ(TimeLiteral(c.ticks), c.time) << c.ticks;
+    EXPECT_EQ(TimestampLiteral(c.dayNumber, c.ticks), c.timestamp) << c.dayNumber << " " << c.ticks;
+  }
 }
 
 TEST(ValueText, CalendarDatesAreProlepticGregorian) {

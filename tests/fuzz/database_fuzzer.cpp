@@ -13,7 +13,6 @@
 #include "pages/header_page.h"
 #include "pages/page_layout.h"
 #include "platform/read_only_file.h"
-#include "run/engine_lifetime.h"
 
 namespace {
 
@@ -40,13 +39,6 @@ void ReadUserTables(const CDatabase& database) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  EngineLoad();
-  // Lines written to disk for every input would only slow the search.
-  Log().Disable();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The engine reads files by name: hand it one that lives in memory.
