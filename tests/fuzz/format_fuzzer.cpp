@@ -1,7 +1,9 @@
 // The stored record formats: a descriptor blob of RDB$FORMATS decoded into
-// items, a record's values taken out by those items, and a format laid out
-// again from the columns the items describe. Input: version byte, the
-// descriptor's length (u16), the descriptor, then the decoded record.
+// items, a record's values taken out by those items, a format laid out
+// again from the columns the items describe, the older format a record of
+// that length would have had, and the record's bytes read as an array's
+// descriptor. Input: version byte, the descriptor's length (u16), the
+// descriptor, then the decoded record.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "fuzz_input.h"
 #include "invariant.h"
 #include "ods_choice.h"
+#include "records/array_descriptor.h"
 #include "records/field_descriptor.h"
 #include "records/field_type.h"
 #include "records/record_format.h"
@@ -64,6 +67,30 @@ void CheckLayout(const RecordFormat& format, const OdsVersion& ods) {
   Invariant(format.length >= end);
 }
 
+// The first fields found for a record of that length lay out to exactly
+// that length, and are fewer than the newer format has.
+void CheckOlderFormat(const RecordFormat& newer, size_t length, const OdsVersion& ods) {
+  const auto fields = FirstFieldsOfLength(newer, length, ods);
+  if (!fields) return;
+  Invariant(*fields >= 1 && *fields < newer.items.size());
+  Invariant(FirstFieldsFormat(newer, *fields, 0, ods).length == length);
+}
+
+// An array's descriptor, when it reads at all, describes elements that lie
+// inside the bytes after it, in bounds that run upwards.
+void CheckArrayDescriptor(const ByteView& bytes) {
+  const auto descriptor = ReadArrayDescriptor(bytes);
+  if (!descriptor) return;
+  Invariant(!descriptor->bounds.empty() && descriptor->bounds.size() <= 16 && descriptor->elementLength > 0);
+  uint64_t elements = 1;
+  for (const ArrayBound& bound : descriptor->bounds) {
+    Invariant(bound.lower <= bound.upper);
+    elements *= static_cast<uint64_t>(int64_t{bound.upper} - bound.lower + 1);
+    Invariant(elements <= bytes.Size());
+  }
+  Invariant(elements * descriptor->elementLength <= bytes.Size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -80,6 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (item.offset != 0 && item.dataType != item_type::kNone) Invariant(end <= length);
   }
   CheckValues(record, items);
-  if (items.size() <= 1024) CheckLayout(DeriveRecordFormat(ColumnsOf(items, ods), 1, ods), ods);
+  if (items.size() <= 1024) {
+    const RecordFormat laidOut = DeriveRecordFormat(ColumnsOf(items, ods), 1, ods);
+    CheckLayout(laidOut, ods);
+    CheckOlderFormat(laidOut, record.Size(), ods);
+  }
+  CheckArrayDescriptor(record);
   return 0;
 }
