@@ -218,7 +218,7 @@ void Logger::InfoFormat(const char* format, ...) {
 }
 
 void Logger::ErrorFormat(const char* format, ...) {
-  if (format == nullptr) return;
+  if (!IsLevelOn(LOG_ERROR) || format == nullptr) return;
   char message[16384];
   va_list args;
   va_start(args, format);

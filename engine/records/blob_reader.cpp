@@ -9,7 +9,7 @@
 #include "records/data_page.h"
 
 BlobReader::BlobReader(const PageReader& reader, const std::vector<PageListEntry>& pages, const ReadContext& context)
-    : reader_(reader), pages_(pages), context_(context), headerPage_(reader.PageSize()), blobPage_(reader.PageSize()) {}
+    : reader_(reader), pages_(pages), context_(context) {}
 
 const uint8_t* BlobReader::LoadPage(uint32_t page) {
   if (headerPageLoaded_ && headerPageNumber_ == page) return headerPage_.data();
@@ -48,6 +48,12 @@ ByteView BlobReader::FindHeader(uint32_t recordNumber, size_t hint) {
 }
 
 std::optional<std::string> BlobReader::Read(const BlobId& id, size_t hint) {
+  // Made at the first blob: every relation read has a reader, and most
+  // relations hold no blob.
+  if (headerPage_.empty()) {
+    headerPage_.resize(reader_.PageSize());
+    blobPage_.resize(reader_.PageSize());
+  }
   try {
     const ByteView header = FindHeader(id.recordNumber, hint);
     if (header.Size() <= layout::kRecordFlagsOffset) return std::nullopt;

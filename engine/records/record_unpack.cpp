@@ -2,24 +2,49 @@
 
 #include <cstring>
 
+namespace {
+
+// A zero control byte is a group of no bytes. The server never writes one,
+// but a zeroed stretch of a damaged page is nothing else, and a slot may
+// name thousands of them: they are passed a word at a time.
+const uint8_t* PastZeroWords(const uint8_t* in, const uint8_t* inEnd) {
+  uint64_t word = 0;
+  while (inEnd - in >= 8) {
+    std::memcpy(&word, in, sizeof word);
+    if (word != 0) break;
+    in += 8;
+  }
+  return in;
+}
+
+}  // namespace
+
+// Every record of every table passes through here, so the loop walks raw
+// pointers and checks each group once against both ends instead of going
+// through the byte view per byte.
 size_t UnpackRecord(const ByteView& packed, uint8_t* output, size_t room) {
-  size_t produced = 0;
-  size_t at = 0;
-  while (at < packed.Size()) {
-    const uint8_t control = packed.U8(at);
+  const uint8_t* in = packed.Data();
+  const uint8_t* const inEnd = in + packed.Size();
+  uint8_t* out = output;
+  uint8_t* const outEnd = output + room;
+  while (in != inEnd) {
+    const uint8_t control = *in++;
     if (control < 128) {
       const size_t count = control;
-      if (!packed.Contains(at + 1, count) || count > room - produced) break;
-      packed.CopyTo(output + produced, at + 1, count);
-      produced += count;
-      at += 1 + count;
+      if (count > static_cast<size_t>(inEnd - in) || count > static_cast<size_t>(outEnd - out)) break;
+      if (count == 0) {
+        in = PastZeroWords(in, inEnd);
+        continue;
+      }
+      std::memcpy(out, in, count);
+      in += count;
+      out += count;
     } else {
-      const size_t count = 256 - control;
-      if (!packed.Contains(at + 1, 1) || count > room - produced) break;
-      std::memset(output + produced, packed.U8(at + 1), count);
-      produced += count;
-      at += 2;
+      const size_t count = 256 - size_t{control};
+      if (in == inEnd || count > static_cast<size_t>(outEnd - out)) break;
+      std::memset(out, *in++, count);
+      out += count;
     }
   }
-  return produced;
+  return static_cast<size_t>(out - output);
 }

@@ -13,10 +13,7 @@ VersionChain::VersionChain(const PageReader& reader, const ReadContext& context)
     : reader_(reader),
       context_(context),
       assembler_(reader, context),
-      current_(kRecordBufferSize),
-      newer_(kRecordBufferSize),
-      differences_(kRecordBufferSize),
-      olderPage_(reader.PageSize()) {}
+      current_(std::make_unique_for_overwrite<uint8_t[]>(kRecordBufferSize)) {}
 
 bool VersionChain::Decode(const RecordHeader& header, const ByteView& slot, bool againstNewer,
                           RecordVersion& version) {
@@ -26,16 +23,16 @@ bool VersionChain::Decode(const RecordHeader& header, const ByteView& slot, bool
   version.bytes = {};
   if (version.deleted) return true;
   if (!againstNewer) {
-    const size_t length = assembler_.Assemble(header, slot, current_.data(), current_.size());
-    version.bytes = ByteView(current_.data(), length);
+    const size_t length = assembler_.Assemble(header, slot, current_.get(), kRecordBufferSize);
+    version.bytes = ByteView(current_.get(), length);
     return true;
   }
-  const size_t length = assembler_.Assemble(header, slot, differences_.data(), differences_.size());
-  std::copy(newer_.begin(), newer_.begin() + static_cast<ptrdiff_t>(newerLength_), current_.begin());
-  std::fill(current_.begin() + static_cast<ptrdiff_t>(newerLength_), current_.end(), 0);
-  const auto older = ApplyDifferences(ByteView(differences_.data(), length), current_.data(), current_.size());
+  const size_t length = assembler_.Assemble(header, slot, differences_.get(), kRecordBufferSize);
+  std::copy(newer_.get(), newer_.get() + newerLength_, current_.get());
+  std::fill(current_.get() + newerLength_, current_.get() + kRecordBufferSize, 0);
+  const auto older = ApplyDifferences(ByteView(differences_.get(), length), current_.get(), kRecordBufferSize);
   if (!older) return false;
-  version.bytes = ByteView(current_.data(), *older);
+  version.bytes = ByteView(current_.get(), *older);
   return true;
 }
 
@@ -45,6 +42,7 @@ bool VersionChain::LoadOlder(const RecordHeader& newer, RecordHeader& header, By
     return false;
   }
   visited_.push_back(key);
+  olderPage_.resize(reader_.PageSize());
   if (!reader_.ReadPage(newer.backPage, olderPage_.data())) return false;
   const ByteView page(olderPage_.data(), olderPage_.size());
   // A slot past the page's slot array is damage in the newer version's
@@ -76,7 +74,11 @@ void VersionChain::Walk(const ByteView& slot, const RecordHeader& primary, const
     // The older version's differences apply to this version's bytes.
     againstNewer = header.HasDeltaBackVersion() && !version.deleted;
     if (againstNewer) {
-      std::copy(version.bytes.Data(), version.bytes.Data() + version.bytes.Size(), newer_.begin());
+      if (!newer_) {
+        newer_ = std::make_unique_for_overwrite<uint8_t[]>(kRecordBufferSize);
+        differences_ = std::make_unique_for_overwrite<uint8_t[]>(kRecordBufferSize);
+      }
+      std::copy(version.bytes.Data(), version.bytes.Data() + version.bytes.Size(), newer_.get());
       newerLength_ = version.bytes.Size();
     }
     const RecordHeader newer = header;

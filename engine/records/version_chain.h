@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "pages/byte_view.h"
@@ -51,9 +52,12 @@ class VersionChain {
   const ReadContext& context_;
   RecordAssembler assembler_;
   // The version being read and the newer one its differences apply to.
-  std::vector<uint8_t> current_;
-  std::vector<uint8_t> newer_;
-  std::vector<uint8_t> differences_;
+  // Left unset when made, and the two a delta needs made at the first delta:
+  // a chain is made per table read, and only the bytes a version decodes
+  // into them are ever read.
+  std::unique_ptr<uint8_t[]> current_;
+  std::unique_ptr<uint8_t[]> newer_;
+  std::unique_ptr<uint8_t[]> differences_;
   size_t newerLength_ = 0;
   std::vector<uint8_t> olderPage_;
   std::vector<uint64_t> visited_;

@@ -5,6 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "catalogue/relation_reader.h"
@@ -12,25 +15,25 @@
 #include "fuzz_input.h"
 #include "invariant.h"
 #include "page_image.h"
-#include "records/data_page.h"
 
 namespace {
 
-// Every row is a record whose primary version has a slot of its own.
-size_t SlotsOf(const PageImage& image) {
-  size_t slots = 0;
-  for (uint32_t number : image.Placed()) {
-    const std::vector<uint8_t> page = image.PageBytes(number);
-    if (!page.empty()) slots += SlotCount(ByteView(page.data(), page.size()));
+// One reader a relation, version and page size for the whole run: laying
+// out the relation's fields anew would cost more than most inputs take.
+template <typename Row>
+size_t ReadRowsOf(const SystemRelation<Row>& relation, const PageImage& image) {
+  static std::map<std::pair<const PageReader*, const ReadContext*>, std::unique_ptr<RelationReader<Row>>> readers;
+  std::unique_ptr<RelationReader<Row>>& reader = readers[{&image.Reader(), &image.Context()}];
+  if (!reader) {
+    reader = std::make_unique<RelationReader<Row>>(relation, BuiltInLayout(relation, image.Context().ods),
+                                                   image.Reader(), image.Context(), nullptr);
   }
-  return slots;
+  return reader->Read(image.AsRelationPages()).size();
 }
 
 template <auto Relation>
 size_t ReadRows(const PageImage& image) {
-  const auto& relation = Relation();
-  RelationReader reader(relation, BuiltInLayout(relation, image.Context().ods), image.Reader(), image.Context(), nullptr);
-  return reader.Read(image.AsRelationPages()).size();
+  return ReadRowsOf(Relation(), image);
 }
 
 constexpr std::array<size_t (*)(const PageImage&), 36> kRelations = {
@@ -55,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t relation = input.U8();
   const PageImage image(input);
   if (!image.HoldsPages()) return 0;
-  Invariant(kRelations[relation % kRelations.size()](image) <= SlotsOf(image));
+  // Every row is a record whose primary version has a slot of its own.
+  Invariant(kRelations[relation % kRelations.size()](image) <= image.PlacedSlots());
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,8 +36,12 @@ int ImageFile() {
   return fd;
 }
 
-std::vector<uint8_t> HeaderPage(const OdsVersion& ods, uint16_t pageSize) {
-  std::vector<uint8_t> page(pageSize, 0);
+// The header's bytes up to the last field the reader takes from it (the
+// minor version of Firebird 3 and later); the rest reads as zeros.
+constexpr size_t kHeaderStartSize = 66;
+
+std::array<uint8_t, kHeaderStartSize> HeaderStart(const OdsVersion& ods, uint16_t pageSize) {
+  std::array<uint8_t, kHeaderStartSize> page{};
   page[layout::kPageTypeOffset] = layout::kHeaderPageType;
   page[layout::kHeaderPageSizeOffset] = static_cast<uint8_t>(pageSize);
   page[layout::kHeaderPageSizeOffset + 1] = static_cast<uint8_t>(pageSize >> 8);
@@ -69,24 +75,36 @@ PageImage::PageImage(FuzzInput& input)
     : context_(&ContextOf(input.U8())) {
   const uint16_t pageSize = fuzz::PageSizeChoice(input.U8());
   const uint32_t count = input.U8() % (kMostPages + 1);
+  placed_.reserve(count);
+  uint32_t highest = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const uint16_t number = input.U16();
     placed_.push_back(number == 0 ? 1 : number);
+    highest = std::max(highest, placed_.back());
   }
   const int fd = ImageFile();
-  if (fd < 0 || ftruncate(fd, 0) != 0) return;
-  const std::vector<uint8_t> header = HeaderPage(context_->ods, pageSize);
+  if (fd < 0 || ftruncate(fd, 0) != 0 || ftruncate(fd, off_t{highest + 1} * pageSize) != 0) return;
+  const auto header = HeaderStart(context_->ods, pageSize);
   if (!WriteAt(fd, header.data(), header.size(), 0)) return;
   std::vector<uint8_t> page;
-  for (uint32_t number : placed_) {
+  slotCounts_.reserve(count);
+  for (size_t i = 0; i < placed_.size(); ++i) {
     ByteView bytes = input.Take(pageSize);
-    // A short last page ends in zeros, also over a page placed before it.
+    const uint64_t at = uint64_t{placed_[i]} * pageSize;
+    if (!WriteAt(fd, bytes.Data(), bytes.Size(), at)) return;
     if (bytes.Size() < pageSize) {
       page.assign(pageSize, 0);
       bytes.CopyTo(page.data(), 0, bytes.Size());
+      // The file reads as zeros past what was written, but for an earlier
+      // page of the same number under it.
+      const auto earlier = placed_.begin() + static_cast<std::ptrdiff_t>(i);
+      if (std::find(placed_.begin(), earlier, placed_[i]) != earlier &&
+          !WriteAt(fd, page.data() + bytes.Size(), pageSize - bytes.Size(), at + bytes.Size())) {
+        return;
+      }
       bytes = ByteView(page.data(), page.size());
     }
-    if (!WriteAt(fd, bytes.Data(), bytes.Size(), uint64_t{number} * pageSize)) return;
+    slotCounts_.push_back(SlotCount(bytes));
   }
   reader_ = ReaderOf(fd, pageSize, *context_);
 }
@@ -97,6 +115,15 @@ std::vector<PageListEntry> PageImage::AsRelationPages() const {
   for (size_t i = 0; i < placed_.size(); ++i)
     pages.push_back({placed_[i], static_cast<uint32_t>(i) * perPage});
   return pages;
+}
+
+size_t PageImage::PlacedSlots() const {
+  size_t slots = 0;
+  for (uint32_t number : placed_) {
+    const auto last = std::find(placed_.rbegin(), placed_.rend(), number);
+    slots += slotCounts_[static_cast<size_t>(placed_.rend() - last) - 1];
+  }
+  return slots;
 }
 
 std::vector<uint8_t> PageImage::PageBytes(uint32_t page) const {

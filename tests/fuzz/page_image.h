@@ -34,6 +34,9 @@ class PageImage {
   // The placed pages as a relation's data pages in sequence: the i-th
   // holds the records from i x records per page on.
   std::vector<PageListEntry> AsRelationPages() const;
+  // The slots of the placed pages as the file holds them, a page counted
+  // each time it is placed.
+  size_t PlacedSlots() const;
   // A placed page's bytes as the file holds them (a later page of the same
   // number wins).
   std::vector<uint8_t> PageBytes(uint32_t page) const;
@@ -45,4 +48,5 @@ class PageImage {
   const ReadContext* context_;
   const PageReader* reader_ = nullptr;
   std::vector<uint32_t> placed_;
+  std::vector<uint32_t> slotCounts_;  // of each placed page as written
 };
