@@ -27,9 +27,13 @@ dictionary_of() {
 }
 
 # A whole database is far longer than the structures the other targets take.
+# A system relation's rows need a page of them, the longest of which (16 KiB
+# and the input's head) its seeds already are: longer inputs would only
+# decode more rows of the same kind at a time.
 longest_input_of() {
   case $1 in
     database) echo 1400000 ;;
+    catalogue) echo 16400 ;;
     *) echo 300000 ;;
   esac
 }
