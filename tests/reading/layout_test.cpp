@@ -28,6 +28,11 @@ constexpr OdsVersion kFirebird12{0x80, 12, 0};
 
 ByteView ViewOf(const Bytes& bytes) { return ByteView(bytes.data(), bytes.size()); }
 
+Bytes Cat(Bytes first, const Bytes& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
 Bytes Unpack(const Bytes& packed, size_t room) {
   Bytes output(room + 1, 0xEE);
   const size_t produced = UnpackRecord(ViewOf(packed), output.data(), room);
@@ -47,6 +52,12 @@ TEST(LayoutTest, UnpacksLiteralAndRunGroups) {
       {{0x81, 'y'}, 200, Bytes(127, 'y')},
       {{0x80, 'z'}, 200, Bytes(128, 'z')},
       {{0x00}, 100, {}},
+      // Zero control bytes are empty groups, however many there are and
+      // wherever they end: a zeroed stretch of a page decodes to nothing.
+      {Cat(Bytes(13, 0x00), {0x02, 'a', 'b'}), 100, {'a', 'b'}},
+      {Cat(Bytes(16, 0x00), {0xFE, 'x'}), 100, {'x', 'x'}},
+      {Cat({0x01, 'a'}, Bytes(4093, 0x00)), 100, {'a'}},
+      {Cat(Bytes(7, 0x00), {0x01, 0x00}), 100, {0x00}},
       // A literal that runs past the piece ends the decoding.
       {{0x02, 'a', 'b', 0x05, 'c'}, 100, {'a', 'b'}},
       // A run without its byte ends it too.
