@@ -8,12 +8,27 @@
 #include "pages/page_reader.h"
 #include "records/data_page.h"
 #include "records/record_differences.h"
+#include "records/record_unpack.h"
+
+namespace {
+
+// Most records are far shorter than the longest a format allows.
+size_t FirstRoom(uint32_t pageSize) { return std::min<size_t>(VersionChain::kRecordBufferSize, 2 * size_t{pageSize}); }
+
+}  // namespace
 
 VersionChain::VersionChain(const PageReader& reader, const ReadContext& context)
     : reader_(reader),
       context_(context),
       assembler_(reader, context),
-      current_(std::make_unique_for_overwrite<uint8_t[]>(kRecordBufferSize)) {}
+      current_(std::make_unique_for_overwrite<uint8_t[]>(FirstRoom(reader.PageSize()))),
+      currentRoom_(FirstRoom(reader.PageSize())) {}
+
+void VersionChain::MakeWholeRoom() {
+  if (currentRoom_ == kRecordBufferSize) return;
+  current_ = std::make_unique_for_overwrite<uint8_t[]>(kRecordBufferSize);
+  currentRoom_ = kRecordBufferSize;
+}
 
 bool VersionChain::Decode(const RecordHeader& header, const ByteView& slot, bool againstNewer,
                           RecordVersion& version) {
@@ -23,10 +38,19 @@ bool VersionChain::Decode(const RecordHeader& header, const ByteView& slot, bool
   version.bytes = {};
   if (version.deleted) return true;
   if (!againstNewer) {
-    const size_t length = assembler_.Assemble(header, slot, current_.get(), kRecordBufferSize);
+    size_t length = assembler_.Assemble(header, slot, current_.get(), currentRoom_);
+    // Only a decoding that ended within a group's length of the room's end
+    // can have ended for want of room; in the whole room it reads the same
+    // or goes on.
+    if (length + kLongestPackedGroup > currentRoom_ && currentRoom_ < kRecordBufferSize) {
+      MakeWholeRoom();
+      length = assembler_.Assemble(header, slot, current_.get(), currentRoom_);
+    }
     version.bytes = ByteView(current_.get(), length);
     return true;
   }
+  // The newer version was copied out of the room before it is remade.
+  MakeWholeRoom();
   const size_t length = assembler_.Assemble(header, slot, differences_.get(), kRecordBufferSize);
   std::copy(newer_.get(), newer_.get() + newerLength_, current_.get());
   std::fill(current_.get() + newerLength_, current_.get() + kRecordBufferSize, 0);

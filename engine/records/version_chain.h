@@ -47,6 +47,7 @@ class VersionChain {
  private:
   bool Decode(const RecordHeader& header, const ByteView& slot, bool againstNewer, RecordVersion& version);
   bool LoadOlder(const RecordHeader& newer, RecordHeader& header, ByteView& slot);
+  void MakeWholeRoom();
 
   const PageReader& reader_;
   const ReadContext& context_;
@@ -54,8 +55,10 @@ class VersionChain {
   // The version being read and the newer one its differences apply to.
   // Left unset when made, and the two a delta needs made at the first delta:
   // a chain is made per table read, and only the bytes a version decodes
-  // into them are ever read.
+  // into them are ever read. The version being read gets room for a couple
+  // of pages at first, and the whole room once a version may not fit.
   std::unique_ptr<uint8_t[]> current_;
+  size_t currentRoom_;
   std::unique_ptr<uint8_t[]> newer_;
   std::unique_ptr<uint8_t[]> differences_;
   size_t newerLength_ = 0;

@@ -226,6 +226,33 @@ TEST(VersionsTest, LongTransactionNumbersMoveTheData) {
   EXPECT_EQ(older->dataOffset, layout::kWholeHeaderSize);
 }
 
+// A version is decoded into room for two pages first and again into the
+// whole room when it may be longer: rows, older versions and versions stored
+// as differences of such a record read whole.
+TEST(VersionsTest, RecordsLongerThanTwoPagesReadWhole) {
+  const std::string longName(20000, 'x');
+  const std::string otherName = std::string(15000, 'y') + "z";
+  const ChainCase cases[] = {
+      {"row", {{10, longName}}, {}, {longName}, {}, {}},
+      {"older as differences", {{11, otherName, true}, {10, longName}}, {}, {otherName}, {}, {"OLDER " + longName}},
+      {"under a deletion", {{20, std::nullopt}, {10, longName}}, {}, {}, {0, 0, 0, 1, 0}, {"DELETED " + longName}},
+  };
+  for (const ChainCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    Catalogue catalogue(4096, kFirebird12);
+    catalogue.AddUserRelation(kTable, "T", {{"ID", field_type::kInteger, 4}, {"NAME", field_type::kVarchar, 30000}});
+    catalogue.image().SetTransactionCounters(8, 9, 40);
+    catalogue.AddInventoryPage(0, c.states);
+    AddRecord(catalogue, c.versions);
+    catalogue.Build().Write(folder / "f.fdb");
+    const Read read = ReadTable(*OpenDatabase(folder / "f.fdb"));
+    EXPECT_EQ(read.rows, c.rows);
+    EXPECT_EQ(read.counts.deleted, c.counts.deleted);
+    EXPECT_EQ(read.otherVersions, c.otherVersions);
+  }
+}
+
 TEST(VersionsTest, DifferencesReplaceAndKeepBytes) {
   struct Case {
     Bytes newer;
