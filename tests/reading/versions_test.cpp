@@ -98,9 +98,9 @@ Read ReadTable(const CDatabase& database) {
 
 // A catalogue of one table, with the header's counters set so that
 // transactions from 8 on are read from the inventory.
-Catalogue VersionedCatalogue(const OdsVersion& ods = kFirebird12) {
+Catalogue VersionedCatalogue(const OdsVersion& ods = kFirebird12, const std::vector<Column>& columns = kColumns) {
   Catalogue catalogue(4096, ods);
-  catalogue.AddUserRelation(kTable, "T", kColumns);
+  catalogue.AddUserRelation(kTable, "T", columns);
   catalogue.image().SetTransactionCounters(8, 9, 40);
   return catalogue;
 }
@@ -113,6 +113,22 @@ struct ChainCase {
   VersionCounts counts;
   std::vector<std::string> otherVersions;
 };
+
+// Stores the case's record in the catalogue and reads the table back.
+void ExpectChainReads(const ChainCase& c, Catalogue catalogue) {
+  ScratchFolder folder;
+  catalogue.AddInventoryPage(0, c.states);
+  AddRecord(catalogue, c.versions);
+  catalogue.Build().Write(folder / "f.fdb");
+  const Read read = ReadTable(*OpenDatabase(folder / "f.fdb"));
+  EXPECT_EQ(read.rows, c.rows);
+  EXPECT_EQ(read.counts.active, c.counts.active);
+  EXPECT_EQ(read.counts.dead, c.counts.dead);
+  EXPECT_EQ(read.counts.limbo, c.counts.limbo);
+  EXPECT_EQ(read.counts.deleted, c.counts.deleted);
+  EXPECT_EQ(read.counts.unknownState, c.counts.unknownState);
+  EXPECT_EQ(read.otherVersions, c.otherVersions);
+}
 
 TEST(VersionsTest, EachRecordIsItsNewestCommittedVersion) {
   const ChainCase cases[] = {
@@ -134,19 +150,7 @@ TEST(VersionsTest, EachRecordIsItsNewestCommittedVersion) {
   for (const OdsVersion ods : {kFirebird12, kInterBase11}) {
     for (const ChainCase& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (ods.IsFirebird() ? " (Firebird 3)" : " (InterBase)"));
-      ScratchFolder folder;
-      Catalogue catalogue = VersionedCatalogue(ods);
-      catalogue.AddInventoryPage(0, c.states);
-      AddRecord(catalogue, c.versions);
-      catalogue.Build().Write(folder / "f.fdb");
-      const Read read = ReadTable(*OpenDatabase(folder / "f.fdb"));
-      EXPECT_EQ(read.rows, c.rows);
-      EXPECT_EQ(read.counts.active, c.counts.active);
-      EXPECT_EQ(read.counts.dead, c.counts.dead);
-      EXPECT_EQ(read.counts.limbo, c.counts.limbo);
-      EXPECT_EQ(read.counts.deleted, c.counts.deleted);
-      EXPECT_EQ(read.counts.unknownState, c.counts.unknownState);
-      EXPECT_EQ(read.otherVersions, c.otherVersions);
+      ExpectChainReads(c, VersionedCatalogue(ods));
     }
   }
 }
@@ -237,19 +241,10 @@ TEST(VersionsTest, RecordsLongerThanTwoPagesReadWhole) {
       {"older as differences", {{11, otherName, true}, {10, longName}}, {}, {otherName}, {}, {"OLDER " + longName}},
       {"under a deletion", {{20, std::nullopt}, {10, longName}}, {}, {}, {0, 0, 0, 1, 0}, {"DELETED " + longName}},
   };
+  const std::vector<Column> longColumns = {{"ID", field_type::kInteger, 4}, {"NAME", field_type::kVarchar, 30000}};
   for (const ChainCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchFolder folder;
-    Catalogue catalogue(4096, kFirebird12);
-    catalogue.AddUserRelation(kTable, "T", {{"ID", field_type::kInteger, 4}, {"NAME", field_type::kVarchar, 30000}});
-    catalogue.image().SetTransactionCounters(8, 9, 40);
-    catalogue.AddInventoryPage(0, c.states);
-    AddRecord(catalogue, c.versions);
-    catalogue.Build().Write(folder / "f.fdb");
-    const Read read = ReadTable(*OpenDatabase(folder / "f.fdb"));
-    EXPECT_EQ(read.rows, c.rows);
-    EXPECT_EQ(read.counts.deleted, c.counts.deleted);
-    EXPECT_EQ(read.otherVersions, c.otherVersions);
+    ExpectChainReads(c, VersionedCatalogue(kFirebird12, longColumns));
   }
 }
 
