@@ -31,9 +31,9 @@ class ByteView {
     Require(offset, 1);
     return data_[offset];
   }
-  uint16_t U16(size_t offset) const { return static_cast<uint16_t>(Unsigned(offset, 2)); }
-  uint32_t U32(size_t offset) const { return static_cast<uint32_t>(Unsigned(offset, 4)); }
-  uint64_t U64(size_t offset) const { return Unsigned(offset, 8); }
+  uint16_t U16(size_t offset) const { return Little<uint16_t>(offset); }
+  uint32_t U32(size_t offset) const { return Little<uint32_t>(offset); }
+  uint64_t U64(size_t offset) const { return Little<uint64_t>(offset); }
   int16_t I16(size_t offset) const { return static_cast<int16_t>(U16(offset)); }
   int32_t I32(size_t offset) const { return static_cast<int32_t>(U32(offset)); }
   int64_t I64(size_t offset) const { return static_cast<int64_t>(U64(offset)); }
@@ -59,10 +59,17 @@ class ByteView {
   }
 
  private:
-  uint64_t Unsigned(size_t offset, size_t width) const {
-    Require(offset, width);
-    uint64_t value = 0;
-    for (size_t i = width; i-- > 0;) value = (value << 8) | data_[offset + i];
+  // On a little-endian machine one load, which a sanitizer checks once
+  // rather than byte by byte.
+  template <typename Unsigned>
+  Unsigned Little(size_t offset) const {
+    Require(offset, sizeof(Unsigned));
+    Unsigned value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&value, data_ + offset, sizeof value);
+    } else {
+      for (size_t i = sizeof value; i-- > 0;) value = static_cast<Unsigned>((value << 8) | data_[offset + i]);
+    }
     return value;
   }
 

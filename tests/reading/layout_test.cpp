@@ -2,9 +2,11 @@
 // layouts by version, SQL types, header entries, page lists and formats.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/system_relation.h"
@@ -39,6 +41,27 @@ Bytes Unpack(const Bytes& packed, size_t room) {
   EXPECT_EQ(output[room], 0xEE) << "wrote past the room it was given";
   output.resize(produced);
   return output;
+}
+
+// Every multi-byte value on disk is little-endian, whatever the machine.
+TEST(LayoutTest, ValuesReadLittleEndianAndNeverPastTheirWindow) {
+  const Bytes bytes = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x80};
+  const ByteView view = ViewOf(bytes);
+  EXPECT_EQ(view.U16(0), 0x0201u);
+  EXPECT_EQ(view.U16(6), 0x8007u);
+  EXPECT_EQ(view.U32(1), 0x05040302u);
+  EXPECT_EQ(view.U64(0), 0x8007060504030201u);
+  EXPECT_EQ(view.I16(6), -32761);
+  EXPECT_EQ(view.I32(4), -2147023355);
+  EXPECT_EQ(view.I64(0), static_cast<int64_t>(0x8007060504030201u));
+  const Bytes one = {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0xBF};
+  EXPECT_EQ(ViewOf(one).F32(0), 1.0f);
+  EXPECT_EQ(ViewOf(one).F64(4), -1.0);
+  // Reads that would end past the window, one byte or far.
+  for (const auto& [offset, width] : {std::pair<size_t, size_t>{7, 2}, {5, 4}, {1, 8}, {8, 2}, {SIZE_MAX, 4}}) {
+    EXPECT_THROW(width == 2 ? view.U16(offset) : width == 4 ? view.U32(offset) : view.U64(offset), EngineError)
+        << width << " bytes at " << offset;
+  }
 }
 
 TEST(LayoutTest, UnpacksLiteralAndRunGroups) {
