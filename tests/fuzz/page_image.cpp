@@ -1,15 +1,16 @@
 #include "page_image.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "logger/logger.h"
+#include "memory_file.h"
 #include "ods_choice.h"
 #include "pages/page_layout.h"
 #include "records/data_page.h"
@@ -29,19 +30,10 @@ const ReadContext& ContextOf(uint8_t choice) {
   return contexts[choice % contexts.size()];
 }
 
-// One file for the whole run, emptied for every input: creating one per
-// input would cost more than most decoders take.
-int ImageFile() {
-  static const int fd = memfd_create("page-image", 0);
-  return fd;
-}
-
 // The header's bytes up to the last field the reader takes from it (the
 // minor version of Firebird 3 and later); the rest reads as zeros.
-constexpr size_t kHeaderStartSize = 66;
-
-std::array<uint8_t, kHeaderStartSize> HeaderStart(const OdsVersion& ods, uint16_t pageSize) {
-  std::array<uint8_t, kHeaderStartSize> page{};
+PageImage::HeaderStart HeaderStartOf(const OdsVersion& ods, uint16_t pageSize) {
+  PageImage::HeaderStart page{};
   page[layout::kPageTypeOffset] = layout::kHeaderPageType;
   page[layout::kHeaderPageSizeOffset] = static_cast<uint8_t>(pageSize);
   page[layout::kHeaderPageSizeOffset + 1] = static_cast<uint8_t>(pageSize >> 8);
@@ -55,18 +47,25 @@ std::array<uint8_t, kHeaderStartSize> HeaderStart(const OdsVersion& ods, uint16_
 
 // One reader a page size for the whole run, reading whatever the file holds
 // at the time: opening the file anew would cost more than most decoders take.
-const PageReader* ReaderOf(int fd, uint16_t pageSize, const ReadContext& context) {
+const PageReader* ReaderOf(uint16_t pageSize, const ReadContext& context) {
   static std::map<uint16_t, std::unique_ptr<PageReader>> readers;
   std::unique_ptr<PageReader>& reader = readers[pageSize];
   if (!reader) {
     reader = std::make_unique<PageReader>(Log());
-    if (!reader->Open("/proc/self/fd/" + std::to_string(fd), context.ods, context.cancel)) reader.reset();
+    if (!reader->Open(fuzz::kMemoryFilePath, context.ods, context.cancel)) reader.reset();
   }
   return reader.get();
 }
 
-bool WriteAt(int fd, const uint8_t* bytes, size_t length, uint64_t offset) {
-  return pwrite(fd, bytes, length, static_cast<off_t>(offset)) == static_cast<ssize_t>(length);
+constexpr std::array<uint8_t, layout::kLargestPageSize> kZeros{};
+
+// A short page as the file holds it, zeros after its bytes. One buffer for
+// the whole run, good until the next call.
+ByteView Padded(const ByteView& bytes, uint16_t pageSize) {
+  static std::array<uint8_t, layout::kLargestPageSize> page;
+  bytes.CopyTo(page.data(), 0, bytes.Size());
+  std::memset(page.data() + bytes.Size(), 0, pageSize - bytes.Size());
+  return ByteView(page.data(), pageSize);
 }
 
 }  // namespace
@@ -82,31 +81,27 @@ PageImage::PageImage(FuzzInput& input)
     placed_.push_back(number == 0 ? 1 : number);
     highest = std::max(highest, placed_.back());
   }
-  const int fd = ImageFile();
-  if (fd < 0 || ftruncate(fd, 0) != 0 || ftruncate(fd, off_t{highest + 1} * pageSize) != 0) return;
-  const auto header = HeaderStart(context_->ods, pageSize);
-  if (!WriteAt(fd, header.data(), header.size(), 0)) return;
-  std::vector<uint8_t> page;
+  fuzz::MemoryFile& file = fuzz::MemoryFile::Get();
+  file.Reset(uint64_t{highest + 1} * pageSize);
+  header_ = HeaderStartOf(context_->ods, pageSize);
+  file.Write(header_.data(), header_.size(), 0);
   slotCounts_.reserve(count);
   for (size_t i = 0; i < placed_.size(); ++i) {
     ByteView bytes = input.Take(pageSize);
     const uint64_t at = uint64_t{placed_[i]} * pageSize;
-    if (!WriteAt(fd, bytes.Data(), bytes.Size(), at)) return;
+    file.Write(bytes.Data(), bytes.Size(), at);
     if (bytes.Size() < pageSize) {
-      page.assign(pageSize, 0);
-      bytes.CopyTo(page.data(), 0, bytes.Size());
       // The file reads as zeros past what was written, but for an earlier
       // page of the same number under it.
       const auto earlier = placed_.begin() + static_cast<std::ptrdiff_t>(i);
-      if (std::find(placed_.begin(), earlier, placed_[i]) != earlier &&
-          !WriteAt(fd, page.data() + bytes.Size(), pageSize - bytes.Size(), at + bytes.Size())) {
-        return;
+      if (std::find(placed_.begin(), earlier, placed_[i]) != earlier) {
+        file.Write(kZeros.data(), pageSize - bytes.Size(), at + bytes.Size());
       }
-      bytes = ByteView(page.data(), page.size());
+      bytes = Padded(bytes, pageSize);
     }
     slotCounts_.push_back(SlotCount(bytes));
   }
-  reader_ = ReaderOf(fd, pageSize, *context_);
+  reader_ = ReaderOf(pageSize, *context_);
 }
 
 std::vector<PageListEntry> PageImage::AsRelationPages() const {

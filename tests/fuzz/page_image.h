@@ -8,6 +8,7 @@
 // the last may be short.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,8 @@
 class PageImage {
  public:
   static constexpr uint32_t kMostPages = 16;
+  // The header page as far as the page reader takes from it.
+  using HeaderStart = std::array<uint8_t, 66>;
 
   // Reads the layout from input and writes the file; Reader() then reads it.
   explicit PageImage(FuzzInput& input);
@@ -46,6 +49,7 @@ class PageImage {
 
  private:
   const ReadContext* context_;
+  HeaderStart header_;
   const PageReader* reader_ = nullptr;
   std::vector<uint32_t> placed_;
   std::vector<uint32_t> slotCounts_;  // of each placed page as written
