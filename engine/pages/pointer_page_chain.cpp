@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
+#include <vector>
 
 #include "pages/page_layout.h"
 #include "pages/page_reader.h"
@@ -92,12 +92,17 @@ size_t PointerPageChain::FillLost(const DataPageEntry& scanned) {
   const uint32_t perPage = layout::RecordsPerPage(reader_.PageSize());
   // A sequence whose record numbers do not fit in 32 bits is no real position.
   const uint32_t largestSequence = std::numeric_limits<uint32_t>::max() / perPage - 1;
-  std::unordered_set<uint32_t> listed;
-  for (const PageListEntry& entry : list_.Build(reader_.PageSize())) listed.insert(entry.page);
+  // Sorted once and searched: a pointer page may list thousands of pages,
+  // and a hash set would allocate for each.
+  const std::vector<PageListEntry> pages = list_.Build(reader_.PageSize());
+  std::vector<uint32_t> listed;
+  listed.reserve(pages.size());
+  for (const PageListEntry& entry : pages) listed.push_back(entry.page);
+  std::sort(listed.begin(), listed.end());
   const std::vector<Span> spans = LostSpans();
   size_t filled = 0;
   for (const DataPageRef& ref : scanned.pages) {
-    if (ref.sequence > largestSequence || listed.count(ref.page) != 0) continue;
+    if (ref.sequence > largestSequence || std::binary_search(listed.begin(), listed.end(), ref.page)) continue;
     const bool lost = std::any_of(spans.begin(), spans.end(), [&](const Span& span) {
       return ref.sequence >= span.first && ref.sequence < span.end;
     });
