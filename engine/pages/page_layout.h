@@ -72,6 +72,11 @@
 //
 //   16 lead page (u32)   24 length of data (u32)   28 data
 //
+// A level 2 blob's pointer pages are filled in order, each with as many page
+// numbers as its data holds: data page s is entry s mod n of pointer page
+// s / n, n = (page size - 28) / 4. The server finds it there, whatever the
+// pointer pages' lengths say.
+//
 // Generator page: one 64-bit value per generator id
 //
 //   16 sequence (u32)   24 values from Firebird 3 on, 32 before
@@ -180,6 +185,7 @@ constexpr uint32_t kBlobDataOffset = 28;
 // Blob page and blob pointer page.
 constexpr uint32_t kBlobPageLengthOffset = 24;
 constexpr uint32_t kBlobPageDataOffset = 28;
+constexpr uint32_t BlobPointersPerPage(uint32_t pageSize) { return (pageSize - kBlobPageDataOffset) / 4; }
 
 // Generator page.
 constexpr uint32_t kGeneratorSequenceOffset = 16;

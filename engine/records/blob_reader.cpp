@@ -105,17 +105,22 @@ std::vector<uint32_t> BlobReader::ListBlobPages(const ByteView& header) {
     for (uint64_t i = 0; i < pageCount; ++i) pages.push_back(header.U32(layout::kBlobDataOffset + 4 * i));
     return pages;
   }
-  // Level 2: the vector lists pointer pages, whose data lists the data pages.
-  const size_t pointerPages = (header.Size() - layout::kBlobDataOffset) / 4;
+  // Level 2: the vector lists pointer pages, each full but the last. A
+  // pointer page that cannot be read ends the list short: the pages after it
+  // are not the blob's next ones.
+  const uint32_t perPointerPage = layout::BlobPointersPerPage(reader_.PageSize());
   const ByteView page(blobPage_.data(), blobPage_.size());
-  for (size_t i = 0; i < pointerPages && pages.size() < pageCount; ++i) {
-    context_.cancel.ThrowIfSet();
-    if (!reader_.ReadPage(header.U32(layout::kBlobDataOffset + 4 * i), blobPage_.data())) continue;
-    const uint32_t dataLength = page.U32(layout::kBlobPageLengthOffset);
-    if (dataLength >= blobPage_.size()) continue;
-    for (uint32_t at = 0; at + 4 <= dataLength && pages.size() < pageCount; at += 4) {
-      pages.push_back(page.U32(layout::kBlobPageDataOffset + at));
+  for (uint64_t sequence = 0; sequence < pageCount; ++sequence) {
+    const uint64_t entry = sequence % perPointerPage;
+    if (entry == 0) {
+      context_.cancel.ThrowIfSet();
+      const uint32_t pointerPage = header.U32(layout::kBlobDataOffset + 4 * (sequence / perPointerPage));
+      if (!reader_.ReadPage(pointerPage, blobPage_.data()) ||
+          page.U8(layout::kPageTypeOffset) != layout::kBlobPageType) {
+        break;
+      }
     }
+    pages.push_back(page.U32(layout::kBlobPageDataOffset + 4 * entry));
   }
   return pages;
 }
@@ -125,8 +130,9 @@ std::optional<std::string> BlobReader::ReadOnPages(const ByteView& header, bool 
   const std::vector<uint32_t> pages = ListBlobPages(header);
   const uint64_t pageSize = reader_.PageSize();
   const uint64_t maxSequence = header.U32(layout::kBlobMaxSequenceOffset);
-  // A length the listed pages cannot hold is damage, not a blob to allocate.
-  if (total > pageSize * (maxSequence + 1) || total > pageSize * pages.size()) return std::nullopt;
+  // A length the pages cannot hold is damage, not a blob to allocate; a
+  // blob without all its pages is not the one that was stored.
+  if (total > pageSize * (maxSequence + 1) || pages.size() != maxSequence + 1) return std::nullopt;
   std::string bytes;
 
   // Segments run across page boundaries, their 2-byte length words included.

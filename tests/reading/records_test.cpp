@@ -305,14 +305,10 @@ TEST_F(BlobTest, BlobsOnBlobPagesAtLevelsOneAndTwo) {
   const auto maxSequence = static_cast<uint32_t>(dataPages.size() - 1);
   const auto total = static_cast<uint32_t>(expected.size());
   const uint32_t level1 = catalogue.AddSlotContents(kRelations, fixture::BlobOnPages(dataPages[0], maxSequence, total, dataPages));
-  // Level 2: two pointer pages share the data pages.
-  const uint32_t pointerA = image.NewPage();
-  const uint32_t pointerB = image.NewPage();
-  const std::vector<uint32_t> firstHalf(dataPages.begin(), dataPages.begin() + 3);
-  const std::vector<uint32_t> secondHalf(dataPages.begin() + 3, dataPages.end());
-  image.Fill(pointerA, fixture::BlobPage(pageSize, fixture::PageNumbers(firstHalf)));
-  image.Fill(pointerB, fixture::BlobPage(pageSize, fixture::PageNumbers(secondHalf)));
-  const uint32_t level2 = catalogue.AddSlotContents(kRelations, fixture::BlobOnPages(dataPages[0], maxSequence, total, {pointerA, pointerB}));
+  // Level 2: a pointer page lists the data pages.
+  const uint32_t pointer = image.NewPage();
+  image.Fill(pointer, fixture::BlobPage(pageSize, fixture::PageNumbers(dataPages)));
+  const uint32_t level2 = catalogue.AddSlotContents(kRelations, fixture::BlobOnPages(dataPages[0], maxSequence, total, {pointer}));
   // A total length the pages cannot hold is refused.
   const uint32_t tooLong = catalogue.AddSlotContents(kRelations, fixture::BlobOnPages(dataPages[0], maxSequence, 0xFFFFFFF0u, dataPages));
   // A length larger than the data: the copy ends where the blob ends.
@@ -362,6 +358,57 @@ TEST_F(BlobTest, StreamBlobsOnBlobPagesHaveNoLengthWords) {
   EXPECT_EQ(ReadBlobText(*database, level1), expected);
   EXPECT_EQ(ReadBlobText(*database, level2), expected);
   EXPECT_EQ(ReadBlobText(*database, tooLong), "<none>");
+}
+
+// The server finds data page s of a level 2 blob at entry s mod n of pointer
+// page s / n, n being what a pointer page holds: a pointer page that is lost
+// takes its place in the sequence with it, and the pages after it are never
+// moved up into its place.
+TEST_F(BlobTest, LevelTwoBlobsFindEachDataPageByItsPlace) {
+  const uint32_t pageSize = 1024;
+  const uint32_t perPointerPage = layout::BlobPointersPerPage(pageSize);
+  Catalogue catalogue(pageSize, kFirebird112);
+  fixture::Image& image = catalogue.image();
+  catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "T"}});
+  // One page more than a pointer page holds, each page's bytes its own.
+  const size_t perPage = pageSize - layout::kBlobPageDataOffset;
+  std::vector<uint32_t> dataPages;
+  std::string expected;
+  for (uint32_t i = 0; i <= perPointerPage; ++i) {
+    const Bytes data(perPage, static_cast<uint8_t>('A' + i % 26));
+    dataPages.push_back(image.NewPage());
+    image.Fill(dataPages.back(), fixture::BlobPage(pageSize, data));
+    expected.append(data.begin(), data.end());
+  }
+  const std::vector<uint32_t> first(dataPages.begin(), dataPages.begin() + perPointerPage);
+  const std::vector<uint32_t> last(dataPages.begin() + perPointerPage, dataPages.end());
+  const uint32_t full = image.NewPage();
+  const uint32_t rest = image.NewPage();
+  const uint32_t lost = image.NewPage();  // left zero
+  image.Fill(full, fixture::BlobPage(pageSize, fixture::PageNumbers(first)));
+  // A pointer page's length is not what the server reads it by.
+  Bytes restPage = fixture::BlobPage(pageSize, fixture::PageNumbers(last));
+  std::fill(restPage.begin() + layout::kBlobPageLengthOffset, restPage.begin() + layout::kBlobPageLengthOffset + 4, 0);
+  image.Fill(rest, restPage);
+  const uint32_t stream = layout::kBlobOnPages | layout::kBlobStreamBit;
+  const auto maxSequence = static_cast<uint32_t>(dataPages.size() - 1);
+  const auto total = static_cast<uint32_t>(expected.size());
+  const auto blob = [&](std::vector<uint32_t> pointers) {
+    return catalogue.AddSlotContents(kRelations, fixture::BlobOnPages(dataPages[0], maxSequence, total, pointers,
+                                                                      static_cast<uint8_t>(stream)));
+  };
+  const uint32_t whole = blob({full, rest});
+  const uint32_t firstLost = blob({lost, rest});
+  const uint32_t lastLost = blob({full, lost});
+  const uint32_t lastNotListed = blob({full});
+
+  ScratchFolder folder;
+  LogCapture log(folder / "log.txt");
+  auto database = Open(catalogue);
+  EXPECT_EQ(ReadBlobText(*database, whole), expected);
+  EXPECT_EQ(ReadBlobText(*database, firstLost), "<none>");
+  EXPECT_EQ(ReadBlobText(*database, lastLost), "<none>");
+  EXPECT_EQ(ReadBlobText(*database, lastNotListed), "<none>");
 }
 
 TEST_F(BlobTest, SegmentsPastTheTotalLengthAreDropped) {
