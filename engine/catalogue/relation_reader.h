@@ -45,7 +45,8 @@ class RelationReader {
 
   std::vector<Row> Read(const std::vector<PageListEntry>& pages) {
     std::vector<Row> rows;
-    RecordStream stream(reader_, pages, context_, inventory_);
+    // No field is read past the layout's end.
+    RecordStream stream(reader_, pages, context_, RecordLength(items_), inventory_);
     BlobReader blobs(reader_, pages, context_);
     while (stream.Next()) {
       Row row{};

@@ -19,8 +19,12 @@ bool CountsAsCommitted(TransactionState state) {
 }  // namespace
 
 RecordStream::RecordStream(const PageReader& reader, const std::vector<PageListEntry>& pages,
-                           const ReadContext& context, const TransactionInventory* inventory, StreamContent content)
-    : cursor_(reader, pages, context), chain_(reader, context), inventory_(inventory), content_(content) {}
+                           const ReadContext& context, size_t longestRecord, const TransactionInventory* inventory,
+                           StreamContent content)
+    : cursor_(reader, pages, context),
+      chain_(reader, context, longestRecord),
+      inventory_(inventory),
+      content_(content) {}
 
 void RecordStream::Rewind() {
   cursor_.Rewind();

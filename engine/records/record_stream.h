@@ -39,9 +39,12 @@ enum class StreamContent {
 class RecordStream {
  public:
   // Without an inventory every record's newest version counts, as it must
-  // for RDB$PAGES, which the inventory is found through.
+  // for RDB$PAGES, which the inventory is found through. longestRecord: the
+  // longest record the relation's formats read; a version that decodes
+  // longer is only read so far (VersionChain).
   RecordStream(const PageReader& reader, const std::vector<PageListEntry>& pages, const ReadContext& context,
-               const TransactionInventory* inventory = nullptr, StreamContent content = StreamContent::kRows);
+               size_t longestRecord, const TransactionInventory* inventory = nullptr,
+               StreamContent content = StreamContent::kRows);
 
   // Starts again before the first record.
   void Rewind();

@@ -5,11 +5,34 @@
 #include "logger/logger.h"
 #include "records/field_type.h"
 
+namespace {
+
+const RecordFormat* NewestOf(const std::vector<RecordFormat>& formats) {
+  const RecordFormat* newest = nullptr;
+  for (const RecordFormat& format : formats)
+    if (newest == nullptr || format.number > newest->number) newest = &format;
+  return newest;
+}
+
+// The longest record read as a row: one of the formats, or a lost older
+// one, which is at most the newest format's fields laid out again.
+size_t LongestRow(const std::vector<RecordFormat>& formats, const OdsVersion& ods) {
+  size_t longest = 0;
+  for (const RecordFormat& format : formats) longest = std::max<size_t>(longest, format.length);
+  if (const RecordFormat* newest = NewestOf(formats)) {
+    longest = std::max<size_t>(longest, FirstFieldsFormat(*newest, newest->items.size(), newest->number, ods).length);
+  }
+  return longest;
+}
+
+}  // namespace
+
 CTable::CTable(const PageReader& reader, TableInfo info, const ReadContext& context,
                const TransactionInventory* inventory, StreamContent content)
     : context_(context),
       info_(std::move(info)),
-      stream_(reader, info_.pages, context, inventory, content),
+      longestRow_(LongestRow(info_.formats, context.ods)),
+      stream_(reader, info_.pages, context, longestRow_, inventory, content),
       blobs_(reader, info_.pages, context) {}
 
 bool CTable::MoveFirst() {
@@ -54,9 +77,16 @@ bool CTable::FillsItsFormat() {
   const RecordView& record = stream_.Record();
   if (const RecordFormat* format = FormatNumbered(record.format)) {
     if (format->length != 0 && record.bytes.Size() == format->length) return true;
-    context_.log.ErrorFormat("record %u of %s decodes to %zu bytes, its format %u to %u; passed over",
-                             record.recordNumber, info_.name.c_str(), record.bytes.Size(),
-                             static_cast<unsigned>(record.format), format->length);
+    // A record longer than any row was decoded no further than that.
+    if (record.bytes.Size() > longestRow_) {
+      context_.log.ErrorFormat("record %u of %s decodes to more than %zu bytes, its format %u to %u; passed over",
+                               record.recordNumber, info_.name.c_str(), longestRow_,
+                               static_cast<unsigned>(record.format), format->length);
+    } else {
+      context_.log.ErrorFormat("record %u of %s decodes to %zu bytes, its format %u to %u; passed over",
+                               record.recordNumber, info_.name.c_str(), record.bytes.Size(),
+                               static_cast<unsigned>(record.format), format->length);
+    }
     return false;
   }
   if (const RecordFormat* guessed = GuessLostFormat(record.format, record.bytes.Size())) {
@@ -89,12 +119,7 @@ const RecordFormat* CTable::GuessLostFormat(uint8_t number, size_t length) {
   return &info_.formats.back();
 }
 
-const RecordFormat* CTable::Newest() const {
-  const RecordFormat* newest = nullptr;
-  for (const RecordFormat& format : info_.formats)
-    if (newest == nullptr || format.number > newest->number) newest = &format;
-  return newest;
-}
+const RecordFormat* CTable::Newest() const { return NewestOf(info_.formats); }
 
 const FormatItem* CTable::RecordItem(uint16_t fieldId) const {
   const RecordFormat* format = FormatNumbered(stream_.Record().format);

@@ -78,6 +78,7 @@ class CTable {
 
   const ReadContext& context_;
   TableInfo info_;
+  size_t longestRow_;
   RecordStream stream_;
   BlobReader blobs_;
   bool atEnd_ = true;

@@ -1,7 +1,6 @@
 #include "records/version_chain.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "logger/logger.h"
 #include "pages/page_layout.h"
@@ -10,19 +9,13 @@
 #include "records/record_differences.h"
 #include "records/record_unpack.h"
 
-namespace {
-
-// Most records are far shorter than the longest a format allows.
-size_t FirstRoom(uint32_t pageSize) { return std::min<size_t>(VersionChain::kRecordBufferSize, 2 * size_t{pageSize}); }
-
-}  // namespace
-
-VersionChain::VersionChain(const PageReader& reader, const ReadContext& context)
+VersionChain::VersionChain(const PageReader& reader, const ReadContext& context, size_t longestRecord)
     : reader_(reader),
       context_(context),
       assembler_(reader, context),
-      current_(std::make_unique_for_overwrite<uint8_t[]>(FirstRoom(reader.PageSize()))),
-      currentRoom_(FirstRoom(reader.PageSize())) {}
+      room_(std::min(kRecordBufferSize, longestRecord + kLongestPackedGroup)),
+      current_(std::make_unique_for_overwrite<uint8_t[]>(room_)),
+      currentRoom_(room_) {}
 
 void VersionChain::MakeWholeRoom() {
   if (currentRoom_ == kRecordBufferSize) return;
@@ -38,15 +31,9 @@ bool VersionChain::Decode(const RecordHeader& header, const ByteView& slot, bool
   version.bytes = {};
   if (version.deleted) return true;
   if (!againstNewer) {
-    size_t length = assembler_.Assemble(header, slot, current_.get(), currentRoom_);
-    // Only a decoding that ended within a group's length of the room's end
-    // can have ended for want of room; in the whole room it reads the same
-    // or goes on.
-    if (length + kLongestPackedGroup > currentRoom_ && currentRoom_ < kRecordBufferSize) {
-      MakeWholeRoom();
-      length = assembler_.Assemble(header, slot, current_.get(), currentRoom_);
-    }
-    version.bytes = ByteView(current_.get(), length);
+    // A decoding that stops for want of room has written more than a row's
+    // bytes, as it does in the whole room; it is passed over all the same.
+    version.bytes = ByteView(current_.get(), assembler_.Assemble(header, slot, current_.get(), room_));
     return true;
   }
   // The newer version was copied out of the room before it is remade.

@@ -34,7 +34,11 @@ class VersionChain {
   // Longer than any record a format can describe.
   static constexpr size_t kRecordBufferSize = 65535;
 
-  VersionChain(const PageReader& reader, const ReadContext& context);
+  // longestRecord: the longest record that can be read as a row of the
+  // relation. A version is decoded no further than a packed group past it:
+  // one that decodes that far is longer than any row, and its first
+  // longestRecord bytes are as stored.
+  VersionChain(const PageReader& reader, const ReadContext& context, size_t longestRecord);
 
   // Reads the versions of the record whose primary version slot holds,
   // newest first, and hands each to visit until it answers false. Without
@@ -55,8 +59,10 @@ class VersionChain {
   // The version being read and the newer one its differences apply to.
   // Left unset when made, and the two a delta needs made at the first delta:
   // a chain is made per table read, and only the bytes a version decodes
-  // into them are ever read. The version being read gets room for a couple
-  // of pages at first, and the whole room once a version may not fit.
+  // into them are ever read. The version being read gets the room a row
+  // can take at first, and the whole room at the first delta, whose result
+  // may be longer.
+  size_t room_;
   std::unique_ptr<uint8_t[]> current_;
   size_t currentRoom_;
   std::unique_ptr<uint8_t[]> newer_;

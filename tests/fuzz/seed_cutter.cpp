@@ -28,7 +28,9 @@
 #include "pages/page_layout.h"
 #include "platform/read_only_file.h"
 #include "records/data_page.h"
+#include "records/record_assembler.h"
 #include "records/record_header.h"
+#include "records/version_chain.h"
 #include "run/engine_lifetime.h"
 #include "stored_types.h"
 
@@ -198,6 +200,8 @@ void FileCutter::CutPages() {
 void FileCutter::CutRecords() {
   const uint32_t inventory = FirstInventoryPage();
   const uint64_t pages = std::min<uint64_t>(database_.Pages().PagesOnDisk(), kPagesLookedAt);
+  RecordAssembler assembler(database_.Pages(), database_.Context());
+  std::vector<uint8_t> decoded(VersionChain::kRecordBufferSize);
   size_t cut = 0;
   for (uint32_t number = 1; number < pages && cut < kRecordPages; ++number) {
     const Bytes page = Page(number);
@@ -224,6 +228,11 @@ void FileCutter::CutRecords() {
       Bytes version;
       PutU16(version, i);
       PutU16(version, static_cast<uint32_t>(std::min<uint64_t>(header->transaction + 1, UINT16_MAX)));
+      // The primary version's own length as its relation's longest row: the
+      // shortest room in which every row of the chain still reads whole.
+      PutU16(version, static_cast<uint32_t>(std::min<size_t>(
+                          assembler.Assemble(*header, SlotBytes(view, SlotAt(view, i)), decoded.data(), decoded.size()),
+                          UINT16_MAX)));
       seeds_.Write("version", version + Image(versions));
     }
   }

@@ -34,6 +34,7 @@ struct Version {
   uint64_t transaction;
   std::optional<std::string> name;
   bool olderAsDifferences = false;  // the next older version is stored against this one
+  size_t excess = 0;                // bytes stored past the record's format
 };
 
 // Stores a record's versions, given newest first, each naming the next older
@@ -42,6 +43,7 @@ fixture::Place AddRecord(Catalogue& catalogue, const std::vector<Version>& newes
   std::vector<Bytes> images;
   for (const Version& version : newestFirst) {
     images.push_back(version.name ? catalogue.UserRecord(kTable, {{"ID", 1}, {"NAME", *version.name}}) : Bytes{});
+    images.back().resize(images.back().size() + version.excess, 'e');
   }
   fixture::Place older{0, 0};
   for (size_t i = newestFirst.size(); i-- > 0;) {
@@ -230,9 +232,9 @@ TEST(VersionsTest, LongTransactionNumbersMoveTheData) {
   EXPECT_EQ(older->dataOffset, layout::kWholeHeaderSize);
 }
 
-// A version is decoded into room for two pages first and again into the
-// whole room when it may be longer: rows, older versions and versions stored
-// as differences of such a record read whole.
+// A version is decoded into the room its table's longest row needs: rows
+// longer than two pages, their older versions and versions stored as their
+// differences read whole.
 TEST(VersionsTest, RecordsLongerThanTwoPagesReadWhole) {
   const std::string longName(20000, 'x');
   const std::string otherName = std::string(15000, 'y') + "z";
@@ -245,6 +247,26 @@ TEST(VersionsTest, RecordsLongerThanTwoPagesReadWhole) {
   for (const ChainCase& c : cases) {
     SCOPED_TRACE(c.what);
     ExpectChainReads(c, VersionedCatalogue(kFirebird12, longColumns));
+  }
+}
+
+// Damage can make a version decode far longer than any row of its table:
+// it is decoded no further than that, which the log says, and passed over;
+// the versions stored as its differences lie within what was decoded and
+// read whole.
+TEST(VersionsTest, VersionsLongerThanAnyRowAreDecodedNoFurther) {
+  const ChainCase cases[] = {
+      {"row", {{10, "new", false, 5000}}, {}, {}, {}, {}},
+      {"older committed as differences", {{11, "new", true, 5000}, {10, "old"}}, {}, {}, {}, {"OLDER old"}},
+      {"under a dead version, as differences", {{20, "new", true, 5000}, {10, "old"}}, {{20, kDead}}, {"old"},
+       {0, 1, 0, 0, 0}, {}},
+  };
+  for (const ChainCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    LogCapture log(folder / "log.txt");
+    ExpectChainReads(c, VersionedCatalogue());
+    EXPECT_TRUE(log.Contains(" of T decodes to more than ")) << log.Text();
   }
 }
 
