@@ -27,6 +27,14 @@ void PageListBuilder::AppendPointerPage(const ByteView& pointerPage) {
   nextPosition_ += static_cast<uint32_t>(count);
 }
 
+std::vector<uint32_t> PageListBuilder::SortedPages() const {
+  std::vector<uint32_t> pages;
+  pages.reserve(pages_.size());
+  for (const Gathered& gathered : pages_) pages.push_back(gathered.page);
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
 void PageListBuilder::AppendPage(uint32_t page) { pages_.push_back({page, nextPosition_++}); }
 
 void PageListBuilder::AddPage(uint32_t page, uint32_t position) { pages_.push_back({page, position}); }
@@ -34,9 +42,13 @@ void PageListBuilder::AddPage(uint32_t page, uint32_t position) { pages_.push_ba
 std::vector<PageListEntry> PageListBuilder::Build(uint32_t pageSize) const {
   // Blob lookups search the list by record number; pages added by their own
   // sequence come after the pointer pages' entries.
+  // Pointer pages give their entries in order; only pages added by their
+  // own sequence need the sort.
   std::vector<Gathered> ordered = pages_;
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const Gathered& a, const Gathered& b) { return a.position < b.position; });
+  const auto byPosition = [](const Gathered& a, const Gathered& b) { return a.position < b.position; };
+  if (!std::is_sorted(ordered.begin(), ordered.end(), byPosition)) {
+    std::stable_sort(ordered.begin(), ordered.end(), byPosition);
+  }
   const uint32_t perPage = layout::RecordsPerPage(pageSize);
   std::vector<PageListEntry> list;
   list.reserve(ordered.size());

@@ -36,6 +36,9 @@ class PageListBuilder {
   // page size.
   std::vector<PageListEntry> Build(uint32_t pageSize) const;
 
+  // The page numbers gathered so far, in ascending order, to be searched.
+  std::vector<uint32_t> SortedPages() const;
+
   size_t Count() const { return pages_.size(); }
   uint32_t NextPosition() const { return nextPosition_; }
 

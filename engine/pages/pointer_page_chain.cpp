@@ -94,11 +94,7 @@ size_t PointerPageChain::FillLost(const DataPageEntry& scanned) {
   const uint32_t largestSequence = std::numeric_limits<uint32_t>::max() / perPage - 1;
   // Sorted once and searched: a pointer page may list thousands of pages,
   // and a hash set would allocate for each.
-  const std::vector<PageListEntry> pages = list_.Build(reader_.PageSize());
-  std::vector<uint32_t> listed;
-  listed.reserve(pages.size());
-  for (const PageListEntry& entry : pages) listed.push_back(entry.page);
-  std::sort(listed.begin(), listed.end());
+  const std::vector<uint32_t> listed = list_.SortedPages();
   const std::vector<Span> spans = LostSpans();
   size_t filled = 0;
   for (const DataPageRef& ref : scanned.pages) {
