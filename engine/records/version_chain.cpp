@@ -31,8 +31,8 @@ bool VersionChain::Decode(const RecordHeader& header, const ByteView& slot, bool
   version.bytes = {};
   if (version.deleted) return true;
   if (!againstNewer) {
-    // A decoding that stops for want of room has written more than a row's
-    // bytes, as it does in the whole room; it is passed over all the same.
+    // A decoding that stops for want of room has already written more bytes
+    // than any row has: the version is no row, however long it is whole.
     version.bytes = ByteView(current_.get(), assembler_.Assemble(header, slot, current_.get(), room_));
     return true;
   }
