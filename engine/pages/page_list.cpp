@@ -40,10 +40,9 @@ void PageListBuilder::AppendPage(uint32_t page) { pages_.push_back({page, nextPo
 void PageListBuilder::AddPage(uint32_t page, uint32_t position) { pages_.push_back({page, position}); }
 
 std::vector<PageListEntry> PageListBuilder::Build(uint32_t pageSize) const {
-  // Blob lookups search the list by record number; pages added by their own
-  // sequence come after the pointer pages' entries.
-  // Pointer pages give their entries in order; only pages added by their
-  // own sequence need the sort.
+  // Blob lookups search the list by record number. Pointer pages give their
+  // entries in order; pages added by their own sequence come after them and
+  // need the sort.
   std::vector<Gathered> ordered = pages_;
   const auto byPosition = [](const Gathered& a, const Gathered& b) { return a.position < b.position; };
   if (!std::is_sorted(ordered.begin(), ordered.end(), byPosition)) {
