@@ -74,6 +74,9 @@ std::optional<std::string> BlobReader::Read(const BlobId& id, size_t hint) {
 }
 
 std::optional<std::string> BlobReader::ReadWhole(const ByteView& header) {
+  // A slot cut short of the header would read its count and length as
+  // zeros: an empty blob that was never stored.
+  if (header.Size() < layout::kBlobDataOffset) return std::nullopt;
   const uint8_t flags = header.U8(layout::kRecordFlagsOffset);
   const uint32_t pageSize = reader_.PageSize();
   if (flags == layout::kBlobStream) {
@@ -106,8 +109,8 @@ std::vector<uint32_t> BlobReader::ListBlobPages(const ByteView& header) {
     return pages;
   }
   // Level 2: the vector lists pointer pages, each full but the last. A
-  // pointer page that cannot be read ends the list short: the pages after it
-  // are not the blob's next ones.
+  // pointer page that cannot be read, or is no blob page, ends the list
+  // short: the pages after it are not the blob's next ones.
   const uint32_t perPointerPage = layout::BlobPointersPerPage(reader_.PageSize());
   const ByteView page(blobPage_.data(), blobPage_.size());
   for (uint64_t sequence = 0; sequence < pageCount; ++sequence) {

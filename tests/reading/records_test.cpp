@@ -255,12 +255,22 @@ TEST_F(BlobTest, LevelZeroBlobs) {
   Bytes broken = fixture::SegmentedBlob({fixture::Text("abc")});
   broken[28] = 200;
   const uint32_t damaged = catalogue.AddSlotContents(kRelations, broken);
+  // A slot too short for the blob header's 28 bytes, whose count and length
+  // read as 0: no blob, not an empty one.
+  Bytes cutSegmented = fixture::SegmentedBlob({});
+  cutSegmented.resize(layout::kBlobDataOffset - 2);
+  Bytes cutStream = fixture::StreamBlob({});
+  cutStream.resize(layout::kBlobDataOffset - 2);
+  const uint32_t segmentedCut = catalogue.AddSlotContents(kRelations, cutSegmented);
+  const uint32_t streamCut = catalogue.AddSlotContents(kRelations, cutStream);
   auto database = Open(catalogue);
   EXPECT_EQ(ReadBlobText(*database, segmented), "abcde");
   EXPECT_EQ(ReadBlobText(*database, stream), "stream of bytes");
   // An empty blob is a value (the server writes one for ''), not an unreadable one.
   EXPECT_EQ(ReadBlobText(*database, empty), "");
   EXPECT_EQ(ReadBlobText(*database, damaged), "<none>");
+  EXPECT_EQ(ReadBlobText(*database, segmentedCut), "<none>");
+  EXPECT_EQ(ReadBlobText(*database, streamCut), "<none>");
   EXPECT_EQ(ReadBlobText(*database, 5000), "<none>");
 }
 
