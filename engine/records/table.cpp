@@ -78,15 +78,11 @@ bool CTable::FillsItsFormat() {
   if (const RecordFormat* format = FormatNumbered(record.format)) {
     if (format->length != 0 && record.bytes.Size() == format->length) return true;
     // A record longer than any row was decoded no further than that.
-    if (record.bytes.Size() > longestRow_) {
-      context_.log.ErrorFormat("record %u of %s decodes to more than %zu bytes, its format %u to %u; passed over",
-                               record.recordNumber, info_.name.c_str(), longestRow_,
-                               static_cast<unsigned>(record.format), format->length);
-    } else {
-      context_.log.ErrorFormat("record %u of %s decodes to %zu bytes, its format %u to %u; passed over",
-                               record.recordNumber, info_.name.c_str(), record.bytes.Size(),
-                               static_cast<unsigned>(record.format), format->length);
-    }
+    const bool cut = record.bytes.Size() > longestRow_;
+    context_.log.ErrorFormat("record %u of %s decodes to %s%zu bytes, its format %u to %u; passed over",
+                             record.recordNumber, info_.name.c_str(), cut ? "more than " : "",
+                             cut ? longestRow_ : record.bytes.Size(), static_cast<unsigned>(record.format),
+                             format->length);
     return false;
   }
   if (const RecordFormat* guessed = GuessLostFormat(record.format, record.bytes.Size())) {
