@@ -217,7 +217,8 @@ void FileCutter::CutRecords() {
     versions.insert(versions.end(), named.begin(), named.end());
     size_t slots = 0;
     for (uint32_t i = 0; i < SlotCount(view) && slots < kSlotsOfAPage; ++i) {
-      const auto header = ReadRecordHeader(SlotBytes(view, SlotAt(view, i)), database_.Context().ods);
+      const ByteView slot = SlotBytes(view, SlotAt(view, i));
+      const auto header = ReadRecordHeader(slot, database_.Context().ods);
       if (!header || !layout::IsPrimaryVersion(header->flags)) continue;
       if (!named.empty() && !header->HasBackVersion() && !header->IsIncomplete()) continue;
       ++slots;
@@ -229,10 +230,9 @@ void FileCutter::CutRecords() {
       PutU16(version, i);
       PutU16(version, static_cast<uint32_t>(std::min<uint64_t>(header->transaction + 1, UINT16_MAX)));
       // The primary version's own length as its relation's longest row: the
-      // shortest room in which every row of the chain still reads whole.
+      // cap then falls right at the end of a real record.
       PutU16(version, static_cast<uint32_t>(std::min<size_t>(
-                          assembler.Assemble(*header, SlotBytes(view, SlotAt(view, i)), decoded.data(), decoded.size()),
-                          UINT16_MAX)));
+                          assembler.Assemble(*header, slot, decoded.data(), decoded.size()), UINT16_MAX)));
       seeds_.Write("version", version + Image(versions));
     }
   }
