@@ -28,8 +28,8 @@ bool SetForcedWrites(const ServerInstall& server, const QProcessEnvironment& env
   if (database.isEmpty() || !QFileInfo(tool).isExecutable() || !QFileInfo(database).isFile()) return false;
   QProcess gfix;
   gfix.setProgram(tool);
-  gfix.setArguments({QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-write"),
-                     on ? QStringLiteral("sync") : QStringLiteral("async"), database});
+  // The user and password come from the environment, as isql's do.
+  gfix.setArguments({QStringLiteral("-write"), on ? QStringLiteral("sync") : QStringLiteral("async"), database});
   gfix.setProcessEnvironment(environment);
   gfix.setStandardInputFile(QProcess::nullDevice());
   gfix.setProcessChannelMode(QProcess::MergedChannels);

@@ -4,8 +4,6 @@
 
 namespace {
 
-// isql says this on starting without a database; the scripts connect themselves.
-const QString kNoDatabaseYet = QStringLiteral("Use CONNECT or CREATE DATABASE to specify a database");
 const QString kFailureStart = QStringLiteral("Statement failed");
 
 // The line that ends a failure block and tells where the statement is.
@@ -59,25 +57,11 @@ QList<Block> CutIntoBlocks(const QStringList& lines) {
   return blocks;
 }
 
-// On a fresh folder database.sql's CONNECT finds no database yet, and that
-// is the only failure it may have: any other reason a database cannot be
-// opened (rights, a damaged file) still counts.
-bool IsFreshDatabaseConnect(const Block& block) {
-  const QString text = block.lines.join(QLatin1Char('\n'));
-  return text.contains(QLatin1String("I/O error during \"open\" operation")) &&
-         text.contains(QLatin1String("No such file or directory"));
-}
-
 }  // namespace
 
-ScriptMessages ReadScriptMessages(const QStringList& lines, bool createsTheDatabase) {
-  QStringList complaints = lines;
-  if (!complaints.isEmpty() && complaints.first() == kNoDatabaseYet) complaints.removeFirst();
-  QList<Block> blocks = CutIntoBlocks(complaints);
-  if (createsTheDatabase && !blocks.isEmpty() && IsFreshDatabaseConnect(blocks.first())) blocks.removeFirst();
-
+ScriptMessages ReadScriptMessages(const QStringList& lines) {
   ScriptMessages messages;
-  for (const Block& block : blocks) {
+  for (const Block& block : CutIntoBlocks(lines)) {
     messages.lines << block.lines;
     messages.failures << block.failure;
   }

@@ -1,7 +1,6 @@
 // What the server's SQL tool said about one script: the lines a user needs
 // to read, and the statements that failed. isql writes only its complaints to
-// its error output, plus two messages that belong to every rebuild and are
-// left out here (the log keeps them).
+// its error output, so every line of it counts.
 #pragma once
 
 #include <QList>
@@ -22,7 +21,5 @@ struct ScriptMessages {
   QList<StatementFailure> failures;
 };
 
-// lines: the tool's error output cut into list lines. createsTheDatabase:
-// the script is database.sql, whose CONNECT to the database it is about to
-// create fails on a fresh folder.
-ScriptMessages ReadScriptMessages(const QStringList& lines, bool createsTheDatabase);
+// lines: the tool's error output cut into list lines.
+ScriptMessages ReadScriptMessages(const QStringList& lines);

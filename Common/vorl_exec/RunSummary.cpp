@@ -30,6 +30,8 @@ QStringList SummaryLines(const RunSummary& summary) {
     if (script.statements.size() > kStatementsNamedPerScript)
       lines << Text(WizardTexts::kSummaryMoreStatements).arg(script.statements.size() - kStatementsNamedPerScript);
   }
+  if (summary.scripts == 0) lines << Text(WizardTexts::kNoScriptsRun);
+  else if (!summary.databaseMade) lines << Text(WizardTexts::kNoDatabaseMade);
   lines << Text(summary.Succeeded() ? WizardTexts::kRebuildSucceeded : WizardTexts::kRebuildFailed);
   return lines;
 }

@@ -17,9 +17,13 @@ struct RunSummary {
   int scripts = 0;
   int scriptsNotRun = 0;
   QList<ScriptFailures> failures;
+  // database.sql made the new database in this run.
+  bool databaseMade = false;
 
   int FailedStatements() const;
-  bool Succeeded() const { return scriptsNotRun == 0 && failures.isEmpty(); }
+  // A run that ran no script or made no database did not rebuild anything,
+  // however quiet the tool was.
+  bool Succeeded() const { return scripts > 0 && scriptsNotRun == 0 && failures.isEmpty() && databaseMade; }
 };
 
 QStringList SummaryLines(const RunSummary& summary);

@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 #include "ForcedWrites.h"
@@ -23,6 +24,9 @@ int ScriptRunner::RunScripts() {
   const int count = static_cast<int>(run_.scripts.size());
   summary_ = {count, 0, {}};
   emit runStarted(count);
+  // Made by this run only where it was not there before it.
+  const QString target = NewDatabasePath(run_.scriptsFolder);
+  const bool targetThere = !target.isEmpty() && (QFileInfo::exists(target) || QFileInfo(target).isSymLink());
 
   log_.setFileName(run_.scriptsFolder + QString::fromLatin1(WizardTexts::kLogFileName));
   if (!log_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -49,6 +53,8 @@ int ScriptRunner::RunScripts() {
   }
   ForceWrites();
   log_.close();
+  const QFileInfo made(target);
+  summary_.databaseMade = !target.isEmpty() && !targetThere && made.isFile() && !made.isSymLink();
   emit runCompleted();
   return 0;
 }
@@ -60,10 +66,12 @@ RunSummary ScriptRunner::Summary() const {
 }
 
 ScriptRunner::ToolRun ScriptRunner::RunTool(const QString& script) {
-  // The name goes to the tool as one argument of its own: no shell ever sees it.
+  // The name goes to the tool as one argument of its own: no shell ever sees
+  // it. -q: the notice isql gives on starting without a database is no part
+  // of a script's work (every script connects or creates its own).
   QProcess tool;
   tool.setProgram(run_.server.ToolPath());
-  tool.setArguments({QStringLiteral("-i"), script});
+  tool.setArguments({QStringLiteral("-q"), QStringLiteral("-i"), script});
   tool.setWorkingDirectory(run_.scriptsFolder);
   tool.setProcessEnvironment(run_.environment);
   tool.setStandardInputFile(QProcess::nullDevice());
@@ -132,7 +140,7 @@ int ScriptRunner::RunLoad(int next) {
     const ToolRun run = RunTool(load.script);
     Log(run.errors);
     const bool failed = !run.started || run.crashed || run.errors.contains(kEngineLoadFailure) ||
-                        !ReadScriptMessages(SplitMessageLines(run.errors), false).failures.isEmpty();
+                        !ReadScriptMessages(SplitMessageLines(run.errors)).failures.isEmpty();
     if (!failed) {
       const QString loaded = QString::fromLatin1(WizardTexts::kBulkLoaded)
                                  .arg(QString::number(load.rows), load.script, load.replaced.first(),
@@ -154,8 +162,7 @@ int ScriptRunner::RunLoad(int next) {
 // only what is not part of every rebuild's normal work.
 void ScriptRunner::ReportToolOutput(const QString& script, const QByteArray& errors, bool crashed) {
   Log(errors);
-  ScriptMessages messages =
-      ReadScriptMessages(SplitMessageLines(errors), script == QLatin1String(WizardTexts::kDatabaseScriptName));
+  ScriptMessages messages = ReadScriptMessages(SplitMessageLines(errors));
   if (crashed) {
     const QString ended = QString::fromLatin1(WizardTexts::kToolEndedAbnormally).arg(script);
     Log(ended.toLocal8Bit() + '\n');

@@ -18,6 +18,10 @@ WizardArguments ParseWizardArguments(const QStringList& arguments) {
       parsed.help = true;
     } else if (argument == QLatin1String("--insert-scripts")) {
       parsed.insertScripts = true;
+    } else if (argument == QLatin1String("--replace-database")) {
+      parsed.replaceDatabase = true;
+    } else if (argument == QLatin1String("--password-stdin")) {
+      parsed.passwordStdin = true;
     } else if (argument == option) {
       if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
         parsed.error = QStringLiteral("--firebird needs a folder");

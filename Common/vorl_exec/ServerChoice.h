@@ -17,13 +17,17 @@ struct WizardArguments {
   QString firebird;
   // --insert-scripts: no rows files, every row through its INSERT script.
   bool insertScripts = false;
+  // --replace-database: a file with the new database's name may be replaced.
+  bool replaceDatabase = false;
+  // --password-stdin: the password for isql is the first line of standard input.
+  bool passwordStdin = false;
   bool help = false;
   // What was wrong with the options; nothing else is set then.
   QString error;
 };
 
-// Options come first: --firebird DIR (or --firebird=DIR), --help (-h), and
-// "--" to end them.
+// Options come first: --firebird DIR (or --firebird=DIR), --insert-scripts,
+// --replace-database, --password-stdin, --help (-h), and "--" to end them.
 WizardArguments ParseWizardArguments(const QStringList& arguments);
 
 struct ServerChoice {

@@ -74,10 +74,19 @@ inline constexpr char kBulkLoadsUnused[] =
     "The rows files cannot be used without a private server root; the INSERT scripts load every row";
 inline constexpr char kForcedWritesNotRestored[] =
     "Forced writes could not be turned on again for %1: run gfix -write sync on it";
+inline constexpr char kNoScriptsRun[] = "runme.bat names no script: no database was made";
+inline constexpr char kNoDatabaseMade[] = "No database was made: database.sql created none in the folder";
+inline constexpr char kDatabaseExists[] =
+    "%1 is already there: vorl_exec never replaces a database it did not create.\n"
+    "Move it away, or run again with --replace-database to replace it.";
+inline constexpr char kAskReplaceDatabase[] =
+    "%1 is already there. Replace it with the rebuilt database? What it holds is lost.";
+inline constexpr char kCannotReplaceDatabase[] = "Cannot remove %1 to replace it";
+inline constexpr char kDatabaseReplaced[] = "Replacing %1, as --replace-database asks";
 inline constexpr char kEngineNotLoaded[] = "The server could not load its engine, so %1 was not run";
 inline constexpr char kUsage[] =
-    "usage: vorl_exec [--firebird DIR] [--insert-scripts] [RECOVERED_FOLDER/]\n"
-    "       vorl_exec --batch [--firebird DIR] [--insert-scripts] RECOVERED_FOLDER/\n"
+    "usage: vorl_exec [OPTIONS] [RECOVERED_FOLDER/]\n"
+    "       vorl_exec --batch [OPTIONS] RECOVERED_FOLDER/\n"
     "\n"
     "Rebuilds a database from a folder that kestrune recovered: runs the scripts of its\n"
     "runme.bat with a Firebird server's isql, with the function library vorl_udf\n"
@@ -93,6 +102,16 @@ inline constexpr char kUsage[] =
     "  --insert-scripts\n"
     "                  load every row with the INSERT scripts, also where the folder\n"
     "                  has rows files the server could load faster\n"
+    "  --replace-database\n"
+    "                  replace a file that already has the new database's name\n"
+    "                  (without it the run stops there)\n"
+    "  --password-stdin\n"
+    "                  read the password for isql from the first line of standard\n"
+    "                  input (not echoed on a terminal) instead of ISC_PASSWORD\n"
+    "\n"
+    "isql runs as ISC_USER (default SYSDBA) with ISC_PASSWORD, taken from the\n"
+    "environment: no password ever goes on a command line or into a file.\n"
+    "\n"
     "  --help          this text\n";
 
 }  // namespace WizardTexts

@@ -2,15 +2,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 #include <QTextStream>
 
+#include "ExistingDatabase.h"
+#include "IsqlCredentials.h"
 #include "RunSummary.h"
 #include "ScriptList.h"
 #include "ScriptRunner.h"
+#include "SecretInput.h"
 #include "ServerDirectory.h"
 #include "ServerPlatform.h"
 #include "WizardTexts.h"
@@ -22,6 +26,18 @@ QString Text(const char* text) { return QString::fromLatin1(text); }
 
 QString RunScriptIn(const QString& folder) { return folder + Text(WizardTexts::kRunScriptName); }
 
+// The dialog's answer to a file that has the new database's name: true when
+// it is gone and the run may make the database.
+bool ReplaceInDialog(const QString& existing, bool replaceAsked) {
+  if (!replaceAsked && QMessageBox::question(nullptr, Text("vorl_exec"),
+                                             Text(WizardTexts::kAskReplaceDatabase).arg(existing),
+                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return false;
+  if (QFile::remove(existing)) return true;
+  QMessageBox::critical(nullptr, Text("vorl_exec"), Text(WizardTexts::kCannotReplaceDatabase).arg(existing));
+  return false;
+}
+
 }  // namespace
 
 Cvorl_execApp::Cvorl_execApp(const QStringList& arguments, const QString& programFolder)
@@ -32,6 +48,7 @@ int Cvorl_execApp::InitInstance() {
     QMessageBox::critical(nullptr, Text("vorl_exec"), arguments_.error + QLatin1Char('\n') + Text(WizardTexts::kUsage));
     return 2;
   }
+  if (arguments_.passwordStdin) password_ = ReadSecretLine();
   if (!commandLine_.isEmpty()) {
     // The folder comes with its trailing separator; the run script is
     // looked for right after it, exactly as typed.
@@ -60,12 +77,14 @@ int Cvorl_execApp::InitInstance() {
     QMessageBox::critical(nullptr, Text("vorl_exec"), refusal);
     return 1;
   }
+  const QString existing = ExistingDatabase(scriptsFolder_);
+  if (!existing.isEmpty() && !ReplaceInDialog(existing, arguments_.replaceDatabase)) return 1;
 
   if (!udf_.Install(server_, programFolder_, RowsFolder(scriptsFolder_)))
     QMessageBox::information(nullptr, Text("vorl_exec"), Text(WizardTexts::kCannotCopyUdf));
   scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
 
-  Cvorl_execDlg dialog({scriptsFolder_, server_, scripts_, udf_.ChildEnvironment(), ChooseLoads()}, stopFlag_);
+  Cvorl_execDlg dialog({scriptsFolder_, server_, scripts_, ToolEnvironment(), ChooseLoads()}, stopFlag_);
   dialog.exec();
   return 0;
 }
@@ -89,6 +108,10 @@ QList<BulkLoad> Cvorl_execApp::ChooseLoads() const {
   return LoadBulkLoadList(scriptsFolder_, scripts_);
 }
 
+QProcessEnvironment Cvorl_execApp::ToolEnvironment() const {
+  return WithCredentials(udf_.ChildEnvironment(), password_);
+}
+
 QString Cvorl_execApp::ChooseServerDirectory() {
   const QString folder = QFileDialog::getExistingDirectory(nullptr, ServerPlatform::ChooseServerTitle(), QDir::rootPath());
   if (folder.isEmpty()) return {};
@@ -110,6 +133,7 @@ int Cvorl_execApp::RunBatch() {
     err << Text(WizardTexts::kUsage);
     return 1;
   }
+  if (arguments_.passwordStdin) password_ = ReadSecretLine();
   scriptsFolder_ = commandLine_;
   if (!QFileInfo(RunScriptIn(scriptsFolder_)).isFile()) {
     err << Text(WizardTexts::kInvalidInputDirectory).arg(scriptsFolder_) << '\n';
@@ -133,6 +157,17 @@ int Cvorl_execApp::RunBatch() {
     err << refusal << '\n';
     return 1;
   }
+  if (const QString existing = ExistingDatabase(scriptsFolder_); !existing.isEmpty()) {
+    if (!arguments_.replaceDatabase) {
+      err << Text(WizardTexts::kDatabaseExists).arg(existing) << '\n';
+      return 1;
+    }
+    if (!QFile::remove(existing)) {
+      err << Text(WizardTexts::kCannotReplaceDatabase).arg(existing) << '\n';
+      return 1;
+    }
+    out << Text(WizardTexts::kDatabaseReplaced).arg(existing) << '\n';
+  }
   if (!udf_.Install(server_, programFolder_, RowsFolder(scriptsFolder_)))
     out << Text(WizardTexts::kCannotCopyUdf) << '\n';
   scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
@@ -152,7 +187,7 @@ int Cvorl_execApp::RunBatch() {
   }
   out.flush();
 
-  ScriptRunner runner({scriptsFolder_, server_, scripts_, udf_.ChildEnvironment(), loads}, stopFlag_);
+  ScriptRunner runner({scriptsFolder_, server_, scripts_, ToolEnvironment(), loads}, stopFlag_);
   QObject printer;
   bool logFailed = false;
   QObject::connect(&runner, &ScriptRunner::messagesAdded, &printer, [&out](const QStringList& lines) {

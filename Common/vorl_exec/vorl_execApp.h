@@ -3,6 +3,7 @@
 // reported on the terminal.
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,9 @@ class Cvorl_execApp {
   // The loads the run uses in place of scripts.
   QList<BulkLoad> ChooseLoads() const;
   static QString ChooseServerDirectory();
+  // The environment the server's tools run in: the function library's, with
+  // the user and password.
+  QProcessEnvironment ToolEnvironment() const;
 
   WizardArguments arguments_;
   // The folder: the whole argument text after the options, as it may hold spaces.
@@ -39,5 +43,7 @@ class Cvorl_execApp {
   ServerInstall server_;
   QStringList scripts_;
   UdfInstallation udf_;
+  // From --password-stdin; empty: the environment's ISC_PASSWORD, if any.
+  QString password_;
   std::atomic<int> stopFlag_{0};
 };

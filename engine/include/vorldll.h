@@ -40,6 +40,8 @@ enum {
   VORL_CANCELLED = -1000
 };
 
+/* password is ignored: the scripts carry no password (the rebuild gives it
+   to isql through ISC_PASSWORD). It stays for the callers that pass one. */
 VORLDLL_API int32_t FileRecover(const char* inputPath, const char* outputFolder,
                                 const char* password, StatusCallback status,
                                 ProgressCallback progress, void* context,

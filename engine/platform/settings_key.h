@@ -14,8 +14,6 @@ class SettingsKey {
  public:
   // The current user's key; nothing when it does not exist or cannot be read.
   static std::optional<SettingsKey> OpenUserKey();
-  // The factory settings shipped beside the engine library.
-  static std::optional<SettingsKey> OpenFactoryDefaults();
   // Parses NAME=value lines; blank lines and lines starting with # are skipped.
   static SettingsKey FromText(const std::string& text);
   static SettingsKey FromValues(std::map<std::string, std::string> values);

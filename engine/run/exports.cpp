@@ -24,14 +24,16 @@ LoadedEngine loadedEngine;
 
 extern "C" {
 
+// The password is no longer used: the scripts carry none, and the rebuild
+// hands it to isql through the environment. Callers still pass it.
 VORLDLL_API int32_t FileRecover(const char* inputPath, const char* outputFolder,
-                                const char* password, StatusCallback status,
+                                const char* /*password*/, StatusCallback status,
                                 ProgressCallback progress, void* context,
                                 const char* logFilePath) {
   // Each stage catches its own failures; this is the last line before the
   // host's process, which must never see an exception.
   try {
-    return RunFileRecover(inputPath, outputFolder, password, status, progress, context, logFilePath);
+    return RunFileRecover(inputPath, outputFolder, status, progress, context, logFilePath);
   } catch (const std::exception& failure) {
     Log().ErrorFormat("Internal failure: %s", failure.what());
   } catch (...) {

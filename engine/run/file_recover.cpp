@@ -67,9 +67,8 @@ std::string SizeText(int64_t size) {
   return std::to_string(rounded) + " bytes";
 }
 
-void ResetRunState(const char* password) {
+void ResetRunState() {
   RunState& run = TheRunState();
-  run.RunPassword = ChooseRunPassword(password);
   if (run.CancelFlag == nullptr) run.CancelFlag = &engineCancelByte;
   run.RecoveredFolder.clear();
   run.OdsVersion = {};
@@ -132,8 +131,6 @@ ScriptOptions OptionsOf(const RunState& run, const char* inputPath) {
   options.recoveredFolder = run.RecoveredFolder;
   options.blobFolder = run.BlobFolder;
   options.tableCommand = run.TableCommand;
-  options.password = run.RunPassword;
-  options.defaultPassword = ChooseRunPassword(nullptr);
   options.inputPath = inputPath;
   options.otherVersions = run.OldVersions;
   return options;
@@ -176,14 +173,13 @@ int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool 
 
 void UseCancelFlag(volatile const unsigned char* flag) { TheRunState().CancelFlag = flag; }
 
-int32_t RunFileRecover(const char* inputPath, const char* outputFolder, const char* password,
-                       StatusCallback status, ProgressCallback progress, void* context,
+int32_t RunFileRecover(const char* inputPath, const char* outputFolder, StatusCallback status, ProgressCallback progress, void* context,
                        const char* logFilePath) {
   ClearResults();
   ProgressReporter& reporter = TheProgressReporter();
   reporter.SetCallback(progress);
   reporter.SetContext(context);
-  ResetRunState(password);
+  ResetRunState();
   ApplyUserSettings();
 
   StatusLines lines(status, context);

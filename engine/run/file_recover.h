@@ -5,9 +5,8 @@
 
 #include "vorldll.h"
 
-int32_t RunFileRecover(const char* inputPath, const char* outputFolder, const char* password,
-                       StatusCallback status, ProgressCallback progress, void* context,
-                       const char* logFilePath);
+int32_t RunFileRecover(const char* inputPath, const char* outputFolder, StatusCallback status,
+                       ProgressCallback progress, void* context, const char* logFilePath);
 
 // Where the host's cancel byte lies; the engine only reads it.
 void UseCancelFlag(volatile const unsigned char* flag);

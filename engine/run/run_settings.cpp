@@ -11,7 +11,6 @@ constexpr size_t kBlobPathBuffer = 260;
 constexpr size_t kCreateCommandBuffer = 100;
 // The buffer of the on/off settings.
 constexpr size_t kLowLevelBuffer = 256;
-constexpr size_t kPasswordBuffer = 256;
 
 }  // namespace
 
@@ -36,13 +35,4 @@ void ApplyUserSettings() {
   auto oldVersions = key->ReadString("OLD_VERSIONS", kLowLevelBuffer);
   run.OldVersions = oldVersions && *oldVersions == "1";
   if (run.OldVersions) Log().Info("The record versions that are no rows are written too");
-}
-
-std::string ChooseRunPassword(const char* password) {
-  if (password != nullptr && *password != '\0') return password;
-  for (auto key : {platform::SettingsKey::OpenUserKey(), platform::SettingsKey::OpenFactoryDefaults()}) {
-    if (!key) continue;
-    if (auto value = key->ReadString("ADMIN_PASSWORD", kPasswordBuffer)) return *value;
-  }
-  return {};
 }

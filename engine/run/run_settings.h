@@ -7,7 +7,3 @@
 // logging what it finds; every setting keeps its default when the key is absent.
 void ApplyUserSettings();
 
-// The password for the generated connect lines: the caller's, or the default
-// administrator password setting when the caller gives none.
-std::string ChooseRunPassword(const char* password);
-

@@ -11,7 +11,6 @@
 struct RunState {
   // The host's cancel byte, or the engine's own. Only ever read.
   volatile const unsigned char* CancelFlag = nullptr;
-  std::string RunPassword;
   std::optional<std::string> BlobFolder;
   bool LowLevelRecovery = false;
   bool OldVersions = false;

@@ -71,17 +71,17 @@ std::string DefaultSqlSecurity(const Catalogue& catalogue) {
   return security.empty() ? std::string() : "ALTER DATABASE SET DEFAULT" + security + ";\n";
 }
 
-// database.sql connects with the default administrator password, the one a
-// fresh server has, whatever the host passed for the other scripts.
-// Its first line names the version of the file it came from: a server
-// older than that version refuses the folder before it runs a script.
-void WriteDatabaseScript(ScriptSet& scripts, const std::string& target, const std::string& password,
-                         const Catalogue& catalogue, const OdsVersion& ods) {
+// database.sql creates the database and nothing else: it never connects to
+// or drops one already there (the rebuild refuses a folder that holds one).
+// isql takes the user and password from ISC_USER and ISC_PASSWORD, so no
+// script carries either. Its first line names the version of the file it
+// came from: a server older than that version refuses the folder before it
+// runs a script.
+void WriteDatabaseScript(ScriptSet& scripts, const std::string& target, const Catalogue& catalogue,
+                         const OdsVersion& ods) {
   ScriptFile script = scripts.Begin("database.sql");
   script.Write("/* Recovered from ODS " + std::to_string(ods.major) + "." + std::to_string(ods.minor) + " */\n");
-  script.Write("CONNECT " + StringLiteral(target) + " USER 'SYSDBA' PASSWORD " + StringLiteral(password) +
-               ";\nDROP DATABASE;\nCREATE DATABASE " + StringLiteral(target) + " USER 'SYSDBA' PASSWORD " +
-               StringLiteral(password) + DefaultCharacterSet(catalogue) + ";\n");
+  script.Write("CREATE DATABASE " + StringLiteral(target) + DefaultCharacterSet(catalogue) + ";\n");
   script.Write(DefaultSqlSecurity(catalogue));
   script.Write("COMMIT;\n");
 }
@@ -124,9 +124,8 @@ int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options
   for (char& c : target)
     if (c == '\'' || c == '"') c = '_';
   const Catalogue& catalogue = database.catalogue();
-  WriteDatabaseScript(scripts, target, options.defaultPassword, catalogue, database.Context().ods);
-  scripts.SetConnectLine("CONNECT " + StringLiteral(target) + " USER 'SYSDBA' PASSWORD " +
-                         StringLiteral(options.password) + ";\n");
+  WriteDatabaseScript(scripts, target, catalogue, database.Context().ods);
+  scripts.SetConnectLine("CONNECT " + StringLiteral(target) + ";\n");
   const LoaderFunctions loaders =
       ChooseLoaderFunctions(FunctionNames(catalogue), MetadataNameLength(database.Context().ods));
   scripts.Begin("LoadFunctions.sql").Write(LoaderFunctionDeclarations(loaders) + "COMMIT;\n");

@@ -9,8 +9,6 @@ struct ScriptOptions {
   std::string recoveredFolder;            // every script is created here
   std::optional<std::string> blobFolder;  // none: no blob data files are written
   std::string tableCommand = "CREATE";    // the verb of each table definition
-  std::string password;                   // of the connect lines
-  std::string defaultPassword;            // of database.sql, which a fresh server answers to
   std::string inputPath;                  // names the rebuilt database
   bool otherVersions = false;             // also the versions that are no rows, per table
 };

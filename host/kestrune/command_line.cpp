@@ -9,8 +9,6 @@ const char* const kUsageText =
     "they must run (vorl_exec runs them). The database file is only ever read.\n"
     "\n"
     "Options (each holds for this run only and wins over the settings file):\n"
-    "  -p, --password TEXT       administrator password written into the scripts'\n"
-    "                            connect lines (default: ADMIN_PASSWORD setting)\n"
     "  -l, --log FILE            write the diagnostic log to FILE\n"
     "                            (default: OUTPUT_FOLDER/kestrune.log)\n"
     "  -L, --low-level           find table pages by scanning the whole file, for\n"
@@ -26,6 +24,8 @@ const char* const kUsageText =
     "  -h, --help                show this text\n"
     "\n"
     "Ctrl-C stops the run cleanly; the scripts written so far stay.\n"
+    "The scripts carry no user name or password: vorl_exec gives isql those of\n"
+    "ISC_USER and ISC_PASSWORD (or reads the password with --password-stdin).\n"
     "\n"
     "Settings file: $XDG_CONFIG_HOME/Brindlewood/Kestrune.conf (by default\n"
     "~/.config/Brindlewood/Kestrune.conf), one NAME=value per line:\n"
@@ -33,7 +33,6 @@ const char* const kUsageText =
     "  CREATE_COMMAND=VERB    table verb (at most 99 characters)\n"
     "  LL_RECOVERY=1          low-level recovery on (exactly 1; anything else: off)\n"
     "  OLD_VERSIONS=1         the record versions that are no rows too (as --versions)\n"
-    "  ADMIN_PASSWORD=TEXT    default administrator password\n"
     "  LogLevel=WORD          all, debug, info (default), error or assert\n"
     "\n"
     "Exit status: 0 recovered; 3 the file holds no readable database; 4 the file\n"
@@ -42,14 +41,19 @@ const char* const kUsageText =
 
 namespace {
 
+// A password on a command line is readable by every user of the machine
+// (ps, /proc), and the scripts no longer need one.
+const char* const kPasswordRefused =
+    "the password is not taken on the command line and the scripts carry none; give it to the rebuild: "
+    "ISC_PASSWORD=... vorl_exec, or vorl_exec --password-stdin";
+
 bool TakesValue(const std::string& option) {
-  return option == "-p" || option == "--password" || option == "-l" || option == "--log" ||
-         option == "-b" || option == "--blob-folder" || option == "-t" || option == "--table-command";
+  return option == "-l" || option == "--log" || option == "-b" || option == "--blob-folder" || option == "-t" ||
+         option == "--table-command";
 }
 
 void Assign(CommandLine& line, const std::string& option, const std::string& value) {
-  if (option == "-p" || option == "--password") line.password = value;
-  else if (option == "-l" || option == "--log") line.logFile = value;
+  if (option == "-l" || option == "--log") line.logFile = value;
   else if (option == "-b" || option == "--blob-folder") line.blobFolder = value;
   else line.tableCommand = value;
 }
@@ -83,6 +87,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       line.lowLevel = true;
     } else if (argument == "-V" || argument == "--versions") {
       line.versions = true;
+    } else if (argument == "-p" || argument == "--password") {
+      error = kPasswordRefused;
+      return std::nullopt;
     } else if (TakesValue(argument)) {
       if (!hasInlineValue) {
         if (i + 1 >= arguments.size()) {

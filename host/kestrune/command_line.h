@@ -8,7 +8,6 @@
 struct CommandLine {
   std::string database;
   std::string outputFolder;
-  std::optional<std::string> password;
   std::optional<std::string> logFile;
   std::optional<std::string> blobFolder;
   std::optional<std::string> tableCommand;

@@ -138,8 +138,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
 
   TerminalDisplay display(stdout);
-  const char* password = line->password ? line->password->c_str() : nullptr;
-  int32_t result = FileRecover(line->database.c_str(), line->outputFolder.c_str(), password, OnStatus,
+  int32_t result = FileRecover(line->database.c_str(), line->outputFolder.c_str(), nullptr, OnStatus,
                                OnProgress, &display, logFile.c_str());
   display.Finish();
 

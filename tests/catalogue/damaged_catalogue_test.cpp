@@ -42,7 +42,7 @@ bool Holds(std::string_view decoded, std::string_view text) { return decoded.fin
 // The recovered folder a whole run writes for file into output.
 std::filesystem::path Recover(const std::filesystem::path& file, const std::filesystem::path& output) {
   std::filesystem::create_directories(output);
-  EXPECT_EQ(RunFileRecover(file.c_str(), output.c_str(), "pw", nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(RunFileRecover(file.c_str(), output.c_str(), nullptr, nullptr, nullptr, nullptr), 0);
   for (const auto& entry : std::filesystem::directory_iterator(output))
     if (entry.is_directory()) return entry.path();
   return {};

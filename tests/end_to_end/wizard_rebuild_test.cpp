@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "child_process.h"
@@ -15,6 +16,14 @@ using namespace kestrune::test;
 
 namespace {
 
+// Given to both programs the ways a user gives it; found nowhere they write.
+const std::string kPassword = "distinct-pw-4417";
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class WizardRebuild : public ::testing::Test {
  protected:
   // Recovers the database with kestrune and rebuilds it with vorl_exec in
@@ -23,8 +32,11 @@ class WizardRebuild : public ::testing::Test {
     fs::path output = root.WorkFolder() / "recovered";
     ProcessRequest kestrune;
     kestrune.argv = {KESTRUNE_PROGRAM, database.string(), output.string()};
+    fs::create_directories(root.WorkFolder() / "config" / "Brindlewood");
+    std::ofstream(root.WorkFolder() / "config" / "Brindlewood" / "Kestrune.conf") << "ADMIN_PASSWORD=" << kPassword << "\n";
     kestrune.environment = {{"XDG_CONFIG_HOME", (root.WorkFolder() / "config").string()},
-                            {"QUELLMARKTMP", root.WorkFolder().string()}};
+                            {"QUELLMARKTMP", root.WorkFolder().string()},
+                            {"ISC_PASSWORD", kPassword}};
     kestrune.timeLimit = std::chrono::minutes(5);
     ProcessResult recovery = RunProcess(kestrune);
     EXPECT_TRUE(recovery.Succeeded()) << recovery.out << recovery.err;
@@ -35,10 +47,17 @@ class WizardRebuild : public ::testing::Test {
 
     ProcessRequest wizard;
     wizard.argv = {VORL_EXEC_PROGRAM, "--batch", folder.string() + "/"};
+    wizard.environment = {{"ISC_PASSWORD", kPassword}};
     wizard.timeLimit = std::chrono::minutes(5);
     ProcessResult rebuild = RunProcess(wizard);
     EXPECT_TRUE(rebuild.Succeeded()) << rebuild.out << rebuild.err;
     rebuildOutput = rebuild.out + rebuild.err;
+    // A clean rebuild's log holds no failure, not even one of normal work.
+    EXPECT_EQ(Read(folder / "vorl_exec.log").find("Statement failed"), std::string::npos) << rebuildOutput;
+    for (const auto& entry : fs::recursive_directory_iterator(output)) {
+      if (!entry.is_regular_file()) continue;
+      EXPECT_EQ(Read(entry.path()).find(kPassword), std::string::npos) << entry.path();
+    }
     return folder / ("Recovered_" + database.filename().string());
   }
 

@@ -85,12 +85,4 @@ TEST_F(RunSettingsTest, MissingSettingsFileKeepsEveryDefault) {
   EXPECT_FALSE(TheRunState().BlobFolder.has_value());
 }
 
-TEST_F(RunSettingsTest, PasswordComesFromTheCallerThenTheSettingsThenTheFactoryDefaults) {
-  EXPECT_EQ(ChooseRunPassword("given"), "given");
-  // The factory value ships beside the binary.
-  EXPECT_EQ(ChooseRunPassword(nullptr), "bluegrove");
-  Settings("ADMIN_PASSWORD=site secret\n");
-  EXPECT_EQ(ChooseRunPassword(""), "site secret");
-}
-
 }  // namespace

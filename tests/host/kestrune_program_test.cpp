@@ -131,3 +131,37 @@ TEST_F(KestruneProgram, OneRunOptionsReachTheEngineWithoutTouchingTheUserSetting
 }
 
 }  // namespace
+
+// The scripts carry no password, whatever the settings and the environment
+// hold, and kestrune takes none on its command line, where every user of the
+// machine could read it.
+TEST_F(KestruneProgram, NoPasswordReachesTheRecoveredFolderOrTheCommandLine) {
+  fs::create_directories(folder / "config" / "Brindlewood");
+  std::ofstream(folder / "config" / "Brindlewood" / "Kestrune.conf") << "ADMIN_PASSWORD=settings-secret-3301\n";
+  setenv("ISC_PASSWORD", "env-secret-3302", 1);
+  std::string input = CorpusCopy("fb30_test_ods12_1.fdb");
+  ProgramRun run = Run("'" + input + "' '" + (folder / "out").string() + "'");
+  unsetenv("ISC_PASSWORD");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder / "out")) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    const std::string text = Read(entry.path());
+    EXPECT_EQ(text.find("secret-330"), std::string::npos) << entry.path();
+    EXPECT_EQ(text.find("PASSWORD '"), std::string::npos) << entry.path();
+    if (entry.path().filename() == "database.sql") {
+      EXPECT_EQ(text, "/* Recovered from ODS 12.0 */\nCREATE DATABASE 'Recovered_fb30_test_ods12_1.fdb' "
+                      "DEFAULT CHARACTER SET NONE;\nCOMMIT;\n");
+    }
+  }
+  EXPECT_GT(files, 10u);
+
+  for (const char* option : {"-p secret-3303", "--password=secret-3303"}) {
+    ProgramRun refused = Run(std::string(option) + " '" + input + "' '" + (folder / "refused").string() + "'");
+    EXPECT_EQ(refused.exitCode, 2) << option;
+    EXPECT_NE(refused.err.find("ISC_PASSWORD=... vorl_exec, or vorl_exec --password-stdin"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(folder / "refused" / "kestrune.log")) << option;
+  }
+}

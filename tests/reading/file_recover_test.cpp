@@ -22,7 +22,7 @@ TEST(FileRecoverTest, OpensAndClosesTheCatalogueOfASampleFile) {
   const auto log = folder / "run.log";
   LogCapture capture(log);
   const int32_t result = RunFileRecover(portable_test::PathText(CorpusDir() / "fb30_test_ods12_1.fdb").c_str(),
-                                        folder.Text().c_str(), "", IgnoreStatus, IgnoreProgress, nullptr,
+                                        folder.Text().c_str(), IgnoreStatus, IgnoreProgress, nullptr,
                                         portable_test::PathText(log).c_str());
   EXPECT_EQ(result, VORL_OK);
   const std::string text = capture.Text();

@@ -55,7 +55,7 @@ void IgnoreProgress(const char*, int32_t, void*) {}
 fs::path Recover(const fs::path& database, const fs::path& parent) {
   const fs::path output = parent / "out";
   fs::create_directories(output);
-  const int32_t result = RunFileRecover(database.c_str(), output.c_str(), "", IgnoreStatus, IgnoreProgress, nullptr,
+  const int32_t result = RunFileRecover(database.c_str(), output.c_str(), IgnoreStatus, IgnoreProgress, nullptr,
                                         (parent / "run.log").c_str());
   EXPECT_EQ(result, 0);
   for (const auto& entry : fs::directory_iterator(output)) {
@@ -270,7 +270,7 @@ TEST(SchemaRebuildTest, FunctionsNamedLikeTheLoadersKeepTheirDeclarations) {
                             "COMMIT;\n");
   ASSERT_TRUE(made.Succeeded()) << made.err;
   const Rebuilt rebuilt = RecoverAndRebuild(root, original, work.path());
-  EXPECT_EQ(rebuilt.rebuild.UnexpectedErrorOutput(), "");
+  EXPECT_EQ(rebuilt.rebuild.ErrorOutput(), "");
 
   const std::string expected = schema_test::ListSchema(root, original, "_1");
   for (const char* entry : {"MODULE                          their_lib\nENTRY                           their_datafile\n",

@@ -99,12 +99,10 @@ TEST(Firebird4Root, RebuildsIntoFirebird4AndComparesWithFirebird3) {
 
   const fs::path folder = firebird4.WorkFolder() / "recovered";
   fs::create_directories(folder);
-  const std::string connect = "CONNECT 'Recovered_T.FDB' USER 'SYSDBA' PASSWORD 'masterkey';\n";
+  const std::string connect = "CONNECT 'Recovered_T.FDB';\n";
   Write(folder / "runme.bat",
         "@goto exit\n:exit\n%1isql.exe -i database.sql\n%1isql.exe -i LoadFunctions.sql\n%1isql.exe -i T.sql\n");
-  Write(folder / "database.sql", "/* Recovered from ODS 13.0 */\n" + connect +
-                                     "DROP DATABASE;\nCREATE DATABASE 'Recovered_T.FDB' USER 'SYSDBA' PASSWORD "
-                                     "'masterkey';\nCOMMIT;\n");
+  Write(folder / "database.sql", "/* Recovered from ODS 13.0 */\nCREATE DATABASE 'Recovered_T.FDB';\nCOMMIT;\n");
   Write(folder / "LoadFunctions.sql", connect + LoaderFunctionDeclarations(LoaderFunctions{}) + "COMMIT;\n");
   Write(folder / "T.sql", connect + kTable +
                               "INSERT INTO T VALUES (1, 'one', HEX2BLOB('00FF10'), 12345.6789, 0.1, "
@@ -112,7 +110,7 @@ TEST(Firebird4Root, RebuildsIntoFirebird4AndComparesWithFirebird3) {
                               kRows + "COMMIT;\n");
   const RebuildResult rebuild = RebuildFromFolder(folder, firebird4);
   ASSERT_TRUE(rebuild.Completed()) << rebuild.ErrorOutput();
-  EXPECT_EQ(rebuild.UnexpectedErrorOutput(), "");
+  EXPECT_EQ(rebuild.ErrorOutput(), "");
   const fs::path rebuilt = folder / "Recovered_T.FDB";
   EXPECT_NE(Query(firebird4, rebuilt, "SELECT MON$ODS_MAJOR AS ODS FROM MON$DATABASE;\n").out.find("13"),
             std::string::npos);

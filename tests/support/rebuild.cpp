@@ -9,27 +9,6 @@ namespace kestrune::test {
 namespace {
 
 constexpr std::string_view kRunLinePrefix = "%1isql.exe -i ";
-constexpr std::string_view kFailureStart = "Statement failed, SQLSTATE = ";
-
-// isql reports each failed statement as a block that starts with its
-// SQLSTATE line; anything before the first block is kept as it is.
-std::vector<std::string> SplitFailureBlocks(const std::string& errors) {
-  std::vector<std::string> blocks;
-  std::size_t start = 0;
-  while (start < errors.size()) {
-    std::size_t next = errors.find(kFailureStart, start + 1);
-    if (next == std::string::npos) next = errors.size();
-    blocks.push_back(errors.substr(start, next - start));
-    start = next;
-  }
-  return blocks;
-}
-
-bool IsMissingTargetOnConnect(const std::string& block) {
-  return block.find("I/O error during \"open\" operation") != std::string::npos &&
-         block.find("No such file or directory") != std::string::npos &&
-         block.find("After line 0 ") != std::string::npos;
-}
 
 }  // namespace
 
@@ -58,18 +37,6 @@ std::string RebuildResult::ErrorOutput() const {
     if (run.result.err.empty() && !run.result.timedOut) continue;
     text += "== " + run.script + " ==\n" + run.result.err;
     if (run.result.timedOut) text += "(killed at the time limit)\n";
-  }
-  return text;
-}
-
-std::string RebuildResult::UnexpectedErrorOutput() const {
-  std::string text = setupError.empty() ? "" : setupError + "\n";
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    std::string kept;
-    for (const auto& block : SplitFailureBlocks(runs[i].result.err))
-      if (i != 0 || !IsMissingTargetOnConnect(block)) kept += block;
-    if (runs[i].result.timedOut) kept += "(killed at the time limit)\n";
-    if (!kept.empty()) text += "== " + runs[i].script + " ==\n" + kept;
   }
   return text;
 }

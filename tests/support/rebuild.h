@@ -27,9 +27,6 @@ struct RebuildResult {
   bool Completed() const;
   // Standard error of every script, each under a "== <script> ==" line.
   std::string ErrorOutput() const;
-  // The same without the one failure every fresh rebuild has: the first
-  // script's CONNECT to the target database that does not exist yet.
-  std::string UnexpectedErrorOutput() const;
 };
 
 // Runs the scripts of runme.bat one by one through isql -i in the recovered

@@ -68,7 +68,7 @@ Recovery RecoverAndRebuild(const FirebirdRoot& root, const fs::path& database, c
   Recovery recovery;
   fs::create_directories(work);
   const fs::path log = work / "run.log";
-  recovery.result = RunFileRecover(database.c_str(), work.c_str(), "masterkey", IgnoreStatus, IgnoreProgress,
+  recovery.result = RunFileRecover(database.c_str(), work.c_str(), IgnoreStatus, IgnoreProgress,
                                    nullptr, log.c_str());
   recovery.folder = TheRunState().RecoveredFolder;
   recovery.rebuilt = recovery.folder / std::regex_replace("Recovered_" + database.filename().string(),
@@ -232,7 +232,7 @@ TEST_F(TableRebuild, EveryColumnTypeWithNullsComesBackValueForValue) {
   const std::vector<std::string> tableScripts(first, first + 3);
   EXPECT_EQ(tableScripts, (std::vector<std::string>{"EVERY_TYPE.sql", "EVERY_TYPE_0002.sql", "EVERY_TYPE_0003.sql"}));
   const std::string third = ReadWhole(recovery.folder / "EVERY_TYPE_0003.sql");
-  EXPECT_EQ(third.rfind("CONNECT 'Recovered_every_type.fdb' USER 'SYSDBA' PASSWORD 'masterkey';\n", 0), 0u);
+  EXPECT_EQ(third.rfind("CONNECT 'Recovered_every_type.fdb';\n", 0), 0u);
   size_t inserts = 0;
   for (size_t at = third.find("INSERT INTO"); at != std::string::npos; at = third.find("INSERT INTO", at + 1)) ++inserts;
   EXPECT_EQ(inserts, 346u);

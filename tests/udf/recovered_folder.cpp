@@ -9,7 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kPassword = "masterkey";
 
 const char* const kUsageBlock =
     "@goto exit\n"
@@ -65,15 +64,14 @@ void RecoveredFolder::AddScript(const std::string& name, const std::string& stat
 }
 
 std::string RecoveredFolder::ConnectLine() const {
-  return "CONNECT '" + targetName_ + "' USER 'SYSDBA' PASSWORD '" + kPassword + "';\n";
+  return "CONNECT '" + targetName_ + "';\n";
 }
 
 void RecoveredFolder::Write() const {
   std::string runScript = kUsageBlock;
   runScript += "%1isql.exe -i database.sql\n";
   WriteFile(folder_ / "database.sql",
-            ConnectLine() + "DROP DATABASE;\nCREATE DATABASE '" + targetName_ +
-                "' USER 'SYSDBA' PASSWORD '" + kPassword + "';\nCOMMIT;\n" +
+            "CREATE DATABASE '" + targetName_ + "';\nCOMMIT;\n" +
                 LoaderFunctionDeclarations(LoaderFunctions{}));
   for (const auto& [name, statements] : scripts_) {
     WriteFile(folder_ / name, ConnectLine() + statements);

@@ -111,9 +111,8 @@ TEST(RebuildFromFolder, RunsScriptsInOrderAndKeepsGoingAfterAFailure) {
   FirebirdRoot root;
   const fs::path folder = root.WorkFolder() / "recovered";
   fs::create_directories(folder);
-  const std::string connect = "CONNECT 'Recovered_R.FDB' USER 'SYSDBA' PASSWORD 'masterkey';\n";
-  std::ofstream(folder / "database.sql")
-      << connect << "DROP DATABASE;\nCREATE DATABASE 'Recovered_R.FDB' USER 'SYSDBA' PASSWORD 'masterkey';\nCOMMIT;\n";
+  const std::string connect = "CONNECT 'Recovered_R.FDB';\n";
+  std::ofstream(folder / "database.sql") << "CREATE DATABASE 'Recovered_R.FDB';\nCOMMIT;\n";
   std::ofstream(folder / "A.sql") << connect << "CREATE TABLE A (X INTEGER);\nCOMMIT;\nINSERT INTO NOPE VALUES (1);\n";
   std::ofstream(folder / "B.sql") << connect << "INSERT INTO A VALUES (7);\nCOMMIT;\n";
   std::ofstream(folder / "runme.bat")
@@ -123,7 +122,7 @@ TEST(RebuildFromFolder, RunsScriptsInOrderAndKeepsGoingAfterAFailure) {
   ASSERT_TRUE(rebuild.Completed());
   ASSERT_EQ(rebuild.runs.size(), 3u);
   EXPECT_NE(rebuild.runs[0].result.err, "");  // the target did not exist yet
-  const std::string unexpected = rebuild.UnexpectedErrorOutput();
+  const std::string unexpected = rebuild.ErrorOutput();
   EXPECT_EQ(unexpected.find("database.sql"), std::string::npos) << unexpected;
   EXPECT_NE(unexpected.find("== A.sql ==\n"), std::string::npos) << unexpected;
   EXPECT_NE(unexpected.find("NOPE"), std::string::npos) << unexpected;

@@ -65,7 +65,7 @@ class DeclaredFunctions : public ::testing::Test {
     folder_->Write();
     const RebuildResult rebuild = RebuildFromFolder(folder_->Folder(), root_);
     ASSERT_TRUE(rebuild.Completed()) << rebuild.ErrorOutput();
-    ASSERT_EQ(rebuild.UnexpectedErrorOutput(), "");
+    ASSERT_EQ(rebuild.ErrorOutput(), "");
   }
 
   std::vector<ListRecord> Select(const std::string& sql) {
@@ -300,7 +300,7 @@ TEST_F(DeclaredFunctions, ArraysLoadElementForElementAndABadLoadFailsAlone) {
   folder_->Write();
   const RebuildResult rebuild = RebuildFromFolder(folder_->Folder(), root_);
   ASSERT_TRUE(rebuild.Completed());
-  const std::string errors = rebuild.UnexpectedErrorOutput();
+  const std::string errors = rebuild.ErrorOutput();
   for (const char* expected : {"VORL_PUT_ARRAY: the saved array for ARR.M is 84 bytes long",
                                "VORL_PUT_ARRAY: column ARR.ID is not an array",
                                "VORL_PUT_ARRAY: there is no column NOPE.M",
@@ -335,7 +335,7 @@ TEST(FunctionLibraryInstall, WithoutTheUdrModuleRowsStayAndArrayLoadsFailVisibly
   folder.Write();
   const RebuildResult rebuild = RebuildFromFolder(folder.Folder(), root);
   EXPECT_TRUE(rebuild.Completed());
-  const std::string errors = rebuild.UnexpectedErrorOutput();
+  const std::string errors = rebuild.ErrorOutput();
   EXPECT_NE(errors.find("UDR module not loaded"), std::string::npos) << errors;
   EXPECT_NE(errors.find("VORL_PUT_ARRAY"), std::string::npos) << errors;
   IsqlOptions options;
@@ -356,7 +356,7 @@ TEST(FunctionLibraryInstall, ServerFindsTheLibraryUnderEachUsableName) {
     RecoveredFolder folder(root.WorkFolder() / "recovered");
     folder.Write();
     const RebuildResult rebuild = RebuildFromFolder(folder.Folder(), root);
-    ASSERT_EQ(rebuild.UnexpectedErrorOutput(), "") << name;
+    ASSERT_EQ(rebuild.ErrorOutput(), "") << name;
     const FetchedBlobs fetched =
         FetchBlobs(root, folder.Database(), "SELECT HEX2BLOB('4f4b') FROM RDB$DATABASE");
     EXPECT_EQ(fetched.error, "") << name;
@@ -376,7 +376,7 @@ TEST(FunctionLibraryInstall, WithoutTheLibraryTheLoadFailsVisibly) {
   folder.Write();
   const RebuildResult rebuild = RebuildFromFolder(folder.Folder(), root);
   EXPECT_TRUE(rebuild.Completed());
-  EXPECT_NE(rebuild.UnexpectedErrorOutput().find("module name or entrypoint could not be found"),
+  EXPECT_NE(rebuild.ErrorOutput().find("module name or entrypoint could not be found"),
             std::string::npos)
       << rebuild.ErrorOutput();
 }

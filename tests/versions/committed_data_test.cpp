@@ -38,7 +38,7 @@ TEST_P(CommittedData, RebuildsTheRowsFirebirdReadsFromACopy) {
   const Recovery recovery = RecoverAndRebuild(root, made.file, root.WorkFolder() / "recovered");
   ASSERT_TRUE(recovery.run.Succeeded()) << recovery.run.out << recovery.run.err;
   ASSERT_FALSE(recovery.folder.empty()) << recovery.run.out;
-  EXPECT_EQ(recovery.rebuild.UnexpectedErrorOutput(), "");
+  EXPECT_EQ(recovery.rebuild.ErrorOutput(), "");
   ASSERT_FALSE(recovery.rebuilt.empty()) << recovery.rebuild.ErrorOutput();
 
   const CompareResult compared = CompareDatabases(oracle, recovery.rebuilt, root);

@@ -127,7 +127,7 @@ TEST(VersionsTable, HoldsExactlyTheDeletedRowsThatWereNotCollected) {
         RecoverAndRebuild(root, made.file, root.WorkFolder() / turnedOn.how, turnedOn.settings);
     ASSERT_TRUE(recovery.run.Succeeded()) << recovery.run.out << recovery.run.err;
     ASSERT_FALSE(recovery.rebuilt.empty()) << recovery.run.out << recovery.rebuild.ErrorOutput();
-    EXPECT_EQ(recovery.rebuild.UnexpectedErrorOutput(), "");
+    EXPECT_EQ(recovery.rebuild.ErrorOutput(), "");
     ExpectVersionsScriptAfterData(recovery.folder);
 
     const auto versions = Query(root, recovery.rebuilt, kSelectVersions);
@@ -195,7 +195,7 @@ TEST(VersionsTable, HoldsTheVersionsADeadTransactionLeft) {
                                               {.options = {"--versions"}});
   ASSERT_TRUE(recovery.run.Succeeded()) << recovery.run.out << recovery.run.err;
   ASSERT_FALSE(recovery.rebuilt.empty()) << recovery.run.out << recovery.rebuild.ErrorOutput();
-  EXPECT_EQ(recovery.rebuild.UnexpectedErrorOutput(), "");
+  EXPECT_EQ(recovery.rebuild.ErrorOutput(), "");
 
   const auto versions = Query(root, recovery.rebuilt, kSelectVersions);
   EXPECT_EQ(NotTheDeadTransactions(versions, deadTransaction, recordOfId), "")

@@ -1,5 +1,6 @@
 // The program itself in its terminal mode: start-up checks, the stand-in
 // tool, and a real database built by Firebird's isql-fb.
+#include <QCryptographicHash>
 #include <QProcess>
 
 #include "TestFolder.h"
@@ -24,10 +25,13 @@ QProcessEnvironment Environment(const QString& firebirdRoot) {
 }
 
 Outcome RunBatch(const QString& folder, const QProcessEnvironment& environment,
-                 const QString& program = VORL_EXEC_PATH, const QStringList& options = {}) {
+                 const QString& program = VORL_EXEC_PATH, const QStringList& options = {},
+                 const QByteArray& input = {}) {
   QProcess wizard;
   wizard.setProcessEnvironment(environment);
   wizard.start(program, QStringList{"--batch"} + options + QStringList{folder});
+  wizard.write(input);
+  wizard.closeWriteChannel();
   EXPECT_TRUE(wizard.waitForFinished(60000));
   return {wizard.exitCode(), QString::fromLocal8Bit(wizard.readAllStandardOutput()),
           QString::fromLocal8Bit(wizard.readAllStandardError())};
@@ -61,11 +65,10 @@ class ShippedWizard {
 };
 
 const QByteArray kDatabaseScript =
-    "CONNECT 'Recovered_T.GDB' USER 'SYSDBA' PASSWORD 'masterkey';\nDROP DATABASE;\n"
-    "CREATE DATABASE 'Recovered_T.GDB' USER 'SYSDBA' PASSWORD 'masterkey';\nCOMMIT;\n"
+    "CREATE DATABASE 'Recovered_T.GDB';\nCOMMIT;\n"
     "DECLARE EXTERNAL FUNCTION TWICE INTEGER RETURNS INTEGER BY VALUE "
     "ENTRY_POINT 'vorl_test_twice' MODULE_NAME 'vorl_udf.dll';\nCOMMIT;\n";
-const QByteArray kConnect = "CONNECT 'Recovered_T.GDB' USER 'SYSDBA' PASSWORD 'masterkey';\n";
+const QByteArray kConnect = "CONNECT 'Recovered_T.GDB';\n";
 // How the engine marks a folder recovered from a Firebird 4 database.
 const QByteArray kOds13Note = "/* Recovered from ODS 13.0 */\n";
 
@@ -138,7 +141,8 @@ TEST(Batch, RunsEveryScriptAndReportsOnTheTerminal) {
         "Server tool: " + server.Bin() + "isql\n", QString("database.sql\t21 bytes\nT1.sql\tNot found\n"),
         QString("\nStatement failed\n   no database\nCommon progress (1/2)\nCommon progress (2/2)\n------\n"),
         "Log-file was saved as " + folder.Path() + "vorl_exec.log\n"
-        "Scripts run: 2 of 2, statements failed: 1\ndatabase.sql: 1 failed\n   Statement failed\nRebuild FAILED: "})
+        "Scripts run: 2 of 2, statements failed: 1\ndatabase.sql: 1 failed\n   Statement failed\n"
+        "No database was made: database.sql created none in the folder\nRebuild FAILED: "})
     EXPECT_TRUE(outcome.out.contains(expected)) << expected.toStdString() << "\n--- in ---\n"
                                                 << outcome.out.toStdString();
   EXPECT_EQ(folder.Log(), "Statement failed\r\n\tno database\r\n");
@@ -368,18 +372,15 @@ TEST(Batch, SummaryCountsTheFailuresAndNothingElse) {
   struct Case {
     const char* name;
     QByteArray table;
-    bool existingDatabase;
     int exitCode;
     QStringList shown;
   };
   const QByteArray createTable = kConnect + "CREATE TABLE T1 (ID INTEGER);\nCOMMIT;\n";
   const Case cases[] = {
-      {"a clean fresh folder", createTable + "INSERT INTO T1 (ID) VALUES (1);\nCOMMIT;\n", false, 0,
-       {"Scripts run: 2 of 2, statements failed: 0\nRebuild succeeded\n"}},
-      {"a clean folder rebuilt over its database", createTable, true, 0,
+      {"a clean folder", createTable + "INSERT INTO T1 (ID) VALUES (1);\nCOMMIT;\n", 0,
        {"Scripts run: 2 of 2, statements failed: 0\nRebuild succeeded\n"}},
       {"a statement on a missing table",
-       createTable + "INSERT INTO T1 (ID) VALUES (1);\nINSERT INTO T9 (ID)\n  VALUES (2);\nCOMMIT;\n", false, 1,
+       createTable + "INSERT INTO T1 (ID) VALUES (1);\nINSERT INTO T9 (ID)\n  VALUES (2);\nCOMMIT;\n", 1,
        {"\nStatement failed, SQLSTATE = 42S02\n", "-Table unknown\n-T9\n",
         "Scripts run: 2 of 2, statements failed: 1\nT1.sql: 1 failed\n"
         "   At line 5 in file T1.sql: INSERT INTO T9 (ID)\nRebuild FAILED: "}},
@@ -389,9 +390,6 @@ TEST(Batch, SummaryCountsTheFailuresAndNothingElse) {
     folder.Write("runme.bat", RunScript({"database.sql", "T1.sql"}));
     folder.Write("database.sql", kDatabaseScript);
     folder.Write("T1.sql", c.table);
-    if (c.existingDatabase) {
-      ASSERT_EQ(RunBatch(folder.Path(), Environment("")).exitCode, 0) << c.name;
-    }
     const Outcome outcome = RunBatch(folder.Path(), Environment(""));
 
     EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name << "\n" << outcome.out.toStdString();
@@ -401,11 +399,9 @@ TEST(Batch, SummaryCountsTheFailuresAndNothingElse) {
     for (const char* normalWork : {"Use CONNECT", "I/O error", "database.sql: "})
       EXPECT_FALSE(outcome.out.contains(normalWork)) << c.name << ": " << normalWork << "\n" << outcome.out.toStdString();
     EXPECT_EQ(outcome.out.contains("Statement failed"), c.exitCode != 0) << c.name;
-    // The log keeps what isql said, normal work included.
-    EXPECT_EQ(folder.Log().count("Use CONNECT or CREATE DATABASE to specify a database\n"), 2) << c.name;
-    EXPECT_EQ(folder.Log().contains("I/O error during \"open\" operation for file \"Recovered_T.GDB\""),
-              !c.existingDatabase)
-        << c.name << "\n" << folder.Log().toStdString();
+    // Normal work says nothing: the log of a clean rebuild is empty.
+    EXPECT_EQ(folder.Log().contains("Statement failed"), c.exitCode != 0) << c.name << "\n" << folder.Log().toStdString();
+    EXPECT_FALSE(folder.Log().contains("Use CONNECT")) << c.name << "\n" << folder.Log().toStdString();
   }
 }
 
@@ -438,4 +434,135 @@ TEST(Batch, ArrayThatFailsToLoadFailsTheRun) {
       << outcome.out.toStdString();
   EXPECT_TRUE(Query(folder.File("Recovered_T.GDB"), "SELECT 'rows=' || COUNT(*) FROM ARR;").contains("rows=1"));
 #endif
+}
+
+namespace {
+
+// A database of someone else's, made by Firebird's isql at path.
+void MakeForeignDatabase(const QString& path) {
+  QProcess isql;
+  isql.setProcessEnvironment(Environment(""));
+  isql.start(ISQL_FB, {"-q", "-u", "SYSDBA"});
+  isql.write("CREATE DATABASE '" + path.toLocal8Bit() + "';\nCREATE TABLE PAYROLL (SALARY INTEGER);\n"
+             "INSERT INTO PAYROLL VALUES (90000);\nCOMMIT;\n");
+  isql.closeWriteChannel();
+  ASSERT_TRUE(isql.waitForFinished(30000));
+  ASSERT_TRUE(QFileInfo(path).isFile()) << isql.readAllStandardError().toStdString();
+}
+
+QByteArray Sha(const QString& path) { return QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha256); }
+
+}  // namespace
+
+// A file that has the new database's name may be anyone's database: the run
+// stops before any script and leaves it as it was, unless the user asks for
+// it to be replaced.
+TEST(Batch, ExistingDatabaseIsNeverReplacedUnlessAsked) {
+  enum class Planted { kDatabase, kLinkToADatabase, kDanglingLink };
+  for (const Planted planted : {Planted::kDatabase, Planted::kLinkToADatabase, Planted::kDanglingLink}) {
+    TestFolder folder;
+    TestFolder elsewhere;
+    folder.Write("runme.bat", RunScript({"database.sql", "T1.sql"}));
+    folder.Write("database.sql", kDatabaseScript);
+    folder.Write("T1.sql", kConnect + "CREATE TABLE T1 (ID INTEGER);\nCOMMIT;\n");
+    const QString target = folder.File("Recovered_T.GDB");
+    const QString foreign = planted == Planted::kDatabase ? target : elsewhere.File("foreign.fdb");
+    if (planted != Planted::kDanglingLink) MakeForeignDatabase(foreign);
+    if (planted != Planted::kDatabase) {
+      ASSERT_TRUE(QFile::link(foreign, target));
+    }
+    const QByteArray before = Sha(foreign);
+
+    const Outcome outcome = RunBatch(folder.Path(), Environment(""));
+    const int kind = static_cast<int>(planted);
+    EXPECT_EQ(outcome.exitCode, 1) << kind << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.err.contains(target + " is already there: vorl_exec never replaces a database it did not "
+                                              "create.\nMove it away, or run again with --replace-database"))
+        << kind << outcome.err.toStdString();
+    EXPECT_FALSE(outcome.out.contains("Common progress")) << kind;
+    EXPECT_FALSE(QFileInfo::exists(folder.File("vorl_exec.log"))) << kind;
+    EXPECT_EQ(Sha(foreign), before) << kind;
+    EXPECT_EQ(QFileInfo(target).isSymLink(), planted != Planted::kDatabase) << kind;
+    EXPECT_EQ(QFileInfo::exists(foreign), planted != Planted::kDanglingLink) << kind;
+  }
+
+  TestFolder folder;
+  folder.Write("runme.bat", RunScript({"database.sql", "T1.sql"}));
+  folder.Write("database.sql", kDatabaseScript);
+  folder.Write("T1.sql", kConnect + "CREATE TABLE T1 (ID INTEGER);\nCOMMIT;\n");
+  MakeForeignDatabase(folder.File("Recovered_T.GDB"));
+  const Outcome replaced = RunBatch(folder.Path(), Environment(""), VORL_EXEC_PATH, {"--replace-database"});
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.out.toStdString() << replaced.err.toStdString();
+  EXPECT_TRUE(replaced.out.contains("Replacing " + folder.File("Recovered_T.GDB") + ", as --replace-database asks"))
+      << replaced.out.toStdString();
+  const QString tables = Query(folder.File("Recovered_T.GDB"),
+                               "SELECT 'table=' || TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0;");
+  EXPECT_TRUE(tables.contains("table=T1")) << tables.toStdString();
+  EXPECT_FALSE(tables.contains("PAYROLL")) << tables.toStdString();
+}
+
+// A quiet tool is no proof of a rebuild: a run that ran no script, or whose
+// scripts made no database, fails.
+TEST(Batch, NoScriptOrNoDatabaseFailsTheRun) {
+  StandInServer server;
+  struct Case {
+    const char* name;
+    QStringList scripts;
+    QString firebirdRoot;  // empty: the real isql-fb
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"an empty runme.bat", {}, "", "runme.bat names no script: no database was made\n"},
+      {"a tool that does nothing", {"database.sql", "T1.sql"}, server.Root(),
+       "No database was made: database.sql created none in the folder\n"},
+  };
+  for (const Case& c : cases) {
+    TestFolder folder;
+    folder.Write("runme.bat", RunScript(c.scripts));
+    folder.Write("database.sql", kDatabaseScript);
+    folder.Write("T1.sql", kConnect + "CREATE TABLE T1 (ID INTEGER);\nCOMMIT;\n");
+    const Outcome outcome = RunBatch(folder.Path(), Environment(c.firebirdRoot));
+    EXPECT_EQ(outcome.exitCode, 1) << c.name << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.out.contains(QString(c.reason) + "Rebuild FAILED: ")) << c.name << outcome.out.toStdString();
+    EXPECT_FALSE(outcome.out.contains("Rebuild succeeded")) << c.name;
+    EXPECT_FALSE(outcome.out.contains("Database was saved as")) << c.name;
+  }
+}
+
+// The tool gets the user and password in its environment, from the wizard's
+// own or from standard input, and never on its command line or in a file.
+TEST(Batch, UserAndPasswordReachTheToolThroughItsEnvironmentOnly) {
+  StandInServer server;
+  struct Case {
+    const char* name;
+    QStringList environment;  // NAME=value
+    QStringList options;
+    QByteArray input;
+    QString credentials;  // as the tool saw them
+  };
+  const Case cases[] = {
+      {"nothing given", {}, {}, {}, "SYSDBA <none>"},
+      {"the environment's", {"ISC_USER=CLERK", "ISC_PASSWORD=env-secret-5521"}, {}, {}, "CLERK env-secret-5521"},
+      {"standard input's wins", {"ISC_PASSWORD=env-secret-5521"}, {"--password-stdin"}, "stdin-secret-7781\n",
+       "SYSDBA stdin-secret-7781"},
+  };
+  for (const Case& c : cases) {
+    TestFolder folder;
+    folder.Write("runme.bat", RunScript({"database.sql", "T1.sql"}));
+    folder.Write("database.sql", kDatabaseScript);
+    folder.Write("T1.sql.err", "Statement failed\n-a complaint\nAfter line 1 in file T1.sql\n");
+    QProcessEnvironment environment = Environment(server.Root());
+    environment.remove("ISC_USER");
+    environment.remove("ISC_PASSWORD");
+    for (const QString& variable : c.environment) environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    const Outcome outcome = RunBatch(folder.Path(), environment, VORL_EXEC_PATH, c.options, c.input);
+
+    EXPECT_EQ(QString::fromLocal8Bit(ReadAll(folder.File("credentials.txt"))).split('\n', Qt::SkipEmptyParts),
+              QStringList({c.credentials, c.credentials}))
+        << c.name;
+    EXPECT_EQ(QString::fromLocal8Bit(ReadAll(folder.File("arguments.txt"))),
+              "-i database.sql\n-i T1.sql\n") << c.name;
+    for (const QByteArray& written : {outcome.out.toLocal8Bit(), outcome.err.toLocal8Bit(), folder.Log()})
+      EXPECT_FALSE(written.contains("secret")) << c.name << written.toStdString();
+  }
 }

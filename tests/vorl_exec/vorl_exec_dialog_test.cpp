@@ -84,23 +84,22 @@ TEST_F(DialogTest, NextRunsScriptsAndListsTheServerMessages) {
   folder_.Write("a.sql.err", firstOutput);
   folder_.Write("b.sql", "CONNECT 'x';\n");
   folder_.Write("c.sql", "CONNECT 'x';\n");
-  folder_.Write("c.sql.err", "Use CONNECT or CREATE DATABASE to specify a database\n");
   folder_.Write("Recovered_T.GDB", "database");
   auto dialog = Open({"a.sql", "b.sql", "c.sql"});
 
   ASSERT_TRUE(RunToEnd(*dialog));
   EXPECT_EQ(dialog->CurrentPage(), 1);
   EXPECT_EQ(folder_.Calls(), QStringList({"a.sql", "b.sql", "c.sql"}));
-  // isql's notice that it starts without a database is normal work: the log has it, the list does not.
   EXPECT_EQ(Messages(*dialog), QStringList({"", "Statement failed, SQLSTATE = 42S02", "-Table unknown   -T9", "------",
                                             "Database was saved as " + folder_.Path() + "Recovered_T.GDB",
                                             "Log-file was saved as " + folder_.Path() + "vorl_exec.log",
                                             "Scripts run: 3 of 3, statements failed: 1", "a.sql: 1 failed",
                                             "   Statement failed, SQLSTATE = 42S02",
+                                            "No database was made: database.sql created none in the folder",
                                             "Rebuild FAILED: the new database is incomplete; the messages above "
                                             "and vorl_exec.log say why"}));
   // The log keeps the tool's bytes as they came: tab, line ends and the unfinished last piece.
-  EXPECT_EQ(folder_.Log(), firstOutput + "Use CONNECT or CREATE DATABASE to specify a database\n");
+  EXPECT_EQ(folder_.Log(), firstOutput);
 
   EXPECT_TRUE(Find<QPushButton>(*dialog, "finishButton")->isVisible());
   EXPECT_TRUE(Find<QPushButton>(*dialog, "finishButton")->isEnabled());
@@ -146,12 +145,16 @@ TEST_F(DialogTest, CancelDuringScriptThreeStopsBeforeScriptFour) {
   EXPECT_EQ(folder_.Log(), "output of s01.sql\noutput of s02.sql\noutput of s03.sql\n");
 }
 
-TEST_F(DialogTest, RunScriptWithoutScriptsEndsAtOnce) {
+// A run script without scripts rebuilds nothing: the run ends at once, as failed.
+TEST_F(DialogTest, RunScriptWithoutScriptsEndsAtOnceAsFailed) {
   auto dialog = Open({});
   EXPECT_EQ(Find<QTableWidget>(*dialog, "scriptList")->rowCount(), 0);
   ASSERT_TRUE(RunToEnd(*dialog));
   EXPECT_EQ(Messages(*dialog), QStringList({"------", "Log-file was saved as " + folder_.Path() + "vorl_exec.log",
-                                            "Scripts run: 0 of 0, statements failed: 0", "Rebuild succeeded"}));
+                                            "Scripts run: 0 of 0, statements failed: 0",
+                                            "runme.bat names no script: no database was made",
+                                            "Rebuild FAILED: the new database is incomplete; the messages above "
+                                            "and vorl_exec.log say why"}));
   EXPECT_TRUE(QFileInfo::exists(folder_.File("vorl_exec.log")));
   EXPECT_TRUE(folder_.Log().isEmpty());
   EXPECT_TRUE(Find<QLabel>(*dialog, "generatedText")->isVisible());

@@ -55,17 +55,15 @@ TEST(MessageLines, CutsTheToolsErrorOutputIntoListLines) {
   for (const Case& c : cases) EXPECT_EQ(SplitMessageLines(c.captured), c.lines) << c.name;
 }
 
-// Error output as Firebird 3 and 4's isql write it.
-TEST(IsqlMessages, NormalWorkIsLeftOutAndEveryComplaintCounts) {
+// Error output as Firebird 3 and 4's isql write it. Run with -q, isql writes
+// nothing there for a script that works, so every line is a complaint: also
+// the connect of database.sql, which a rebuild no longer makes.
+TEST(IsqlMessages, EveryComplaintCounts) {
   const QString notice = "Use CONNECT or CREATE DATABASE to specify a database";
-  const QStringList freshConnect = {"Statement failed, SQLSTATE = 08001",
-                                    "I/O error during \"open\" operation for file \"Recovered_T.GDB\"",
-                                    "-Error while trying to open file", "-No such file or directory",
-                                    "After line 0 in file database.sql"};
-  const QStringList deniedConnect = {"Statement failed, SQLSTATE = 08001",
-                                     "I/O error during \"open\" operation for file \"Recovered_T.GDB\"",
-                                     "-Error while trying to open file", "-Permission denied",
-                                     "After line 0 in file database.sql"};
+  const QStringList missingConnect = {"Statement failed, SQLSTATE = 08001",
+                                      "I/O error during \"open\" operation for file \"Recovered_T.GDB\"",
+                                      "-Error while trying to open file", "-No such file or directory",
+                                      "After line 0 in file database.sql"};
   const QStringList missingTable = {"Statement failed, SQLSTATE = 42S02", "Dynamic SQL Error", "-SQL error code = -204",
                                     "-Table unknown", "-T9", "-At line 1, column 13", "At line 5 in file T1.sql"};
   const QStringList badValue = {"Statement failed, SQLSTATE = 22018", "conversion error from string \"x\"",
@@ -76,32 +74,26 @@ TEST(IsqlMessages, NormalWorkIsLeftOutAndEveryComplaintCounts) {
   struct Case {
     const char* name;
     QStringList lines;
-    bool createsTheDatabase;
     QStringList listed;
     QStringList failures;
   };
   const Case cases[] = {
-      {"the notice alone", {notice}, false, {}, {}},
-      {"the fresh database's connect", QStringList{notice} + freshConnect, true, {}, {}},
-      {"the same failure outside database.sql", freshConnect, false, freshConnect,
-       {"After line 0 in file database.sql"}},
-      {"a database that exists but cannot be opened", QStringList{notice} + deniedConnect, true, deniedConnect,
-       {"After line 0 in file database.sql"}},
-      {"a failure after the fresh connect", freshConnect + missingTable, true, missingTable,
-       {"At line 5 in file T1.sql"}},
-      {"two failed statements", QStringList{notice} + missingTable + badValue, false, missingTable + badValue,
+      {"nothing said", {}, {}, {}},
+      {"a connect that finds no database", missingConnect, missingConnect, {"After line 0 in file database.sql"}},
+      {"two failed statements", missingTable + badValue, missingTable + badValue,
        {"At line 5 in file T1.sql", "After line 6 in file T1.sql"}},
-      {"a failed array load", QStringList{notice} + arrayLoad, false, arrayLoad, {"After line 9 in file AR.sql"}},
+      {"a failed array load", arrayLoad, arrayLoad, {"After line 9 in file AR.sql"}},
       {"complaints of isql's own, one each",
-       {notice, "Command error: SET FOO", "Expected end of statement, encountered EOF"}, false,
+       {"Command error: SET FOO", "Expected end of statement, encountered EOF"},
        {"Command error: SET FOO", "Expected end of statement, encountered EOF"},
        {"Command error: SET FOO", "Expected end of statement, encountered EOF"}},
-      {"a failure without its location", {"Statement failed", "   no database"}, false,
-       {"Statement failed", "   no database"}, {"Statement failed"}},
-      {"the notice anywhere but first is no notice", {"x", notice}, false, {"x", notice}, {"x", notice}},
+      {"a failure without its location", {"Statement failed", "   no database"}, {"Statement failed", "   no database"},
+       {"Statement failed"}},
+      // Under -q isql says this only of a statement that has no database.
+      {"the notice", {notice}, {notice}, {notice}},
   };
   for (const Case& c : cases) {
-    const ScriptMessages messages = ReadScriptMessages(c.lines, c.createsTheDatabase);
+    const ScriptMessages messages = ReadScriptMessages(c.lines);
     EXPECT_EQ(messages.lines, c.listed) << c.name;
     QStringList names;
     for (const StatementFailure& failure : messages.failures) names << failure.name;
@@ -126,7 +118,7 @@ TEST(IsqlMessages, FailuresPointAtTheLineTheirStatementStartsFrom) {
       {{"Statement failed, SQLSTATE = 42000", "no location"}, 0},
   };
   for (const auto& c : cases) {
-    const ScriptMessages messages = ReadScriptMessages(c.block, false);
+    const ScriptMessages messages = ReadScriptMessages(c.block);
     ASSERT_EQ(messages.failures.size(), 1) << c.block.join('\n').toStdString();
     EXPECT_EQ(messages.failures.first().statementLine, c.statementLine) << c.block.join('\n').toStdString();
   }
@@ -153,12 +145,12 @@ TEST(StatementText, FirstLineFromTheStatementLineOnThatIsNoComment) {
 }
 
 TEST(RunSummary, NamesEveryFailingScriptAndAtMostTenStatementsEach) {
-  RunSummary summary{3, 0, {}};
+  RunSummary summary{3, 0, {}, true};
   EXPECT_EQ(SummaryLines(summary), QStringList({"Scripts run: 3 of 3, statements failed: 0", "Rebuild succeeded"}));
 
   QStringList many;
   for (int i = 1; i <= 12; ++i) many << QString("After line %1 in file BIG.sql").arg(i);
-  summary = {3, 1, {{"T1.sql", {"At line 5 in file T1.sql: INSERT INTO T9"}}, {"BIG.sql", many}}};
+  summary = {3, 1, {{"T1.sql", {"At line 5 in file T1.sql: INSERT INTO T9"}}, {"BIG.sql", many}}, true};
   const QStringList lines = SummaryLines(summary);
   EXPECT_EQ(lines.mid(0, 4), QStringList({"Scripts run: 2 of 3, statements failed: 13", "T1.sql: 1 failed",
                                           "   At line 5 in file T1.sql: INSERT INTO T9", "BIG.sql: 12 failed"}));
@@ -167,7 +159,19 @@ TEST(RunSummary, NamesEveryFailingScriptAndAtMostTenStatementsEach) {
                                         "Rebuild FAILED: the new database is incomplete; the messages above and "
                                         "vorl_exec.log say why"}));
   // A script that could not be run fails the run without a failed statement.
-  EXPECT_EQ(SummaryLines({2, 1, {}}).last().left(15), "Rebuild FAILED:");
+  EXPECT_EQ(SummaryLines({2, 1, {}, true}).last().left(15), "Rebuild FAILED:");
+}
+
+// However quiet the tool was, a run that ran nothing or made no database
+// rebuilt nothing, and the summary says which.
+TEST(RunSummary, NoScriptOrNoDatabaseIsAFailure) {
+  const QString failed = "Rebuild FAILED: the new database is incomplete; the messages above and vorl_exec.log say why";
+  EXPECT_EQ(SummaryLines({0, 0, {}, false}),
+            QStringList({"Scripts run: 0 of 0, statements failed: 0", "runme.bat names no script: no database was made",
+                         failed}));
+  EXPECT_EQ(SummaryLines({2, 0, {}, false}),
+            QStringList({"Scripts run: 2 of 2, statements failed: 0",
+                         "No database was made: database.sql created none in the folder", failed}));
 }
 
 TEST(ScriptList, TakesOnlyTheEnginesRunLines) {
@@ -228,8 +232,7 @@ TEST(ForcedWrites, TheNewDatabaseIsTheOneDatabaseSqlCreatesInTheFolder) {
     const char* database;  // in the folder; "" for none
   };
   const Case cases[] = {
-      {"/* Recovered from ODS 12.0 */\nCONNECT 'Recovered_a.fdb' USER 'SYSDBA' PASSWORD 'x';\nDROP DATABASE;\n"
-       "CREATE DATABASE 'Recovered_a.fdb' USER 'SYSDBA' PASSWORD 'x' DEFAULT CHARACTER SET NONE;\n",
+      {"/* Recovered from ODS 12.0 */\nCREATE DATABASE 'Recovered_a.fdb' DEFAULT CHARACTER SET NONE;\n",
        "Recovered_a.fdb"},
       {"CREATE DATABASE 'Recovered_it''s.gdb' USER 'SYSDBA';\n", "Recovered_it's.gdb"},
       {"CREATE DATABASE '../elsewhere.fdb' USER 'SYSDBA';\n", ""},
@@ -380,11 +383,14 @@ TEST(ServerChoice, OptionsComeBeforeTheFolder) {
     bool help;
     bool error;
     bool insertScripts = false;
+    bool replaceDatabase = false;
+    bool passwordStdin = false;
   };
   const Case cases[] = {
       {{"/data/Recovered X/"}, "/data/Recovered X/", "", false, false},
       {{"--insert-scripts", "--firebird", "/opt/fb4", "/data/r/"}, "/data/r/", "/opt/fb4", false, false, true},
       {{"/data/r/", "--insert-scripts"}, "/data/r/ --insert-scripts", "", false, false},
+      {{"--replace-database", "--password-stdin", "/data/r/"}, "/data/r/", "", false, false, false, true, true},
       {{"/data/Recovered", "X", "1-Jan-25/"}, "/data/Recovered X 1-Jan-25/", "", false, false},
       {{"--firebird", "/opt/fb4", "/data/r/"}, "/data/r/", "/opt/fb4", false, false},
       {{"--firebird=/opt/fb4", "/data/r/"}, "/data/r/", "/opt/fb4", false, false},
@@ -405,6 +411,8 @@ TEST(ServerChoice, OptionsComeBeforeTheFolder) {
     EXPECT_EQ(parsed.firebird, c.firebird) << name;
     EXPECT_EQ(parsed.help, c.help) << name;
     EXPECT_EQ(parsed.insertScripts, c.insertScripts) << name;
+    EXPECT_EQ(parsed.replaceDatabase, c.replaceDatabase) << name;
+    EXPECT_EQ(parsed.passwordStdin, c.passwordStdin) << name;
   }
 }
 

@@ -68,11 +68,11 @@ wine reg add "$user_key" /v CREATE_COMMAND /t REG_SZ /d RECREATE /f >/dev/null 2
 wine reg add "$user_key" /v ADMIN_PASSWORD /t REG_SZ /d fromregistry /f >/dev/null 2>&1
 (cd "$work" && run_windows good.fdb out-registry) || fail "kestrune.exe with settings in the registry: $(cat "$work/windows.out")"
 grep -rqs "RECREATE TABLE" "$work/out-registry" || fail "CREATE_COMMAND from the registry is not used"
-grep -rqs "PASSWORD 'fromregistry'" "$work/out-registry" || fail "ADMIN_PASSWORD from the registry is not used"
-(cd "$work" && run_windows -p fromoption -t CREATE good.fdb out-option-wins) || fail "kestrune.exe with options: $(cat "$work/windows.out")"
-grep -rqs "PASSWORD 'fromoption'" "$work/out-option-wins" || fail "-p does not win over the registry"
+grep -rqs "fromregistry" "$work/out-registry" && fail "a password from the registry reached the scripts"
+(cd "$work" && run_windows -t CREATE good.fdb out-option-wins) || fail "kestrune.exe with options: $(cat "$work/windows.out")"
 grep -rqs "RECREATE TABLE" "$work/out-option-wins" && fail "-t does not win over the registry"
-wine reg query "$user_key" /v ADMIN_PASSWORD 2>/dev/null | grep -q fromregistry || fail "a run's options changed the user's key"
+(cd "$work" && run_windows -p fromoption good.fdb out-password) && fail "kestrune.exe took a password on its command line"
+wine reg query "$user_key" /v CREATE_COMMAND 2>/dev/null | grep -q RECREATE || fail "a run's options changed the user's key"
 wine reg query 'HKCU\Software\Brindlewood' 2>/dev/null | grep -q "Kestrune run" && fail "a run's private settings key was left behind"
 wine reg delete "$user_key" /f >/dev/null 2>&1
 

@@ -164,20 +164,6 @@ TEST(WindowsSettings, AMissingUserKeyIsNoKey) {
   SetEnvironmentVariableW(L"KESTRUNE_SETTINGS_KEY", nullptr);
 }
 
-TEST(WindowsSettings, FactoryDefaultsLieBesideTheModule) {
-  wchar_t module[MAX_PATH] = {};
-  ASSERT_GT(GetModuleFileNameW(nullptr, module, MAX_PATH), 0u);
-  const fs::path defaults = fs::path(module).parent_path() / "kestrune-defaults.conf";
-  {
-    std::ofstream out(defaults, std::ios::binary);
-    out << "# factory\r\nADMIN_PASSWORD=factory\r\n";
-  }
-  auto key = platform::SettingsKey::OpenFactoryDefaults();
-  fs::remove(defaults);
-  ASSERT_TRUE(key.has_value());
-  EXPECT_EQ(key->ReadString("ADMIN_PASSWORD", 64), "factory");
-}
-
 TEST(WindowsEnvironment, ValuesAreUtf8) {
   SetEnvironmentVariableW(L"KESTRUNE_TEST_VALUE", L"数据");
   EXPECT_EQ(platform::EnvironmentValue("KESTRUNE_TEST_VALUE"), "数据");

@@ -1,7 +1,3 @@
-#include <dlfcn.h>
-
-#include <filesystem>
-
 #include "platform/platform.h"
 #include "platform/settings_key.h"
 
@@ -18,17 +14,5 @@ std::string UserSettingsPath() {
 }  // namespace
 
 std::optional<SettingsKey> SettingsKey::OpenUserKey() { return FromFile(UserSettingsPath()); }
-
-std::optional<SettingsKey> SettingsKey::OpenFactoryDefaults() {
-  // The defaults lie beside the binary that holds this code: the engine
-  // library, or a test program linked with the engine.
-  Dl_info info {};
-  if (dladdr(reinterpret_cast<void*>(&UserSettingsPath), &info) == 0 || info.dli_fname == nullptr)
-    return std::nullopt;
-  std::error_code ignored;
-  auto module = std::filesystem::canonical(info.dli_fname, ignored);
-  if (ignored) return std::nullopt;
-  return FromFile((module.parent_path() / "kestrune-defaults.conf").string());
-}
 
 }  // namespace platform

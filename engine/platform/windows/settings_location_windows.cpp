@@ -1,11 +1,9 @@
 #include <windows.h>
 
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <vector>
 
-#include "paths/file_system_path.h"
 #include "platform/platform.h"
 #include "platform/settings_key.h"
 #include "platform/windows/wide_text.h"
@@ -69,21 +67,6 @@ std::optional<SettingsKey> SettingsKey::OpenUserKey() {
   auto values = KeyValues(key);
   RegCloseKey(key);
   return FromValues(std::move(values));
-}
-
-std::optional<SettingsKey> SettingsKey::OpenFactoryDefaults() {
-  // The defaults lie beside the module that holds this code: vorldll.dll,
-  // or a test program linked with the engine.
-  HMODULE module = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCWSTR>(&UserKeyPath), &module))
-    return std::nullopt;
-  std::wstring path(32768, L'\0');
-  DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-  if (length == 0 || length >= path.size()) return std::nullopt;
-  path.resize(length);
-  auto folder = std::filesystem::path(path).parent_path();
-  return FromFile(paths::Utf8Path(folder / "kestrune-defaults.conf"));
 }
 
 }  // namespace platform
