@@ -121,7 +121,7 @@ TEST(RebuildFromFolder, RunsScriptsInOrderAndKeepsGoingAfterAFailure) {
   const RebuildResult rebuild = RebuildFromFolder(folder, root);
   ASSERT_TRUE(rebuild.Completed());
   ASSERT_EQ(rebuild.runs.size(), 3u);
-  EXPECT_NE(rebuild.runs[0].result.err, "");  // the target did not exist yet
+  EXPECT_EQ(rebuild.runs[0].result.err, "");
   const std::string unexpected = rebuild.ErrorOutput();
   EXPECT_EQ(unexpected.find("database.sql"), std::string::npos) << unexpected;
   EXPECT_NE(unexpected.find("== A.sql ==\n"), std::string::npos) << unexpected;
@@ -132,9 +132,10 @@ TEST(RebuildFromFolder, RunsScriptsInOrderAndKeepsGoingAfterAFailure) {
   const ProcessResult rows = RunIsqlText(root, "SET LIST ON;\nSELECT X FROM A;\n", options);
   EXPECT_EQ(ParseListOutput(rows.out), (std::vector<ListRecord>{{{"X", "7"}}}));
 
-  // Run again over the existing database: it is dropped and created anew.
+  // Run again over the existing database: database.sql refuses to create
+  // it anew rather than drop it.
   const RebuildResult again = RebuildFromFolder(folder, root);
-  EXPECT_EQ(again.runs[0].result.err, "");
+  EXPECT_NE(again.runs[0].result.err.find("File exists"), std::string::npos) << again.runs[0].result.err;
 }
 
 class CompareDatabasesTest : public ::testing::Test {

@@ -61,7 +61,10 @@ class DeclaredFunctions : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(Rebuild());
   }
 
+  // The scripts never replace a database, so a second rebuild starts from
+  // no database, as a new folder's would.
   void Rebuild() {
+    fs::remove(folder_->Database());
     folder_->Write();
     const RebuildResult rebuild = RebuildFromFolder(folder_->Folder(), root_);
     ASSERT_TRUE(rebuild.Completed()) << rebuild.ErrorOutput();
