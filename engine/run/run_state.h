@@ -14,6 +14,9 @@ struct RunState {
   std::string RunPassword;
   std::optional<std::string> BlobFolder;
   bool LowLevelRecovery = false;
+  // The files a header chains to are looked for at the paths it records, not
+  // beside the input file.
+  bool FollowFilePaths = false;
   bool OldVersions = false;
   std::string TableCommand = "CREATE";
   std::string RecoveredFolder;
