@@ -25,9 +25,10 @@ class CDatabase {
   CDatabase(const CDatabase&) = delete;
   CDatabase& operator=(const CDatabase&) = delete;
 
-  // Opens the chain of files and reads the page size; false, logged, when
-  // the file cannot be read as a database. Throws when cancelled.
-  bool OpenFiles(const std::string& path);
+  // Opens the chain of files, found as paths says, and reads the page size;
+  // false, logged, when the file cannot be read as a database. Throws when
+  // cancelled.
+  bool OpenFiles(const std::string& path, ChainFilePaths paths = ChainFilePaths::kBesidePrimary);
   // Decodes the catalogue, maps the files of a chain by RDB$FILES and, for
   // low-level recovery, finds every data page of the file. Throws when
   // cancelled.

@@ -72,11 +72,13 @@ InferredStructure InferOdsVersion(const platform::ReadOnlyFile& file, uint16_t p
   size_t numbered = 0;
   size_t checksummed = 0;
   bool firebird4Relation = false;
-  for (uint64_t first = 0;; first += pagesPerChunk) {
+  // Bound by the size as the scan begins, as every page scan is.
+  const uint64_t end = static_cast<uint64_t>(std::max<int64_t>(file.Size(), 0)) / pageSize;
+  for (uint64_t first = 0; first < end; first += pagesPerChunk) {
     cancel.ThrowIfSet();
     const int64_t read = file.ReadAt(first * pageSize, chunk.data(), chunk.size());
     if (read <= 0) break;
-    const auto pages = static_cast<uint32_t>(static_cast<uint64_t>(read) / pageSize);
+    const auto pages = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(read) / pageSize, end - first));
     for (uint32_t i = 0; i < pages; ++i) {
       const ByteView page(chunk.data() + size_t{i} * pageSize, pageSize);
       const auto number = static_cast<uint32_t>(first + i);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 #include "logger/logger.h"
 #include "pages/header_page.h"
@@ -10,38 +9,47 @@
 #include "pages/page_layout.h"
 #include "platform/platform.h"
 
-bool PageReader::Open(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel) {
+bool PageReader::Open(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel, ChainFilePaths paths) {
   Close();
-  return OpenChain(path, ods, cancel) && ReadPageSize();
+  if (!OpenPrimary(path) || !ReadPageSize()) return false;
+  OpenChain(ods, paths, cancel);
+  return true;
 }
 
 void PageReader::Close() {
   files_.clear();
+  chainFiles_.clear();
   multiFileMapped_ = false;
   pageSize_ = 0;
 }
 
-bool PageReader::OpenChain(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel) {
+bool PageReader::OpenPrimary(const std::string& path) {
   DatabaseFile primary;
-  if (!primary.file.Open(path)) {
+  if (!primary.file.Open(path, platform::FileKinds::kRegularOrBlockDevice)) {
     log_.ErrorFormat("can`t open file %s", path.c_str());
     return false;
   }
+  log_.InfoFormat("Database file: %s", path.c_str());
   primary.name = path;
   files_.push_back(std::move(primary));
+  return true;
+}
 
-  std::set<std::string> names{path};
+void PageReader::OpenChain(const OdsVersion& ods, ChainFilePaths paths, const CancelFlag& cancel) {
   std::vector<uint8_t> header(layout::kHeaderReadSize);
   bool rangesKnown = true;
-  for (;;) {
+  // Each file must say it is the next in sequence, so a chain that names a
+  // file again ends there.
+  while (files_.size() <= 0xFFFFu) {
     cancel.ThrowIfSet();
     DatabaseFile& current = files_.back();
     std::fill(header.begin(), header.end(), 0);
     if (current.file.ReadAt(0, header.data(), header.size()) <= 0) break;
     const ByteView view(header.data(), header.size());
+    // The entries of a page that is no header page are no entries.
+    if (view.U8(layout::kPageTypeOffset) != layout::kHeaderPageType) break;
     const auto next = NextFileName(view, ods);
-    // A chain that names a file twice would never end.
-    if (!next || !names.insert(*next).second) break;
+    if (!next) break;
     // Files that continue elsewhere record their last page, which maps the
     // chain before RDB$FILES can be read.
     const auto lastPage = LastPageOfFile(view, ods);
@@ -50,18 +58,66 @@ bool PageReader::OpenChain(const std::string& path, const OdsVersion& ods, const
     } else {
       rangesKnown = false;
     }
-    DatabaseFile continuation;
-    if (!continuation.file.Open(*next)) break;
-    continuation.name = *next;
-    continuation.firstPage = current.firstPage + current.pageCount;
-    files_.push_back(std::move(continuation));
+    ChainLink link;
+    link.sequence = static_cast<uint16_t>(files_.size());
+    link.pageSize = pageSize_;
+    link.ods = ods;
+    if (rangesKnown) link.firstPage = current.firstPage + current.pageCount;
+    ChainFileOutcome outcome{link.sequence, *next, {}, std::nullopt};
+    auto continuation = OpenContinuation(outcome, link, paths);
+    LogChainFile(outcome, paths);
+    chainFiles_.push_back(std::move(outcome));
+    if (!continuation) break;
+    continuation->firstPage = current.firstPage + current.pageCount;
+    files_.push_back(std::move(*continuation));
   }
   if (files_.size() > 1 && rangesKnown) {
     // The last file holds whatever follows; MapFiles refines this from RDB$FILES.
     files_.back().pageCount = 0xFFFFFFFFu - files_.back().firstPage;
     multiFileMapped_ = true;
   }
-  return true;
+}
+
+std::optional<DatabaseFile> PageReader::OpenContinuation(ChainFileOutcome& outcome, const ChainLink& link,
+                                                         ChainFilePaths paths) {
+  const auto location = ChainFileLocation(outcome.recordedName, files_[0].name, paths);
+  if (!location) {
+    outcome.refusal = "the recorded path ends in no file name";
+    return std::nullopt;
+  }
+  outcome.path = *location;
+  DatabaseFile continuation;
+  if (!continuation.file.Open(*location, platform::FileKinds::kRegular)) {
+    const int code = platform::LastSystemError();
+    outcome.refusal = continuation.file.RefusedKind()  ? "it is no regular file"
+                      : platform::IsNotFoundError(code) ? "it is missing"
+                                                        : "it cannot be opened: " + platform::SystemErrorText(code);
+    return std::nullopt;
+  }
+  std::vector<uint8_t> header(layout::kHeaderReadSize, 0);
+  continuation.file.ReadAt(0, header.data(), header.size());
+  if (auto mismatch = ChainLinkMismatch(ByteView(header.data(), header.size()), link)) {
+    outcome.refusal = "it is no continuation of this database: " + *mismatch;
+    return std::nullopt;
+  }
+  continuation.name = *location;
+  continuation.recordedName = outcome.recordedName;
+  return continuation;
+}
+
+void PageReader::LogChainFile(const ChainFileOutcome& outcome, ChainFilePaths paths) const {
+  const char* where = outcome.path.empty() ? "(nowhere)" : outcome.path.c_str();
+  if (!outcome.refusal) {
+    log_.InfoFormat("Database file %u of the chain: %s (recorded as %s)", static_cast<unsigned>(outcome.sequence),
+                    where, outcome.recordedName.c_str());
+    return;
+  }
+  const bool elsewhere = paths == ChainFilePaths::kBesidePrimary && outcome.path != outcome.recordedName;
+  log_.ErrorFormat("File %u of the chain, %s (recorded as %s), is not read: %s; the pages it holds are lost%s",
+                   static_cast<unsigned>(outcome.sequence), where, outcome.recordedName.c_str(),
+                   outcome.refusal->c_str(),
+                   elsewhere ? " (it was looked for beside the primary file; FOLLOW_FILE_PATHS=1 follows the recorded path)"
+                             : "");
 }
 
 bool PageReader::ReadPageSize() {
@@ -142,7 +198,7 @@ void PageReader::MapFiles(const std::vector<FileRange>& rows) {
   if (rows.empty()) return;
   for (const FileRange& row : rows) {
     for (size_t i = 1; i < files_.size(); ++i) {
-      if (files_[i].name != row.name) continue;
+      if (files_[i].recordedName != row.name) continue;
       files_[i].firstPage = row.firstPage;
       files_[i].pageCount = row.pageCount;
     }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pages/cancel_flag.h"
+#include "pages/chain_file.h"
 #include "pages/database_file.h"
 #include "pages/ods_version.h"
 
@@ -29,10 +31,13 @@ class PageReader {
  public:
   explicit PageReader(Logger& log) : log_(log) {}
 
-  // Opens the primary file and every file its header pages chain to, and
-  // reads the page size. False, logged, when the primary file cannot be
-  // opened or its page size is not valid. Throws when cancelled.
-  bool Open(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel);
+  // Opens the primary file (a regular file or a disk), reads the page size,
+  // and opens every file its header pages chain to, found as paths says,
+  // that is a regular file whose header continues this database. False,
+  // logged, when the primary file cannot be opened or its page size is not
+  // valid. Throws when cancelled.
+  bool Open(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel,
+            ChainFilePaths paths = ChainFilePaths::kBesidePrimary);
   void Close();
 
   // Reads count pages from firstPage into buffer (count x page size bytes)
@@ -52,15 +57,21 @@ class PageReader {
   uint64_t PagesOnDisk() const;
   uint16_t PageSize() const { return pageSize_; }
   const std::vector<DatabaseFile>& Files() const { return files_; }
+  // Every file a header named as the next of the chain, read or not.
+  const std::vector<ChainFileOutcome>& ChainFiles() const { return chainFiles_; }
   bool IsMultiFileMapped() const { return multiFileMapped_; }
 
  private:
-  bool OpenChain(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel);
+  bool OpenPrimary(const std::string& path);
   bool ReadPageSize();
+  void OpenChain(const OdsVersion& ods, ChainFilePaths paths, const CancelFlag& cancel);
+  std::optional<DatabaseFile> OpenContinuation(ChainFileOutcome& outcome, const ChainLink& link, ChainFilePaths paths);
+  void LogChainFile(const ChainFileOutcome& outcome, ChainFilePaths paths) const;
   uint32_t PagesOf(const DatabaseFile& file) const;
 
   Logger& log_;
   std::vector<DatabaseFile> files_;
+  std::vector<ChainFileOutcome> chainFiles_;
   bool multiFileMapped_ = false;
   uint16_t pageSize_ = 0;
 };

@@ -23,19 +23,20 @@ void ForEachPage(const PageReader& reader, const CancelFlag& cancel,
     for (uint32_t i = 0; i < count; ++i) visit(first + i, ByteView(chunk.data() + size_t{i} * pageSize, pageSize));
   };
   uint64_t start = 0;
-  while (start <= 0xFFFFFFFFu) {
+  // The files' sizes as the scan begins bound it: a file that grows while
+  // it is read, or one that reads without end, adds nothing.
+  while (start < end) {
     cancel.ThrowIfSet();
     const auto first = static_cast<uint32_t>(start);
+    const auto count = static_cast<uint32_t>(std::min<uint64_t>(chunkPages, end - start));
     uint32_t read = 0;
-    const PageRead result = reader.ReadPages(chunk.data(), first, chunkPages, &read);
+    const PageRead result = reader.ReadPages(chunk.data(), first, count, &read);
     if (result == PageRead::kOutsideDatabase) break;
     if (result == PageRead::kFailed) {
-      // Past the files' end there is nothing more to try.
-      if (start >= end) break;
-      for (uint32_t i = 0; i < chunkPages && start + i < end; ++i) {
+      for (uint32_t i = 0; i < count; ++i) {
         if (reader.ReadPage(first + i, chunk.data())) visitPages(first + i, 1);
       }
-      start += chunkPages;
+      start += count;
       continue;
     }
     visitPages(first, read);

@@ -1,5 +1,5 @@
 // The walk behind every page scan: each page of the database read once, in
-// file order and in chunks. A chunk that cannot be read whole is read page
+// file order and in chunks, as far as the files reach when it begins. A chunk that cannot be read whole is read page
 // by page, so one bad spot costs only its own pages.
 #pragma once
 

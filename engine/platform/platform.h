@@ -32,6 +32,8 @@ int ProcessId();
 int LastSystemError();
 void ClearLastSystemError();
 std::string SystemErrorText(int code);
+// Whether the code says that the file, or a folder on its path, does not exist.
+bool IsNotFoundError(int code);
 
 // The places where a log may go when the host's path cannot be used, in the
 // order they are tried.

@@ -8,6 +8,14 @@
 
 namespace platform {
 
+// The kinds of file Open reads. Any other (a folder, a FIFO, a socket, a
+// character device) is refused before it is read: a FIFO blocks its reader
+// and /dev/zero never ends, and a database lies in neither.
+enum class FileKinds {
+  kRegular,
+  kRegularOrBlockDevice,  // a disk given as the input file; not on Windows
+};
+
 class ReadOnlyFile {
  public:
   ReadOnlyFile() = default;
@@ -17,12 +25,16 @@ class ReadOnlyFile {
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-  // Opens an existing file; false (with the system error kept) when it cannot.
-  bool Open(const std::string& path);
+  // Opens an existing file of an accepted kind without waiting on it; false
+  // when it cannot, with the system error kept, or RefusedKind() when it is
+  // of another kind.
+  bool Open(const std::string& path, FileKinds accepted = FileKinds::kRegular);
+  // Whether the last Open found a file of a kind it does not read.
+  bool RefusedKind() const { return refusedKind_; }
   void Close();
   bool IsOpen() const;
 
-  // Size in bytes, or -1 when the system cannot tell.
+  // Size in bytes (a block device's too), or -1 when the system cannot tell.
   int64_t Size() const;
   // Reads up to length bytes at offset; returns the count read (short at the
   // end of the file) or -1 on a read failure (LastSystemError tells why).
@@ -30,6 +42,7 @@ class ReadOnlyFile {
 
  private:
   intptr_t handle_ = -1;
+  bool refusedKind_ = false;
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "pages/page_layout.h"
 #include "platform/platform.h"
 #include "platform/read_only_file.h"
+#include "run/chain_file_rows.h"
 #include "run/lost_version.h"
 #include "run/progress_reporter.h"
 #include "run/recovered_folder_name.h"
@@ -92,8 +93,9 @@ int32_t RefuseUnreadVersion(const OdsVersion& ods) {
 // be opened, -6 when it is of a version the engine does not read.
 int32_t InspectInputFile(const char* inputPath) {
   platform::ReadOnlyFile file;
-  if (inputPath == nullptr || !file.Open(inputPath)) {
+  if (inputPath == nullptr || !file.Open(inputPath, platform::FileKinds::kRegularOrBlockDevice)) {
     Log().Error("Cannot physically open file!");
+    if (file.RefusedKind()) Log().Error("It is no regular file or disk (a folder, a FIFO, a socket or a device)");
     return VORL_CANNOT_OPEN_FILE;
   }
   int64_t size = file.Size();
@@ -138,9 +140,12 @@ ScriptOptions OptionsOf(const RunState& run, const char* inputPath) {
 
 // Opens the file chain; false when the file holds no readable database or
 // the run was cancelled while the files opened.
-bool OpenFiles(CDatabase& database, const char* inputPath) {
+bool OpenFiles(CDatabase& database, const char* inputPath, bool followFilePaths) {
   try {
-    if (database.OpenFiles(inputPath)) return true;
+    if (database.OpenFiles(inputPath, followFilePaths ? ChainFilePaths::kAsRecorded : ChainFilePaths::kBesidePrimary)) {
+      AddChainFileRows(database.Pages());
+      return true;
+    }
   } catch (const EngineError& error) {
     Log().ErrorFormat("Opening the database stopped: %s", error.what());
   }
@@ -205,7 +210,7 @@ int32_t RunFileRecover(const char* inputPath, const char* outputFolder, StatusCa
   lines.Done();
   lines.Pass(2, TheStageTexts().StageText2);
 
-  if (!OpenFiles(*database, inputPath)) return VORL_CANNOT_OPEN_DATABASE;
+  if (!OpenFiles(*database, inputPath, run.FollowFilePaths)) return VORL_CANNOT_OPEN_DATABASE;
   const int32_t recovered = RecoverDatabase(*database, OptionsOf(run, inputPath), run.LowLevelRecovery);
   if (recovered != VORL_OK) return recovered;
   if (run.IsCancelled()) return VORL_CANCELLED;

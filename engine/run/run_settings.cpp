@@ -18,6 +18,7 @@ void ApplyUserSettings() {
   RunState& run = TheRunState();
   run.BlobFolder.reset();
   run.LowLevelRecovery = false;
+  run.FollowFilePaths = false;
   run.OldVersions = false;
   run.TableCommand = "CREATE";
   auto key = platform::SettingsKey::OpenUserKey();
@@ -32,6 +33,9 @@ void ApplyUserSettings() {
   auto lowLevel = key->ReadString("LL_RECOVERY", kLowLevelBuffer);
   run.LowLevelRecovery = lowLevel && *lowLevel == "1";
   Log().InfoFormat("Low laval recovery is %s", run.LowLevelRecovery ? "on" : "off");
+  auto followPaths = key->ReadString("FOLLOW_FILE_PATHS", kLowLevelBuffer);
+  run.FollowFilePaths = followPaths && *followPaths == "1";
+  if (run.FollowFilePaths) Log().Info("The files of a chain are looked for at the paths the headers record");
   auto oldVersions = key->ReadString("OLD_VERSIONS", kLowLevelBuffer);
   run.OldVersions = oldVersions && *oldVersions == "1";
   if (run.OldVersions) Log().Info("The record versions that are no rows are written too");

@@ -13,6 +13,9 @@ struct RunState {
   volatile const unsigned char* CancelFlag = nullptr;
   std::optional<std::string> BlobFolder;
   bool LowLevelRecovery = false;
+  // The files a header chains to are looked for at the paths it records, not
+  // beside the input file.
+  bool FollowFilePaths = false;
   bool OldVersions = false;
   std::string TableCommand = "CREATE";
   std::string RecoveredFolder;

@@ -13,6 +13,9 @@ const char* const kUsageText =
     "                            (default: OUTPUT_FOLDER/kestrune.log)\n"
     "  -L, --low-level           find table pages by scanning the whole file, for\n"
     "                            databases whose pointer pages are lost\n"
+    "      --follow-file-paths   read the files a multi-file database continues in\n"
+    "                            at the paths its headers record (default: by their\n"
+    "                            file names beside DATABASE only)\n"
     "  -V, --versions            also write, per table, the record versions that are\n"
     "                            no rows (deleted rows not yet cleaned up, older\n"
     "                            versions, versions of transactions that did not\n"
@@ -32,6 +35,7 @@ const char* const kUsageText =
     "  BLOB_PATH=DIR          blob data folder (at most 259 characters)\n"
     "  CREATE_COMMAND=VERB    table verb (at most 99 characters)\n"
     "  LL_RECOVERY=1          low-level recovery on (exactly 1; anything else: off)\n"
+    "  FOLLOW_FILE_PATHS=1    chain files at their recorded paths (as --follow-file-paths)\n"
     "  OLD_VERSIONS=1         the record versions that are no rows too (as --versions)\n"
     "  LogLevel=WORD          all, debug, info (default), error or assert\n"
     "\n"
@@ -85,6 +89,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       line.help = true;
     } else if (argument == "-L" || argument == "--low-level") {
       line.lowLevel = true;
+    } else if (argument == "--follow-file-paths") {
+      line.followFilePaths = true;
     } else if (argument == "-V" || argument == "--versions") {
       line.versions = true;
     } else if (argument == "-p" || argument == "--password") {

@@ -12,6 +12,7 @@ struct CommandLine {
   std::optional<std::string> blobFolder;
   std::optional<std::string> tableCommand;
   bool lowLevel = false;
+  bool followFilePaths = false;
   bool versions = false;
   bool help = false;
 };

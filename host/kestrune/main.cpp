@@ -38,6 +38,7 @@ std::map<std::string, std::string> SettingsOverrides(const CommandLine& line) {
   if (line.blobFolder) overrides["BLOB_PATH"] = paths::Utf8Path(fs::absolute(paths::FileSystemPath(*line.blobFolder)));
   if (line.tableCommand) overrides["CREATE_COMMAND"] = *line.tableCommand;
   if (line.lowLevel) overrides["LL_RECOVERY"] = "1";
+  if (line.followFilePaths) overrides["FOLLOW_FILE_PATHS"] = "1";
   if (line.versions) overrides["OLD_VERSIONS"] = "1";
   return overrides;
 }

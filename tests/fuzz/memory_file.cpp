@@ -50,8 +50,9 @@ ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
   return *this;
 }
 
-bool ReadOnlyFile::Open(const std::string& path) {
+bool ReadOnlyFile::Open(const std::string& path, FileKinds) {
   Close();
+  refusedKind_ = false;
   if (path != fuzz::kMemoryFilePath) {
     errno = ENOENT;
     return false;

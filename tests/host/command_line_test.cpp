@@ -5,7 +5,7 @@
 TEST(CommandLine, OptionsAndPositionalArguments) {
   std::string error;
   auto line = ParseCommandLine({"--log=run.log", "-L", "--blob-folder", "/b", "-t", "RECREATE",
-                                "--versions", "db.fdb", "out"},
+                                "--versions", "--follow-file-paths", "db.fdb", "out"},
                                error);
   ASSERT_TRUE(line) << error;
   EXPECT_EQ(line->database, "db.fdb");
@@ -15,11 +15,13 @@ TEST(CommandLine, OptionsAndPositionalArguments) {
   EXPECT_EQ(line->tableCommand, "RECREATE");
   EXPECT_TRUE(line->lowLevel);
   EXPECT_TRUE(line->versions);
+  EXPECT_TRUE(line->followFilePaths);
 
   line = ParseCommandLine({"--", "-odd-name.fdb", "out"}, error);
   ASSERT_TRUE(line) << error;
   EXPECT_EQ(line->database, "-odd-name.fdb");
   EXPECT_FALSE(line->versions);
+  EXPECT_FALSE(line->followFilePaths);
 }
 
 TEST(CommandLine, MistakesAreNamed) {

@@ -730,6 +730,10 @@ class MultiFileTest : public RecordsTest {
     primary.Write(folder_ / "primary.fdb");
     fixture::Image continuation(pageSize);
     continuation.WriteHeader(ods);
+    // The server numbers a continuation's header as the file's first page,
+    // and the file's place in the chain.
+    continuation.Put16(0, layout::kHeaderSequenceOffset, 1);
+    if (ods.IsFirebird3OrLater()) continuation.Put32(0, layout::kPageNumberOffset, split);
     continuation.bytes().insert(continuation.bytes().end(), image.bytes().begin() + static_cast<long>(split) * pageSize,
                                 image.bytes().end());
     continuation.Write(second);
@@ -764,7 +768,7 @@ TEST_F(MultiFileTest, UserTableOnTheSecondFileIsReadThroughTheChain) {
   }
 }
 
-TEST_F(MultiFileTest, MissingContinuationEndsTheChainSilently) {
+TEST_F(MultiFileTest, MissingContinuationEndsTheChainAndIsReported) {
   Catalogue catalogue(4096, kFirebird112);
   catalogue.AddRow(kRoles, Role("R"));
   const uint32_t split = catalogue.image().PageCount() + 10;
@@ -784,6 +788,7 @@ TEST_F(MultiFileTest, MissingContinuationEndsTheChainSilently) {
   EXPECT_EQ(database->Pages().ReadPages(page, split, 1, &read), PageRead::kOutsideDatabase);
   EXPECT_EQ(read, 0u);
   EXPECT_TRUE(log.Contains("page number " + std::to_string(split) + " is out of db"));
+  EXPECT_TRUE(log.Contains("is not read: it is missing; the pages it holds are lost")) << log.Text();
 }
 
 TEST_F(RecordsTest, ShortReadsReportTheWholePagesRead) {

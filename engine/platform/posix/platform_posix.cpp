@@ -44,6 +44,8 @@ int LastSystemError() { return errno; }
 
 void ClearLastSystemError() { errno = 0; }
 
+bool IsNotFoundError(int code) { return code == ENOENT || code == ENOTDIR; }
+
 std::string SystemErrorText(int code) {
   char buffer[1024] = {};
   // The GNU strerror_r may return a static text instead of filling the buffer.

@@ -64,6 +64,8 @@ int LastSystemError() { return static_cast<int>(GetLastError()); }
 
 void ClearLastSystemError() { SetLastError(0); }
 
+bool IsNotFoundError(int code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
 std::string SystemErrorText(int code) {
   wchar_t* text = nullptr;
   DWORD length = FormatMessageW(

@@ -29,19 +29,25 @@ ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
   return *this;
 }
 
-bool ReadOnlyFile::Open(const std::string& path) {
+bool ReadOnlyFile::Open(const std::string& path, FileKinds) {
   Close();
+  refusedKind_ = false;
   // Sharing read and write lets a salvage run beside a server that still
-  // holds the file open.
+  // holds the file open. A disk or volume is not read here, whatever the
+  // caller accepts: its size needs a device request of its own.
   HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
+  // A pipe or a console is no file on a disk; neither is a folder or a device.
   BY_HANDLE_FILE_INFORMATION info {};
-  if (!GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    DWORD saved = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ERROR_ACCESS_DENIED : GetLastError();
+  const bool onDisk = GetFileType(file) == FILE_TYPE_DISK;
+  const bool described = onDisk && GetFileInformationByHandle(file, &info);
+  if (!described || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    const DWORD saved = GetLastError();
+    refusedKind_ = !onDisk || described;
     CloseHandle(file);
-    SetLastError(saved);
+    SetLastError(refusedKind_ ? ERROR_ACCESS_DENIED : saved);
     return false;
   }
   handle_ = reinterpret_cast<intptr_t>(file);

@@ -1,0 +1,8 @@
+// The results' rows that name the files a database's chain continues in.
+#pragma once
+
+class PageReader;
+
+// One row per file a header named as the next of the chain: where it was
+// read from, or why its pages are lost.
+void AddChainFileRows(const PageReader& pages);
