@@ -61,7 +61,7 @@ int Cvorl_execApp::InitInstance() {
     return 1;
   }
 
-  if (!udf_.Install(server_, programFolder_, RowsFolder(scriptsFolder_)))
+  if (!udf_.Install(server_, programFolder_, scriptsFolder_))
     QMessageBox::information(nullptr, Text("vorl_exec"), Text(WizardTexts::kCannotCopyUdf));
   scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
 
@@ -133,7 +133,7 @@ int Cvorl_execApp::RunBatch() {
     err << refusal << '\n';
     return 1;
   }
-  if (!udf_.Install(server_, programFolder_, RowsFolder(scriptsFolder_)))
+  if (!udf_.Install(server_, programFolder_, scriptsFolder_))
     out << Text(WizardTexts::kCannotCopyUdf) << '\n';
   scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
   const QList<BulkLoad> loads = ChooseLoads();
@@ -148,7 +148,7 @@ int Cvorl_execApp::RunBatch() {
     out << Text(WizardTexts::kBulkLoadsUsed).arg(loads.size()).arg(replaced) << '\n';
   } else if (!arguments_.insertScripts && !udf_.AllowsRowsFiles() &&
              !LoadBulkLoadList(scriptsFolder_, scripts_).isEmpty()) {
-    out << Text(WizardTexts::kBulkLoadsUnused) << '\n';
+    out << Text(udf_.RowsFolderRefused() ? WizardTexts::kRowsFolderNotCarried : WizardTexts::kBulkLoadsUnused) << '\n';
   }
   out.flush();
 
