@@ -11,24 +11,7 @@ constexpr std::string_view kNameSuffix = ".dat";
 // A file number is an unsigned 32-bit counter.
 constexpr std::size_t kMaxNumberDigits = 10;
 
-bool IsSeparator(char c) {
-#ifdef _WIN32
-  return c == '/' || c == '\\';
-#else
-  return c == '/';
-#endif
-}
-
-bool HasParentComponent(std::string_view path) {
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = start;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
-    if (path.substr(start, end - start) == "..") return true;
-    start = end + 1;
-  }
-  return false;
-}
+}  // namespace
 
 bool IsBlobDataFileName(std::string_view name) {
   if (name.size() <= kNamePrefix.size() + kNameSuffix.size() ||
@@ -40,16 +23,6 @@ bool IsBlobDataFileName(std::string_view name) {
   for (char c : number)
     if (c < '0' || c > '9') return false;
   return true;
-}
-
-}  // namespace
-
-bool IsBlobDataFilePath(std::string_view path) {
-  if (path.empty() || path.find('\0') != std::string_view::npos) return false;
-  if (HasParentComponent(path)) return false;
-  std::size_t nameStart = path.size();
-  while (nameStart > 0 && !IsSeparator(path[nameStart - 1])) --nameStart;
-  return IsBlobDataFileName(path.substr(nameStart));
 }
 
 std::optional<std::uint64_t> ParseRecordOffset(std::string_view text) {

@@ -9,9 +9,8 @@
 namespace vorl_udf {
 
 // The recovery engine writes blob contents to files named blob_data<N>.dat;
-// those are the only files the server functions agree to read. The path may
-// not climb out of its folder through a ".." component.
-bool IsBlobDataFilePath(std::string_view path);
+// those are the only files the server functions agree to read.
+bool IsBlobDataFileName(std::string_view name);
 
 // The offset argument of DATAFILE2BLOB: plain decimal digits, nothing else.
 std::optional<std::uint64_t> ParseRecordOffset(std::string_view text);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "blob_data_file.h"
 #include "hex_text.h"
 #include "platform/read_only_file.h"
+#include "readable_folder.h"
 
 #if defined(_WIN32)
 #define VORL_UDF_EXPORT __declspec(dllexport)
@@ -75,14 +77,36 @@ struct OpenedFile {
   std::vector<std::uint8_t> buffer;
 };
 
+// Bigger than any folder list the wizard writes.
+constexpr std::uint64_t kMaxReadableFolderFileBytes = 65536;
+
+std::vector<std::string> LoadReadableFolders() {
+  const std::string libraryFolder = LibraryFolder();
+  if (libraryFolder.empty()) return {};
+  const auto file = ReadOnlyFile::Open({libraryFolder, {kReadableFolderFile}});
+  if (!file || file->Size() > kMaxReadableFolderFileBytes) return {};
+  std::string text(static_cast<std::size_t>(file->Size()), '\0');
+  if (!file->ReadAt(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()))) return {};
+  return ParseReadableFolders(text);
+}
+
+// Read once, when the first file function is called: the wizard wrote the
+// file before the server could load the library, and nothing later can
+// widen what the library reads.
+const std::vector<std::string>& ReadableFolders() {
+  static const std::vector<std::string> folders = LoadReadableFolders();
+  return folders;
+}
+
 // Everything that can fail on our side happens here, before the first write
 // to the result blob.
 std::optional<OpenedFile> OpenBlobDataFile(const char* pathArgument) {
   try {
-    const auto path = TerminatedText(pathArgument, kPathChars);
-    if (!path || !IsBlobDataFilePath(*path)) return std::nullopt;
+    const auto text = TerminatedText(pathArgument, kPathChars);
+    const auto path = text ? ConfinePath(*text, ReadableFolders()) : std::nullopt;
+    if (!path) return std::nullopt;
     OpenedFile opened;
-    opened.file = ReadOnlyFile::Open(std::string(*path));
+    opened.file = ReadOnlyFile::Open(*path);
     if (!opened.file) return std::nullopt;
     opened.buffer.resize(kCopyBufferBytes);
     return opened;

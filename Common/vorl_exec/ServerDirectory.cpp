@@ -123,11 +123,3 @@ ServerInstall ServerInFolder(const QString& folder, const ServerPlatform::Search
   }
   return Install(serverFolder, tool, tool.isEmpty() ? QString() : RootFor(serverFolder, places));
 }
-
-QString UdfTargetFolder(const QString& serverFolder) {
-  const QChar sep = ServerPlatform::Separator();
-  const QString bin = sep + QStringLiteral("bin") + sep;
-  if (serverFolder.indexOf(bin, 1) < 1) return serverFolder;
-  QString target = serverFolder;
-  return target.replace(bin, sep + QStringLiteral("UDF") + sep);
-}

@@ -1,4 +1,4 @@
-// Finding the server's SQL tool, and where the function library goes.
+// Finding the server's SQL tool.
 #pragma once
 
 #include <QList>
@@ -22,8 +22,3 @@ ServerInstall FindServerDirectory(const ServerPlatform::SearchPlaces& places);
 // A folder the user picked or named: the tool's own folder, or a server root
 // whose "bin" folder holds it. The tool's name is empty when neither has it.
 ServerInstall ServerInFolder(const QString& folder, const ServerPlatform::SearchPlaces& places);
-
-// The server's function folder: every "<sep>bin<sep>" after the first
-// character becomes "<sep>UDF<sep>", so ".../bin/" gives the sibling "UDF";
-// a folder without it is its own function folder.
-QString UdfTargetFolder(const QString& serverFolder);

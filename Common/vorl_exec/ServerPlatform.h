@@ -35,10 +35,6 @@ struct SearchPlaces {
 };
 SearchPlaces DefaultSearchPlaces(const QProcessEnvironment& environment);
 
-// Folders that belong to the system's package manager: the wizard never
-// writes there.
-bool IsPackageManaged(const QString& folder);
-
 // The environment variable through which the SQL tool finds its root.
 QString RootVariable();
 // The environment variable that names the server the wizard runs the scripts

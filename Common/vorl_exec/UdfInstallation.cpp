@@ -8,7 +8,7 @@
 #include <QList>
 #include <QRegularExpression>
 
-#include "ServerDirectory.h"
+#include "BulkLoadList.h"
 #include "ServerPlatform.h"
 
 namespace {
@@ -19,11 +19,9 @@ const char kModuleFolder[] = "udr";
 const char kCharacterSetFolder[] = "intl";
 const char kPluginFolder[] = "plugins";
 const char kPluginsConfiguration[] = "plugins.conf";
-
-bool CopyReplacing(const QString& source, const QString& target) {
-  if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
-  return QFile::copy(source, target);
-}
+// Beside the library in the function folder: the folders its file functions
+// read from, one a line. The library reads it once and SQL cannot change it.
+const char kReadableFolderFile[] = "vorl_udf.folders";
 
 // Files are copied with their contents, links followed, folders recursively.
 bool CopyTree(const QString& source, const QString& target) {
@@ -38,20 +36,52 @@ bool CopyTree(const QString& source, const QString& target) {
   return true;
 }
 
+// A folder as it was named, made absolute, and without links where it
+// exists: the scripts may name it either way.
+QStringList BothForms(const QString& folder) {
+  QStringList forms{QDir::cleanPath(QDir(folder).absolutePath())};
+  const QString canonical = QFileInfo(folder).canonicalFilePath();
+  if (!canonical.isEmpty() && !forms.contains(canonical)) forms << canonical;
+  return forms;
+}
+
 // The rows folder as the load scripts may name it; nothing when the setting
 // cannot carry it.
 QStringList ExternalFolders(const QString& rowsFolder) {
   if (rowsFolder.isEmpty()) return {};
-  QStringList folders{QDir::cleanPath(rowsFolder)};
-  const QString canonical = QFileInfo(rowsFolder).canonicalFilePath();
-  if (!canonical.isEmpty() && !folders.contains(canonical)) folders << canonical;
+  const QStringList folders = BothForms(rowsFolder);
   for (const QString& folder : folders)
-    if (folder.contains(QLatin1Char(';')) || folder.contains(QLatin1Char('\n'))) return {};
+    if (!ConfigurationCarries(folder)) return {};
   return folders;
+}
+
+// A folder whose name holds a line end cannot be written as one line: then
+// the library gets no folder and its file functions read nothing.
+bool WriteReadableFolders(const QString& functionFolder, const QString& recoveredFolder) {
+  if (recoveredFolder.isEmpty()) return true;
+  const QStringList folders = BothForms(recoveredFolder);
+  for (const QString& folder : folders)
+    if (folder.contains(QLatin1Char('\n')) || folder.contains(QLatin1Char('\r'))) return true;
+  QFile file(functionFolder + ServerPlatform::Separator() + kReadableFolderFile);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+  return file.write((folders.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) >= 0;
 }
 
 
 }  // namespace
+
+// Firebird's configuration parser trims a value, ends it at '#' or a line
+// end, takes quotes, "$(" macros and braces for its own, and the access
+// settings split their folder lists at ';'. A value holding none of those
+// (nor '=', '\\' or a control character, for good measure) reaches the
+// server exactly as written.
+bool ConfigurationCarries(const QString& value) {
+  if (value.isEmpty() || value.front().isSpace() || value.back().isSpace()) return false;
+  static const QString special = QStringLiteral("\"'#$;{}=\\`");
+  for (const QChar c : value)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f || special.contains(c)) return false;
+  return true;
+}
 
 QByteArray PrivateRootConfiguration(const QByteArray& serverConfiguration, const QString& functionFolder,
                                     const QStringList& externalFolders) {
@@ -114,23 +144,18 @@ QByteArray PrivatePluginsConfiguration(const QByteArray& serverConfiguration, co
   return text;
 }
 
-bool UdfInstallation::Install(const ServerInstall& server, const QString& programFolder, const QString& rowsFolder) {
+bool UdfInstallation::Install(const ServerInstall& server, const QString& programFolder,
+                              const QString& recoveredFolder) {
   privateRoot_.reset();
   rowsAllowed_ = false;
+  rowsFolderRefused_ = false;
   const QString source = programFolder + ServerPlatform::UdfLibraryFileName();
   if (!QFileInfo(source).isFile()) return false;
-  const bool copied = CopyToServerFolder(server, source);
-  const bool privateRoot = MakePrivateRoot(server, source, rowsFolder);
-  return copied || privateRoot;
+  return MakePrivateRoot(server, source, recoveredFolder);
 }
 
-bool UdfInstallation::CopyToServerFolder(const ServerInstall& server, const QString& source) {
-  const QString target = UdfTargetFolder(server.serverFolder);
-  if (target.isEmpty() || ServerPlatform::IsPackageManaged(target)) return false;
-  return CopyReplacing(source, target + ServerPlatform::UdfModuleFileName());
-}
-
-bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString& source, const QString& rowsFolder) {
+bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString& source,
+                                      const QString& recoveredFolder) {
   if (server.rootFolder.isEmpty()) return false;
   QFile serverConfiguration(server.rootFolder + QStringLiteral("firebird.conf"));
   if (!serverConfiguration.open(QIODevice::ReadOnly)) return false;
@@ -143,8 +168,7 @@ bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString
   if (canonical.isEmpty()) return false;
   const QString rootPath = canonical + ServerPlatform::Separator();
   const QString functionFolder = rootPath + kFunctionFolder;
-  // ';' separates the folders of the access setting, a line end ends it.
-  if (functionFolder.contains(QLatin1Char(';')) || functionFolder.contains(QLatin1Char('\n'))) return false;
+  if (!ConfigurationCarries(functionFolder)) return false;
 
   // Our own configuration, function and module folders, character sets,
   // plugins and lock files; the rest is the server's, linked.
@@ -158,6 +182,7 @@ bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString
     if (!QFile::link(serverRoot.absoluteFilePath(entry), rootPath + entry)) return false;
   }
 
+  const QString rowsFolder = recoveredFolder.isEmpty() ? QString() : RowsFolder(recoveredFolder);
   const QStringList externalFolders = ExternalFolders(rowsFolder);
   QFile configuration(rootPath + QStringLiteral("firebird.conf"));
   if (!configuration.open(QIODevice::WriteOnly) ||
@@ -167,7 +192,7 @@ bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString
 
   if (!QDir(rootPath).mkdir(QString::fromLatin1(kFunctionFolder))) return false;
   const QString target = functionFolder + ServerPlatform::Separator() + ServerPlatform::UdfModuleFileName();
-  if (!QFile::copy(source, target)) return false;
+  if (!QFile::copy(source, target) || !WriteReadableFolders(functionFolder, recoveredFolder)) return false;
   if (!InstallModule(server, source, rootPath) || !CopyCharacterSets(serverRoot, rootPath) ||
       !CopyPlugins(serverRoot, rootPath))
     return false;
@@ -175,6 +200,7 @@ bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString
   privateRoot_ = std::move(root);
   privateRootPath_ = canonical;
   rowsAllowed_ = !externalFolders.isEmpty();
+  rowsFolderRefused_ = !rowsFolder.isEmpty() && externalFolders.isEmpty();
   return true;
 }
 
@@ -183,7 +209,7 @@ bool UdfInstallation::MakePrivateRoot(const ServerInstall& server, const QString
 // own plugins.conf points the engine at a module folder inside the root.
 bool UdfInstallation::InstallModule(const ServerInstall& server, const QString& source, const QString& rootPath) {
   const QString moduleFolder = rootPath + kModuleFolder;
-  if (moduleFolder.contains(QLatin1Char('\n'))) return false;
+  if (!ConfigurationCarries(moduleFolder)) return false;
   QFile serverConfiguration(server.rootFolder + kPluginsConfiguration);
   const QByteArray serverText = serverConfiguration.open(QIODevice::ReadOnly) ? serverConfiguration.readAll() : QByteArray();
   QFile configuration(rootPath + kPluginsConfiguration);

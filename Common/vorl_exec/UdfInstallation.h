@@ -1,14 +1,15 @@
 // Puts the function library where the server loads it from.
 //
-// A server of our own layout (FIREBIRD root, /opt/firebird) gets the library
-// in its function folder. Servers from version 3 on load no external
-// functions unless their firebird.conf allows it, and a packaged server's
-// files are not ours to change; so whenever the server's root is known the
-// scripts run with a private root of their own: the server's configuration,
-// plugins and messages, with the library in the private function folder and
-// a configuration that allows exactly that folder. The same library is also
-// the UDR module that loads arrays, placed in a module folder of the root
-// that the root's plugins.conf names; character sets and plugins are copied in.
+// The library goes into a private root made for the run and nowhere else:
+// left in a server's own function folder it would let any database on that
+// server read blob data files, and a server's files are not ours to change.
+// The private root holds the server's configuration, plugins and messages,
+// with the library in the private function folder and a configuration that
+// allows exactly that folder; beside the library a file names the recovered
+// folder, the only one its file functions read. The same library is also the
+// UDR module that loads arrays, placed in a module folder of the root that
+// the root's plugins.conf names; character sets and plugins are copied in.
+// The root goes when the installation does, whatever the run's outcome.
 #pragma once
 
 #include <QDir>
@@ -22,19 +23,23 @@
 
 class UdfInstallation {
  public:
-  // True when the library was placed where the server loads it from. The
-  // private root also lets the server read external files in rowsFolder (its
-  // path as given and without links), when one is given.
-  bool Install(const ServerInstall& server, const QString& programFolder, const QString& rowsFolder = QString());
+  // True when the library was placed in a private root. Its file functions
+  // read under recoveredFolder only (as given and without links), and the
+  // server reads external files in the folder's rows folder, when a folder
+  // is given and its path can be written into the configuration.
+  bool Install(const ServerInstall& server, const QString& programFolder,
+               const QString& recoveredFolder = QString());
   // Whether the server reads the rows folder's files: only a private root says so.
   bool AllowsRowsFiles() const { return privateRoot_ != nullptr && rowsAllowed_; }
+  // The private root was made, but the rows folder's path holds characters
+  // the server's configuration cannot carry.
+  bool RowsFolderRefused() const { return privateRoot_ != nullptr && rowsFolderRefused_; }
   // The environment for the SQL tool: the private root when one was made.
   QProcessEnvironment ChildEnvironment() const;
   QString PrivateRoot() const;
 
  private:
-  bool CopyToServerFolder(const ServerInstall& server, const QString& source);
-  bool MakePrivateRoot(const ServerInstall& server, const QString& source, const QString& rowsFolder);
+  bool MakePrivateRoot(const ServerInstall& server, const QString& source, const QString& recoveredFolder);
   bool InstallModule(const ServerInstall& server, const QString& source, const QString& rootPath);
   bool CopyCharacterSets(const QDir& serverRoot, const QString& rootPath);
   bool CopyPlugins(const QDir& serverRoot, const QString& rootPath);
@@ -43,7 +48,12 @@ class UdfInstallation {
   // Its path without links, as the server is given it.
   QString privateRootPath_;
   bool rowsAllowed_ = false;
+  bool rowsFolderRefused_ = false;
 };
+
+// Whether a value written into firebird.conf or plugins.conf reaches the
+// server as written: no character the configuration parser gives a meaning.
+bool ConfigurationCarries(const QString& value);
 
 // The server's configuration text with its own function access setting
 // replaced by one that allows the given function folder alone, and its

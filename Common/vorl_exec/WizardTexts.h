@@ -72,6 +72,9 @@ inline constexpr char kBulkLoadFailed[] =
 inline constexpr char kBulkLoadsUsed[] = "Rows load from rows files: %1 loads in place of %2 scripts";
 inline constexpr char kBulkLoadsUnused[] =
     "The rows files cannot be used without a private server root; the INSERT scripts load every row";
+inline constexpr char kRowsFolderNotCarried[] =
+    "The rows files are not used: the rows folder's path holds characters the server's configuration cannot "
+    "carry; the INSERT scripts load every row";
 inline constexpr char kForcedWritesNotRestored[] =
     "Forced writes could not be turned on again for %1: run gfix -write sync on it";
 inline constexpr char kNoScriptsRun[] = "runme.bat names no script: no database was made";

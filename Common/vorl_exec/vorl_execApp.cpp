@@ -80,7 +80,7 @@ int Cvorl_execApp::InitInstance() {
   const QString existing = ExistingDatabase(scriptsFolder_);
   if (!existing.isEmpty() && !ReplaceInDialog(existing, arguments_.replaceDatabase)) return 1;
 
-  if (!udf_.Install(server_, programFolder_, RowsFolder(scriptsFolder_)))
+  if (!udf_.Install(server_, programFolder_, scriptsFolder_))
     QMessageBox::information(nullptr, Text("vorl_exec"), Text(WizardTexts::kCannotCopyUdf));
   scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
 
@@ -168,7 +168,7 @@ int Cvorl_execApp::RunBatch() {
     }
     out << Text(WizardTexts::kDatabaseReplaced).arg(existing) << '\n';
   }
-  if (!udf_.Install(server_, programFolder_, RowsFolder(scriptsFolder_)))
+  if (!udf_.Install(server_, programFolder_, scriptsFolder_))
     out << Text(WizardTexts::kCannotCopyUdf) << '\n';
   scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
   const QList<BulkLoad> loads = ChooseLoads();
@@ -183,7 +183,7 @@ int Cvorl_execApp::RunBatch() {
     out << Text(WizardTexts::kBulkLoadsUsed).arg(loads.size()).arg(replaced) << '\n';
   } else if (!arguments_.insertScripts && !udf_.AllowsRowsFiles() &&
              !LoadBulkLoadList(scriptsFolder_, scripts_).isEmpty()) {
-    out << Text(WizardTexts::kBulkLoadsUnused) << '\n';
+    out << Text(udf_.RowsFolderRefused() ? WizardTexts::kRowsFolderNotCarried : WizardTexts::kBulkLoadsUnused) << '\n';
   }
   out.flush();
 

@@ -149,6 +149,12 @@ FirebirdRoot::FirebirdRoot(const Options& options)
   }
 }
 
+void FirebirdRoot::LetFunctionsRead(const fs::path& recoveredFolder) const {
+  // As named, for the scripts' paths, and without links.
+  const fs::path named = fs::absolute(recoveredFolder).lexically_normal();
+  WriteFile(UdfFolder() / "vorl_udf.folders", named.string() + "\n" + fs::canonical(named).string() + "\n");
+}
+
 std::vector<std::pair<std::string, std::string>> FirebirdRoot::Environment() const {
   return {{"FIREBIRD", root_.string()},
           {"FIREBIRD_LOCK", (root_ / "lock").string()},

@@ -51,6 +51,10 @@ class FirebirdRoot {
   const std::filesystem::path& Root() const { return root_; }
   // The only folder the server loads function libraries from.
   std::filesystem::path UdfFolder() const { return root_ / "UDF"; }
+  // Lets the function library in UdfFolder() read the blob data files under
+  // the recovered folder, as the wizard does for its run, in place of the
+  // folder a rebuild before named.
+  void LetFunctionsRead(const std::filesystem::path& recoveredFolder) const;
   // The only folder the UDR engine loads modules from.
   std::filesystem::path UdrFolder() const { return root_ / "udr"; }
   // A scratch folder beside the root for databases and scripts of a test.

@@ -50,6 +50,7 @@ RebuildResult RebuildFromFolder(const std::filesystem::path& recoveredFolder,
     rebuild.setupError = "no run script " + runScript.string();
     return rebuild;
   }
+  root.LetFunctionsRead(recoveredFolder);
   IsqlOptions options;
   options.workingDirectory = recoveredFolder;
   options.timeLimit = perScriptLimit;

@@ -30,7 +30,8 @@ struct RebuildResult {
 };
 
 // Runs the scripts of runme.bat one by one through isql -i in the recovered
-// folder, as the wizard does; the scripts carry their own connect lines. A
+// folder, as the wizard does, with the root's function library reading that
+// folder's blob data files only; the scripts carry their own connect lines. A
 // failing script does not stop the rebuild.
 RebuildResult RebuildFromFolder(const std::filesystem::path& recoveredFolder,
                                 const FirebirdRoot& root,

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "blob_data_file.h"
 #include "hex_text.h"
 #include "platform/read_only_file.h"
+#include "readable_folder.h"
 
 namespace {
 
@@ -45,32 +47,55 @@ TEST(HexText, DecodesInPiecesFromAnyPair) {
   EXPECT_EQ(DecodeHexPairs(text, 99, piece), 0u);
 }
 
-TEST(BlobDataFilePath, OnlyTheEngineFileNamesWithoutParentSteps) {
+TEST(ConfinedPath, OnlyEngineFileNamesUnderTheFolderWithoutParentSteps) {
+  const std::vector<std::string> folders = {"/data/Recovered x", "/real/Recovered x"};
   struct Case {
-    const char* path;
-    bool accepted;
+    const char* argument;
+    const char* folder;  // empty: refused
+    std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"/tmp/rec/Blob/T/blob_data0.dat", true},
-      {"blob_data12.dat", true},
-      {"/x/blob_data4294967295.dat", true},
-      {"/x/blob_data12345678901.dat", false},  // more digits than a file number has
-      {"/x/blob_data.dat", false},
-      {"/x/blob_dataX.dat", false},
-      {"/x/blob_data-1.dat", false},
-      {"/x/blob_data0.dat.bak", false},
-      {"/x/blob_data0.DAT", false},
-      {"/x/Blob_data0.dat", false},
-      {"/etc/passwd", false},
-      {"/x/blob_data0.dat/", false},
-      {"", false},
-      {"/x/../blob_data0.dat", false},
-      {"../blob_data0.dat", false},
-      {"/x/..", false},
-      {"/x/..a/blob_data0.dat", true},  // a folder name that merely starts with dots
-      {"/x/./blob_data0.dat", true},
+      {"/data/Recovered x/Blob/T/blob_data0.dat", "/data/Recovered x", {"Blob", "T", "blob_data0.dat"}},
+      {"/real/Recovered x/Blob/T/blob_data12.dat", "/real/Recovered x", {"Blob", "T", "blob_data12.dat"}},
+      {"/data/Recovered x//Blob/blob_data1.dat", "/data/Recovered x", {"Blob", "blob_data1.dat"}},
+      {"Blob/T/blob_data3.dat", "/data/Recovered x", {"Blob", "T", "blob_data3.dat"}},
+      {"blob_data4294967295.dat", "/data/Recovered x", {"blob_data4294967295.dat"}},
+      {"/data/Recovered x/..a/blob_data0.dat", "/data/Recovered x", {"..a", "blob_data0.dat"}},
+      {"/data/Recovered x/Blob/../../secret/blob_data0.dat", "", {}},
+      {"/data/Recovered x/./blob_data0.dat", "", {}},
+      {"../blob_data0.dat", "", {}},
+      {"/data/Recovered x/..", "", {}},
+      {"/data/Recovered xy/blob_data0.dat", "", {}},  // a sibling whose name starts the same
+      {"/data/Recovered x", "", {}},
+      {"/data/blob_data0.dat", "", {}},
+      {"/etc/blob_data0.dat", "", {}},
+      {"/etc/passwd", "", {}},
+      {"/data/Recovered x/Blob/data.bin", "", {}},
+      {"/data/Recovered x/blob_data12345678901.dat", "", {}},  // more digits than a file number has
+      {"/data/Recovered x/blob_data.dat", "", {}},
+      {"/data/Recovered x/blob_data0.dat.bak", "", {}},
+      {"/data/Recovered x/BLOB_DATA0.DAT", "", {}},
+      {"/data/Recovered x/blob_data0.dat/", "", {}},
+      {"", "", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsBlobDataFilePath(c.path), c.accepted) << c.path;
+  for (const auto& c : cases) {
+    const auto path = ConfinePath(c.argument, folders);
+    ASSERT_EQ(path.has_value(), *c.folder != '\0') << c.argument;
+    if (!path) continue;
+    EXPECT_EQ(path->folder, c.folder) << c.argument;
+    EXPECT_EQ(path->names, c.names) << c.argument;
+  }
+  // Without a folder nothing is readable, absolute or not.
+  EXPECT_FALSE(ConfinePath("/data/Recovered x/blob_data0.dat", {}));
+  EXPECT_FALSE(ConfinePath("blob_data0.dat", {}));
+  EXPECT_FALSE(ConfinePath(std::string_view("/data/Recovered x/blob_data0.dat\0", 33), folders));
+}
+
+TEST(ConfinedPath, TheFolderFileNamesAbsoluteFoldersOnly) {
+  // Trailing separators and line ends go; the root, relative and padded lines are no folder.
+  EXPECT_EQ(ParseReadableFolders("/data/Recovered x/\r\n/real/r\n\nrelative/r\n/\n///\n  /padded\n"),
+            (std::vector<std::string>{"/data/Recovered x", "/real/r"}));
+  EXPECT_TRUE(ParseReadableFolders("").empty());
 }
 
 TEST(RecordOffset, PlainDecimalDigitsOnly) {
@@ -92,11 +117,10 @@ class BlobDataFileTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  fs::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const fs::path path = folder_ / name;
-    std::ofstream(path, std::ios::binary)
+  PathUnderFolder Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(folder_ / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
+    return {folder_.string(), {name}};
   }
 
   fs::path folder_;
@@ -106,7 +130,7 @@ TEST_F(BlobDataFileTest, LocatesRecordsAndRefusesThoseReachingPastTheEnd) {
   // Records of 0, 3 and 2 bytes, then a length field that claims 1000 bytes.
   const auto path = Write("blob_data0.dat", {0, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c', 2, 0, 0, 0,
                                              'x', 'y', 0xe8, 0x03, 0, 0, 'z'});
-  const auto file = ReadOnlyFile::Open(path.string());
+  const auto file = ReadOnlyFile::Open(path);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->Size(), 22u);
 
@@ -132,7 +156,7 @@ TEST_F(BlobDataFileTest, LocatesRecordsAndRefusesThoseReachingPastTheEnd) {
 }
 
 TEST_F(BlobDataFileTest, ReadsOnlyWithinTheFile) {
-  const auto file = ReadOnlyFile::Open(Write("blob_data1.dat", {1, 2, 3}).string());
+  const auto file = ReadOnlyFile::Open(Write("blob_data1.dat", {1, 2, 3}));
   ASSERT_TRUE(file);
   std::array<std::uint8_t, 2> two{};
   EXPECT_TRUE(file->ReadAt(1, two));
@@ -142,15 +166,49 @@ TEST_F(BlobDataFileTest, ReadsOnlyWithinTheFile) {
   EXPECT_TRUE(file->ReadAt(3, std::span<std::uint8_t>()));
 }
 
-TEST_F(BlobDataFileTest, OpensOnlyRegularFilesNotLinks) {
-  const auto real = Write("blob_data2.dat", {0, 0, 0, 0});
-  fs::create_symlink(real, folder_ / "blob_data3.dat");
-  fs::create_directory(folder_ / "blob_data4.dat");
-  EXPECT_TRUE(ReadOnlyFile::Open(real.string()));
-  EXPECT_FALSE(ReadOnlyFile::Open((folder_ / "blob_data3.dat").string()));
-  EXPECT_FALSE(ReadOnlyFile::Open((folder_ / "blob_data4.dat").string()));
-  EXPECT_FALSE(ReadOnlyFile::Open((folder_ / "blob_data5.dat").string()));
-  EXPECT_FALSE(ReadOnlyFile::Open("/dev/zero"));
+// The walk down from the folder follows no link at any step: a linked file,
+// a linked folder on the way and a link named as the folder's own child all
+// lead out of it. The folder itself may be reached through a link.
+TEST_F(BlobDataFileTest, OpensOnlyRegularFilesReachedWithoutLinks) {
+  Write("blob_data2.dat", {0, 0, 0, 0});
+  const fs::path outside = folder_ / "outside";
+  const fs::path inside = folder_ / "inside";
+  fs::create_directories(outside / "Blob");
+  fs::create_directories(inside / "Blob" / "T");
+  std::ofstream(outside / "Blob" / "blob_data0.dat") << "secret";
+  std::ofstream(inside / "Blob" / "T" / "blob_data0.dat") << "own";
+  fs::create_symlink(outside / "Blob" / "blob_data0.dat", inside / "Blob" / "T" / "blob_data1.dat");
+  fs::create_symlink(outside / "Blob", inside / "Blob" / "L");
+  fs::create_symlink(outside, inside / "O");
+  fs::create_directory(inside / "Blob" / "T" / "blob_data4.dat");
+  ASSERT_EQ(::mkfifo((inside / "Blob" / "T" / "blob_data5.dat").c_str(), 0600), 0);
+  fs::create_symlink(inside, folder_ / "linked inside");
+
+  const std::string in = inside.string();
+  struct Case {
+    PathUnderFolder path;
+    bool opens;
+  };
+  const Case cases[] = {
+      {{in, {"Blob", "T", "blob_data0.dat"}}, true},
+      {{(folder_ / "linked inside").string(), {"Blob", "T", "blob_data0.dat"}}, true},
+      {{in, {"Blob", "T", "blob_data1.dat"}}, false},  // a linked file
+      {{in, {"Blob", "L", "blob_data0.dat"}}, false},  // a linked folder on the way
+      {{in, {"O", "Blob", "blob_data0.dat"}}, false},  // the same as the first step
+      {{in, {"Blob", "T", "blob_data4.dat"}}, false},  // a folder
+      {{in, {"Blob", "T", "blob_data5.dat"}}, false},  // a FIFO: refused, not waited on
+      {{in, {"Blob", "T", "blob_data6.dat"}}, false},  // missing
+      {{in, {"Blob", "T"}}, false},
+      {{in, {}}, false},
+      {{"", {"blob_data0.dat"}}, false},
+      {{"/dev", {"zero"}}, false},
+      {{(inside / "missing").string(), {"blob_data0.dat"}}, false},
+  };
+  for (const auto& c : cases) {
+    std::string shown = c.path.folder;
+    for (const auto& name : c.path.names) shown += " / " + name;
+    EXPECT_EQ(ReadOnlyFile::Open(c.path) != nullptr, c.opens) << shown;
+  }
 }
 
 }  // namespace

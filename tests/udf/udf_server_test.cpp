@@ -207,6 +207,51 @@ TEST_F(DeclaredFunctions, BadArgumentsGiveNullAndTheServerCarriesOn) {
   EXPECT_EQ(whole.values[0]->substr(whole.values[0]->size() - good.size()), good);
 }
 
+// The functions read under the recovered folder they were installed for and
+// nowhere else: a path outside it, a climb out of it, and a link inside it
+// that leads out, at the file or at a folder on the way, all read nothing,
+// as does every path once the library is told no folder.
+TEST_F(DeclaredFunctions, NothingOutsideTheRecoveredFolderIsRead) {
+  ASSERT_EQ(folder_->AppendBlob("T", 0, "own"), 0u);
+  const fs::path own = folder_->BlobDataFile("T", 0);
+  const fs::path outside = temp_.path() / "outside";
+  fs::create_directories(outside);
+  fs::copy_file(own, outside / "blob_data0.dat");
+  const fs::path blob = folder_->Folder() / "Blob";
+  fs::create_symlink(outside / "blob_data0.dat", blob / "T" / "blob_data1.dat");
+  fs::create_symlink(outside, blob / "OUT");
+  fs::create_symlink(outside, folder_->Folder() / "ALL");
+
+  const auto loads = [this](const std::string& path) {
+    const auto records = Select("SELECT DATAFILE2BLOB('" + path + "', '0') IS NULL AS N, FILE2BLOB('" + path +
+                                "') IS NULL AS W FROM RDB$DATABASE;\n");
+    EXPECT_EQ(records.size(), 1u) << path;
+    if (records.size() != 1) return false;
+    EXPECT_EQ(records[0].at(0).second, records[0].at(1).second) << path;
+    return records[0].at(0).second == "<false>";
+  };
+  struct Case {
+    std::string path;
+    bool loads;
+  };
+  const std::vector<Case> cases = {
+      {own.string(), true},
+      {"Blob/T/blob_data0.dat", true},  // relative to the folder
+      {(outside / "blob_data0.dat").string(), false},
+      {(blob / "T" / ".." / ".." / ".." / "outside" / "blob_data0.dat").string(), false},
+      {"../outside/blob_data0.dat", false},
+      {(blob / "T" / "blob_data1.dat").string(), false},  // a link to a file outside
+      {(blob / "OUT" / "blob_data0.dat").string(), false},  // a linked folder on the way
+      {(folder_->Folder() / "ALL" / "blob_data0.dat").string(), false},
+      {"ALL/blob_data0.dat", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(loads(c.path), c.loads) << c.path;
+
+  fs::remove(root_.UdfFolder() / "vorl_udf.folders");
+  EXPECT_FALSE(loads(own.string()));
+  EXPECT_FALSE(loads("Blob/T/blob_data0.dat"));
+}
+
 TEST_F(DeclaredFunctions, HexTextBecomesBlobsAndBadTextBecomesNull) {
   const std::string large = PseudoRandomBytes(100000, 2);
   const std::string largeLoad =

@@ -1,6 +1,7 @@
 // The program itself in its terminal mode: start-up checks, the stand-in
 // tool, and a real database built by Firebird's isql-fb.
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QProcess>
 
 #include "TestFolder.h"
@@ -79,9 +80,12 @@ const QString kFirebird4Isql = kFirebird4Root + "/bin/isql4";
 bool Firebird4Installed() { return QFileInfo(kFirebird4Isql).isExecutable(); }
 const char kNoFirebird4[] = "Firebird 4 is not installed: run scripts/install-firebird4.sh " FIREBIRD4_ROOT;
 
-// Two blobs in a data file and a table script that loads them through the
-// function library, as a recovery writes them.
-void WriteBlobFolder(const TestFolder& folder, const QString& dataFile, const QByteArray& databaseScript) {
+// Two blobs in a data file of the folder and a table script that loads them
+// through the function library, as a recovery writes them; returns the data
+// file's path.
+QString WriteBlobFolder(const TestFolder& folder, const QByteArray& databaseScript) {
+  EXPECT_TRUE(QDir(folder.Path()).mkpath("Blob/DOCS"));
+  const QString dataFile = folder.File("Blob/DOCS/blob_data0.dat");
   QByteArray records;
   for (const QByteArray& blob : {QByteArray("first blob"), QByteArray("the second, longer!!")}) {
     const quint32 length = static_cast<quint32>(blob.size());
@@ -98,6 +102,7 @@ void WriteBlobFolder(const TestFolder& folder, const QString& dataFile, const QB
                            "INSERT INTO DOCS (ID, BODY) VALUES (1, " + QByteArray(value).replace("%1", "0") + ");\n"
                            "INSERT INTO DOCS (ID, BODY) VALUES (2, " + QByteArray(value).replace("%1", "14") + ");\n"
                            "COMMIT;\n");
+  return dataFile;
 }
 
 }  // namespace
@@ -236,8 +241,7 @@ TEST(Batch, ShippedFunctionLibraryLoadsTheBlobs) {
   GTEST_SKIP() << "vorl_udf is not part of this build";
 #else
   TestFolder folder;
-  QTemporaryDir blobs(QDir::tempPath() + "/vorl_exec-blobs-XXXXXX");
-  WriteBlobFolder(folder, blobs.path() + "/blob_data0.dat", kDatabaseScript);
+  WriteBlobFolder(folder, kDatabaseScript);
   const ShippedWizard wizard(VORL_UDF_PATH);
   const Outcome outcome = RunBatch(folder.Path(), Environment(""), wizard.Program());
 
@@ -341,8 +345,7 @@ TEST(Batch, Firebird4BuildsAnOds13DatabaseAndLoadsTheBlobs) {
   ASSERT_TRUE(Firebird4Installed()) << kNoFirebird4;
   for (const bool throughVariable : {false, true}) {
     TestFolder folder;
-    QTemporaryDir blobs(QDir::tempPath() + "/vorl_exec-blobs-XXXXXX");
-    WriteBlobFolder(folder, blobs.path() + "/blob_data0.dat", kOds13Note + kDatabaseScript);
+    WriteBlobFolder(folder, kOds13Note + kDatabaseScript);
     QProcessEnvironment environment = Environment("");
     if (throughVariable) environment.insert("VORL_EXEC_FIREBIRD", kFirebird4Root + "/bin");
     const ShippedWizard wizard(VORL_UDF_PATH);
@@ -412,9 +415,7 @@ TEST(Batch, ArrayThatFailsToLoadFailsTheRun) {
   FAIL() << "vorl_udf is not part of this build";
 #else
   TestFolder folder;
-  QTemporaryDir blobs(QDir::tempPath() + "/vorl_exec-blobs-XXXXXX");
-  const QString dataFile = blobs.path() + "/blob_data0.dat";
-  WriteBlobFolder(folder, dataFile, kDatabaseScript);
+  const QString dataFile = WriteBlobFolder(folder, kDatabaseScript);
   folder.Write("runme.bat", RunScript({"database.sql", "LoadFunctions.sql", "DOCS.sql", "ARR.sql"}));
   // The first record of the data file is a 10-byte blob, no saved array.
   const std::string savedArray = "DATAFILE2BLOB('" + dataFile.toStdString() + "', '0')";
@@ -565,4 +566,44 @@ TEST(Batch, UserAndPasswordReachTheToolThroughItsEnvironmentOnly) {
     for (const QByteArray& written : {outcome.out.toLocal8Bit(), outcome.err.toLocal8Bit(), folder.Log()})
       EXPECT_FALSE(written.contains("secret")) << c.name << written.toStdString();
   }
+// A server root that no package manages, here links to Firebird 4's files
+// beside a function folder of its own: a run, whether it succeeds or fails,
+// leaves no library in the server's folders and no private root behind.
+TEST(Batch, NoLibraryIsLeftInTheServersFolders) {
+#ifndef VORL_UDF_PATH
+  FAIL() << "vorl_udf is not part of this build";
+#else
+  ASSERT_TRUE(Firebird4Installed()) << kNoFirebird4;
+  QTemporaryDir farm(QDir::tempPath() + "/vorl_exec-farm-XXXXXX");
+  const QDir installed(kFirebird4Root);
+  for (const QString& entry : installed.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    if (entry != "UDF") ASSERT_TRUE(QFile::link(installed.absoluteFilePath(entry), farm.path() + "/" + entry));
+  ASSERT_TRUE(QDir(farm.path()).mkdir("UDF"));
+  const ShippedWizard wizard(VORL_UDF_PATH);
+  for (const bool failing : {false, true}) {
+    TestFolder folder;
+    WriteBlobFolder(folder, kOds13Note + kDatabaseScript);
+    if (failing) {
+      folder.Write("runme.bat", RunScript({"database.sql", "LoadFunctions.sql", "DOCS.sql", "BAD.sql"}));
+      folder.Write("BAD.sql", kConnect + "INSERT INTO NO_SUCH_TABLE (ID) VALUES (1);\nCOMMIT;\n");
+    }
+    QTemporaryDir temporary(QDir::tempPath() + "/vorl_exec-tmp-XXXXXX");
+    QProcessEnvironment environment = Environment("");
+    environment.insert("TMPDIR", temporary.path());
+    const Outcome outcome =
+        RunBatch(folder.Path(), environment, wizard.Program(), QStringList{"--firebird", farm.path()});
+
+    EXPECT_EQ(outcome.exitCode, failing ? 1 : 0) << outcome.err.toStdString() << outcome.out.toStdString();
+    const QString rows = Query(folder.File("Recovered_T.GDB"),
+                               "SELECT '<' || CAST(BODY AS VARCHAR(40)) || '>' FROM DOCS ORDER BY ID;", kFirebird4Isql);
+    EXPECT_TRUE(rows.contains("<first blob>")) << rows.toStdString() << folder.Log().toStdString();
+    QDirIterator files(farm.path(), QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QString file = files.next();
+      EXPECT_FALSE(QFileInfo(file).fileName().startsWith("vorl_udf")) << file.toStdString();
+    }
+    EXPECT_TRUE(QDir(farm.path() + "/UDF").isEmpty());
+    EXPECT_TRUE(QDir(temporary.path()).entryList({"vorl_exec-root-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+  }
+#endif
 }

@@ -132,8 +132,6 @@ TEST_F(BulkLoadRebuild, EveryValueKindComesBackFromRowsFilesAndFromScripts) {
   ASSERT_FALSE(folder.empty());
   // Only EVERY loads: CHANGED's rows are of two formats.
   EXPECT_EQ(ReadWhole(folder / "bulkload.txt"), "EVERY_load_0002.sql\t1502\tEVERY_0002.sql\tEVERY_0003.sql\n");
-  const fs::path scriptsOnly = folder.string() + " scripts";
-  fs::copy(folder, scriptsOnly, fs::copy_options::recursive);
 
   const fs::path firebird3 = FirebirdRoot::ProgramFolder(FirebirdServer::kFirebird3);
   const ProcessResult fast = RebuildWithWizard(folder, firebird3);
@@ -152,10 +150,35 @@ TEST_F(BulkLoadRebuild, EveryValueKindComesBackFromRowsFilesAndFromScripts) {
   const ProcessResult shown = RunIsqlText(original, "SHOW DATABASE;\n", connected);
   EXPECT_NE((shown.out + shown.err).find("Forced Writes are ON"), std::string::npos) << shown.out << shown.err;
 
-  const ProcessResult scripts = RebuildWithWizard(scriptsOnly, firebird3, {"--insert-scripts"});
+  // The same folder again, its database made anew: a copy of the folder
+  // would name blob data files outside itself, which the library refuses.
+  const ProcessResult scripts = RebuildWithWizard(folder, firebird3, {"--insert-scripts"});
   EXPECT_TRUE(scripts.Succeeded()) << scripts.out << scripts.err;
   EXPECT_EQ(scripts.out.find("Rows load"), std::string::npos) << scripts.out;
-  ExpectEqual(database, original, Rebuilt(scriptsOnly, database), scripts);
+  ExpectEqual(database, original, Rebuilt(folder, database), scripts);
+}
+
+// A file name that holds what Firebird's configuration parser reads as
+// quotes, a macro, a comment or a list separator names the recovered folder,
+// and with it the rows folder: it never reaches firebird.conf. The run says
+// the rows files are not used, the INSERT scripts load every row, and the
+// blobs still load from the folder.
+TEST_F(BulkLoadRebuild, AFolderTheConfigurationCannotCarryLoadsByInsertScripts) {
+  const fs::path made = MakeDatabase(original, "EVERY.FDB", kEveryKindOfValue);
+  const fs::path database = made.parent_path() / "it's \"q\" $(x) #1; EVERY.FDB";
+  fs::rename(made, database);
+  const fs::path folder = RecoverWithKestrune(database, original.WorkFolder());
+  ASSERT_FALSE(folder.empty());
+  ASSERT_TRUE(fs::exists(folder / "bulkload.txt"));
+  const ProcessResult rebuild = RebuildWithWizard(folder, FirebirdRoot::ProgramFolder(FirebirdServer::kFirebird3));
+  EXPECT_TRUE(rebuild.Succeeded()) << rebuild.out << rebuild.err;
+  EXPECT_NE(rebuild.out.find("The rows files are not used: the rows folder's path holds characters the server's "
+                             "configuration cannot carry; the INSERT scripts load every row"),
+            std::string::npos)
+      << rebuild.out;
+  EXPECT_EQ(rebuild.out.find("Loaded "), std::string::npos) << rebuild.out;
+  // The engine names the new database without the quotes.
+  ExpectEqual(database, original, folder / "Recovered_it_s _q_ $(x) #1; EVERY.FDB", rebuild);
 }
 
 // A rows file that no longer matches its table (here its last record's mark

@@ -176,18 +176,21 @@ TEST_P(Firebird4OlderSampleRebuild, ComesBackAsInFirebird3) {
   fs::copy_file(fs::path(KESTRUNE_CORPUS_DIR) / GetParam(), database);
   fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
   const fs::path folder = Recover(database);
-  const fs::path folder3 = folder.string() + " for Firebird 3";
-  fs::copy(folder, folder3, fs::copy_options::recursive);
   const std::string rebuiltName = "Recovered_" + database.filename().string();
+  // Both rebuilds run in the one folder, whose blob data files the library
+  // reads: a copy of the folder would name the original's. The Firebird 3
+  // database is moved aside before the Firebird 4 one is made.
+  const fs::path rebuilt3 = original.WorkFolder() / ("Firebird 3 " + rebuiltName);
 
-  const ProcessResult firebird3 = Rebuild(folder3, FirebirdRoot::ProgramFolder(FirebirdServer::kFirebird3));
+  const ProcessResult firebird3 = Rebuild(folder, FirebirdRoot::ProgramFolder(FirebirdServer::kFirebird3));
   EXPECT_NE(firebird3.out.find("Server version: Firebird 3 (ODS 12)"), std::string::npos) << firebird3.out;
+  ASSERT_TRUE(fs::exists(folder / rebuiltName)) << firebird3.out << firebird3.err;
+  fs::rename(folder / rebuiltName, rebuilt3);
   const ProcessResult firebird4 = Rebuild(folder, KESTRUNE_FIREBIRD4_ROOT);
   EXPECT_NE(firebird4.out.find("Server version: Firebird 4 (ODS 13)"), std::string::npos) << firebird4.out;
-  ASSERT_TRUE(fs::exists(folder3 / rebuiltName)) << firebird3.out << firebird3.err;
   ASSERT_TRUE(fs::exists(folder / rebuiltName)) << firebird4.out << firebird4.err;
 
-  const CompareResult compared = CompareDatabases(folder3 / rebuiltName, original, folder / rebuiltName, rebuilt4);
+  const CompareResult compared = CompareDatabases(rebuilt3, original, folder / rebuiltName, rebuilt4);
   EXPECT_TRUE(compared.equal) << compared.differences;
   // The hospital sample's tables are all empty.
   EXPECT_GT(compared.tablesCompared, 0u);

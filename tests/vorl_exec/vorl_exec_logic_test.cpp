@@ -257,17 +257,6 @@ TEST(ScriptList, FindsTheNewDatabaseWhateverTheCase) {
   EXPECT_EQ(FindNewDatabase(folder.Path()), "Recovered_EMPLOYEE.GDB");
 }
 
-TEST(ServerDirectory, FunctionFolderBesideBin) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/opt/firebird/bin/", "/opt/firebird/UDF/"},
-      {"/home/dba/tools/", "/home/dba/tools/"},
-      {"/bin/", "/bin/"},
-      {"/a/bin/b/bin/", "/a/UDF/b/UDF/"},
-      {"/opt/Firebird/Bin/", "/opt/Firebird/Bin/"},
-  };
-  for (const auto& [server, target] : cases) EXPECT_EQ(UdfTargetFolder(server), target) << server;
-}
-
 TEST(ServerDirectory, RootsComeFirstThenThePath) {
   QTemporaryDir places(QDir::tempPath() + "/vorl_exec-places-XXXXXX");
   const QString base = places.path() + "/";
@@ -526,8 +515,12 @@ TEST(UdfInstallation, PrivateRootLinksTheServerAndHoldsTheLibrary) {
   WriteFile(server + "plugins/udr/libudf_compat.so", "compat");
   WriteFile(program + "libvorl_udf.so", "library bytes");
 
+  const QString recovered = places.path() + "/Recovered T/";
+  QDir().mkpath(recovered);
+  QFile::link(recovered, places.path() + "/linked");
+
   UdfInstallation installation;
-  ASSERT_TRUE(installation.Install({server + "bin/", "isql", server}, program));
+  ASSERT_TRUE(installation.Install({server + "bin/", "isql", server}, program, places.path() + "/linked/"));
   const QString root = installation.PrivateRoot() + "/";
   ASSERT_FALSE(installation.PrivateRoot().isEmpty());
   EXPECT_EQ(QFileInfo(root + "firebird.msg").symLinkTarget(), server + "firebird.msg");
@@ -542,11 +535,70 @@ TEST(UdfInstallation, PrivateRootLinksTheServerAndHoldsTheLibrary) {
   EXPECT_FALSE(QFileInfo::exists(root + "lock"));
   EXPECT_EQ(ReadAll(root + "UDF/vorl_udf.dll"), "library bytes");
   EXPECT_TRUE(ReadAll(root + "firebird.conf").contains("RemoteBindAddress = localhost\n"));
-  EXPECT_TRUE(ReadAll(root + "firebird.conf").endsWith("UdfAccess = Restrict " + root.toLocal8Bit() + "UDF\n"));
+  EXPECT_TRUE(ReadAll(root + "firebird.conf").contains("\nUdfAccess = Restrict " + root.toLocal8Bit() + "UDF\n"));
   EXPECT_EQ(installation.ChildEnvironment().value("FIREBIRD"), installation.PrivateRoot());
-  // The server's own function folder gets it too, for a server process that reads its own configuration.
-  EXPECT_EQ(ReadAll(server + "UDF/vorl_udf.dll"), "library bytes");
+  // The file functions read the recovered folder as named and without links.
+  EXPECT_EQ(ReadAll(root + "UDF/vorl_udf.folders"),
+            (places.path() + "/linked\n" + QFileInfo(recovered).canonicalFilePath() + "\n").toUtf8());
+  // The server's own folders stay as they were: no library left in them.
+  EXPECT_TRUE(QDir(server + "UDF").isEmpty());
   EXPECT_EQ(ReadAll(server + "firebird.conf"), "UdfAccess = None\nRemoteBindAddress = localhost\n");
+}
+
+// Firebird's configuration parser trims values, cuts them at '#', reads
+// quotes, "$(" macros and braces, and the access settings split at ';'.
+TEST(UdfInstallation, ConfigurationCarriesOnlyPlainFolderNames) {
+  const std::pair<QString, bool> cases[] = {
+      {"/data/Recovered EMPLOYEE.FDB 2-Jan-25 17.14.09/Rows", true},
+      {"/data/Überschrift (1) & co, +x@y~%/Rows", true},
+      {"/data/it's/Rows", false},
+      {"/data/\"quoted\"/Rows", false},
+      {"/data/$(root)/Rows", false},
+      {"/data/$x/Rows", false},
+      {"/data/a#b/Rows", false},
+      {"/data/a;/etc/Rows", false},
+      {"/data/{block}/Rows", false},
+      {"/data/a=b/Rows", false},
+      {"/data/a\\b/Rows", false},
+      {"/data/a`b`/Rows", false},
+      {"/data/a\nUdfAccess = Full/Rows", false},
+      {"/data/a\rb/Rows", false},
+      {"/data/a\tb/Rows", false},
+      {" /data/Rows", false},
+      {"/data/Rows ", false},
+      {"", false},
+  };
+  for (const auto& [value, carried] : cases) EXPECT_EQ(ConfigurationCarries(value), carried) << value.toStdString();
+}
+
+// A recovered folder whose path the configuration cannot carry keeps its
+// private root and functions, and only loses the rows files.
+TEST(UdfInstallation, RowsFolderTheConfigurationCannotCarryIsLeftOut) {
+  QTemporaryDir places(QDir::tempPath() + "/vorl_exec-install-XXXXXX");
+  const QString server = places.path() + "/server/";
+  const QString program = places.path() + "/program/";
+  for (const QString& folder : {server + "bin", program}) QDir().mkpath(folder);
+  WriteFile(server + "firebird.conf", "ExternalFileAccess = None\n");
+  WriteFile(program + "libvorl_udf.so", "library bytes");
+  const std::pair<const char*, bool> cases[] = {
+      {"/Recovered T.FDB 2-Jan-25 17.14.09/", true},
+      {"/Recovered it's \"$(x)\" #1; T.FDB 2-Jan-25 17.14.09/", false},
+  };
+  for (const auto& [name, allowed] : cases) {
+    const QString recovered = places.path() + name;
+    QDir().mkpath(recovered + "Rows");
+    UdfInstallation installation;
+    ASSERT_TRUE(installation.Install({server + "bin/", "isql", server}, program, recovered)) << name;
+    EXPECT_EQ(installation.AllowsRowsFiles(), allowed) << name;
+    EXPECT_EQ(installation.RowsFolderRefused(), !allowed) << name;
+    const QByteArray configuration = ReadAll(installation.PrivateRoot() + "/firebird.conf");
+    EXPECT_EQ(configuration.contains("ExternalFileAccess = Restrict"), allowed) << name;
+    EXPECT_EQ(configuration.contains("ExternalFileAccess = None\n"), !allowed) << name;
+    // The library still reads the folder: its file holds names, not settings.
+    EXPECT_TRUE(ReadAll(installation.PrivateRoot() + "/UDF/vorl_udf.folders")
+                    .startsWith(QDir::cleanPath(recovered).toUtf8() + "\n"))
+        << name;
+  }
 }
 
 TEST(UdfInstallation, PluginsConfigurationPointsTheUdrEngineAtTheModuleFolder) {
@@ -615,10 +667,11 @@ TEST(UdfInstallation, FailsWithoutTheLibraryOrAPlaceForIt) {
   UdfInstallation installation;
   EXPECT_FALSE(installation.Install({tools, "isql", ""}, program));
 
-  // Without a known root the server folder itself is the function folder.
+  // Without a known root there is no private root to hold it, and the
+  // server's folder never gets it.
   WriteFile(program + "libvorl_udf.so", "library bytes");
-  EXPECT_TRUE(installation.Install({tools, "isql", ""}, program));
-  EXPECT_EQ(ReadAll(tools + "vorl_udf.dll"), "library bytes");
+  EXPECT_FALSE(installation.Install({tools, "isql", ""}, program));
+  EXPECT_TRUE(QDir(tools).isEmpty());
   EXPECT_TRUE(installation.PrivateRoot().isEmpty());
   EXPECT_EQ(installation.ChildEnvironment().value("FIREBIRD"), qEnvironmentVariable("FIREBIRD"));
 

@@ -1,5 +1,6 @@
 // The function library's file reading on Windows: the server hands it the
-// UTF-8 path the scripts name, and it reads only plain files.
+// UTF-8 path the scripts name, and it reads only plain files that lie where
+// the folder and the names given say.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -37,12 +38,12 @@ class UdfFiles : public ::testing::Test {
 };
 
 TEST_F(UdfFiles, ANonAsciiPathIsReadWithinItsSizeOnly) {
-  const fs::path file = folder_ / fs::path(u8"blob_data0 ü.dat");
+  fs::create_directories(folder_ / fs::path(u8"Tabelle ü"));
   {
-    std::ofstream out(file, std::ios::binary);
+    std::ofstream out(folder_ / fs::path(u8"Tabelle ü") / "blob_data0.dat", std::ios::binary);
     out << "0123456789";
   }
-  auto opened = vorl_udf::ReadOnlyFile::Open(Utf8(file));
+  auto opened = vorl_udf::ReadOnlyFile::Open({Utf8(folder_), {Utf8(fs::path(u8"Tabelle ü")), "blob_data0.dat"}});
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->Size(), 10u);
   struct Case {
@@ -61,10 +62,13 @@ TEST_F(UdfFiles, ANonAsciiPathIsReadWithinItsSizeOnly) {
 }
 
 TEST_F(UdfFiles, WhatIsNoPlainFileIsRefused) {
-  EXPECT_EQ(vorl_udf::ReadOnlyFile::Open(Utf8(folder_)), nullptr);
-  EXPECT_EQ(vorl_udf::ReadOnlyFile::Open(Utf8(folder_ / "missing.dat")), nullptr);
-  EXPECT_EQ(vorl_udf::ReadOnlyFile::Open(std::string("bad \xff utf-8.dat")), nullptr);
-  EXPECT_EQ(vorl_udf::ReadOnlyFile::Open(""), nullptr);
+  fs::create_directories(folder_ / "sub");
+  const std::string folder = Utf8(folder_);
+  EXPECT_EQ(vorl_udf::ReadOnlyFile::Open({folder, {"sub"}}), nullptr);
+  EXPECT_EQ(vorl_udf::ReadOnlyFile::Open({folder, {"missing.dat"}}), nullptr);
+  EXPECT_EQ(vorl_udf::ReadOnlyFile::Open({folder, {std::string("bad \xff utf-8.dat")}}), nullptr);
+  EXPECT_EQ(vorl_udf::ReadOnlyFile::Open({folder, {}}), nullptr);
+  EXPECT_EQ(vorl_udf::ReadOnlyFile::Open({"", {"blob_data0.dat"}}), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "ServerPlatform.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace ServerPlatform {
 
@@ -65,13 +64,6 @@ SearchPlaces DefaultSearchPlaces(const QProcessEnvironment& environment) {
   if (!rootVariable.isEmpty()) places.packageRoots << WithSeparator(rootVariable);
   places.packageRoots << DebianRoots();
   return places;
-}
-
-bool IsPackageManaged(const QString& folder) {
-  const QString path = QFileInfo(folder).absoluteFilePath() + Separator();
-  if (path.startsWith(QStringLiteral("/usr/local/"))) return false;
-  return path.startsWith(QStringLiteral("/usr/")) || path.startsWith(QStringLiteral("/bin/")) ||
-         path.startsWith(QStringLiteral("/lib/"));
 }
 
 }  // namespace ServerPlatform
