@@ -566,6 +566,8 @@ TEST(Batch, UserAndPasswordReachTheToolThroughItsEnvironmentOnly) {
     for (const QByteArray& written : {outcome.out.toLocal8Bit(), outcome.err.toLocal8Bit(), folder.Log()})
       EXPECT_FALSE(written.contains("secret")) << c.name << written.toStdString();
   }
+}
+
 // A server root that no package manages, here links to Firebird 4's files
 // beside a function folder of its own: a run, whether it succeeds or fails,
 // leaves no library in the server's folders and no private root behind.
