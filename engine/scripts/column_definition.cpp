@@ -7,6 +7,7 @@
 #include "scripts/computed_by.h"
 #include "scripts/field_type_name.h"
 #include "scripts/sql_text.h"
+#include "scripts/usable_stored_text.h"
 #include "scripts/value_text.h"
 
 namespace {
@@ -146,19 +147,27 @@ std::string CollateClause(const Catalogue& catalogue, const FieldDescriptor& fie
   return collation != nullptr ? " COLLATE " + QuoteIdentifier(collation->RDB$COLLATION_NAME) : std::string();
 }
 
-std::string ColumnDefinition(const Catalogue& catalogue, const FieldDescriptor& field) {
+std::optional<std::string> ColumnDefinition(const Catalogue& catalogue, Logger& log, std::string_view table,
+                                            const FieldDescriptor& field) {
   std::string text = QuoteIdentifier(field.name) + " ";
+  const std::string column = std::string(table) + ", column " + QuoteIdentifier(field.name);
   const DomainDetails domain = ReadDomainDetails(catalogue, field);
   // A column whose domain is lost carries its type itself.
   if (!IsSystemDomain(field.source) && domain.found) {
     // The domain carries type, dimensions and character set itself.
     text += QuoteIdentifier(field.source);
   } else if (field.computed && !domain.computedSource.empty()) {
-    return text + ComputedByClause(domain.computedSource);
+    const std::optional<std::string> source =
+        UsableStoredText(domain.computedSource, StoredTextKind::kExpression, log, column, "computed source");
+    if (!source) return std::nullopt;
+    return text + ComputedByClause(*source);
   } else {
     text += ColumnType(catalogue, field) + IdentityClause(catalogue, field);
   }
-  if (!field.defaultSource.empty()) text += " " + field.defaultSource;
+  if (!field.defaultSource.empty()) {
+    auto usable = UsableStoredText(field.defaultSource, StoredTextKind::kExpression, log, column, "default");
+    if (usable) text += " " + *usable;
+  }
   if (field.notNull) text += " NOT NULL";
   return text + CollateClause(catalogue, field, domain);
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "catalogue/catalogue.h"
 #include "records/field_descriptor.h"
@@ -23,5 +25,12 @@ DomainDetails ReadDomainDetails(const Catalogue& catalogue, const FieldDescripto
 // bounds, character set.
 std::string ColumnType(const Catalogue& catalogue, const FieldDescriptor& field);
 
+class Logger;
+
 // The column's text, e.g. "NAME" VARCHAR(20) CHARACTER SET UTF8 DEFAULT '' NOT NULL.
-std::string ColumnDefinition(const Catalogue& catalogue, const FieldDescriptor& field);
+// A default that is not one piece (see UsableStoredText) is left out and
+// the column kept; a computed column whose source is not one piece gives
+// nothing: it holds no data, and the table is written without it. The log
+// names the column as "<table>, column <name>".
+std::optional<std::string> ColumnDefinition(const Catalogue& catalogue, Logger& log, std::string_view table,
+                                            const FieldDescriptor& field);

@@ -2,6 +2,7 @@
 // keys and checks first, then the foreign keys, which need the keys they
 // refer to. Each constraint comes back under its name followed by "_1"
 // (see ConstraintNames).
+#include <optional>
 #include <set>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "scripts/pass_rating.h"
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
+#include "scripts/statement_terminator.h"
 #include "scripts/system_object_name.h"
+#include "scripts/usable_stored_text.h"
 
 namespace {
 
@@ -54,11 +57,15 @@ std::set<std::string> TakenNames(const Catalogue& catalogue) {
   return names;
 }
 
-std::string CheckText(const Catalogue& catalogue, const std::string& constraintName) {
+// The CHECK (...) text of the constraint's trigger: empty when it is lost,
+// nothing when it is not one piece.
+std::optional<std::string> CheckText(const Catalogue& catalogue, Logger& log, const std::string& constraintName) {
   const CRdbCHECK_CONSTRAINTS* check = catalogue.CheckConstraint(constraintName);
-  if (check == nullptr) return {};
+  if (check == nullptr) return std::string();
   const CRdbTRIGGERS* trigger = catalogue.Trigger(check->RDB$TRIGGER_NAME);
-  return trigger != nullptr ? std::string(trigger->RDB$TRIGGER_SOURCE.Text()) : std::string();
+  if (trigger == nullptr) return std::string();
+  return UsableStoredText(trigger->RDB$TRIGGER_SOURCE.Text(), StoredTextKind::kExpression, log,
+                          "CONSTRAINT " + SqlName(constraintName), "check");
 }
 
 // " ON UPDATE ... ON DELETE ..." of a foreign key, for the actions other
@@ -102,9 +109,13 @@ std::string ConstraintStatement(PassContext& pass, const CRdbRELATION_CONSTRAINT
   const std::string newName = names.Rename(row.RDB$CONSTRAINT_NAME);
   std::string text = "ALTER TABLE " + SqlName(row.RDB$RELATION_NAME) + " ADD CONSTRAINT " + SqlName(newName) + " ";
   if (type == "CHECK") {
-    const std::string check = CheckText(pass.catalogue, row.RDB$CONSTRAINT_NAME);
-    if (!check.empty()) {
-      text += check;
+    const std::optional<std::string> check = CheckText(pass.catalogue, pass.log, row.RDB$CONSTRAINT_NAME);
+    if (!check) {
+      ++counts.failed;
+      return {};
+    }
+    if (!check->empty()) {
+      text += *check;
       ++counts.written;
     }
   } else if (type == "UNIQUE" || type == "PRIMARY KEY") {
@@ -122,7 +133,7 @@ std::string ConstraintStatement(PassContext& pass, const CRdbRELATION_CONSTRAINT
     pass.log.ErrorFormat("Constraint type: '%s'", type.c_str());
     ++counts.failed;
   }
-  return text + ";\n\n";
+  return TerminatedStatement(text) + "\n\n";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "scripts/domain_type.h"
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
+#include "scripts/statement_terminator.h"
+#include "scripts/usable_stored_text.h"
 #include "scripts/written_objects.h"
 
 namespace {
@@ -13,19 +15,28 @@ bool TakesCollation(const CRdbFIELDS& domain) {
          (domain.RDB$FIELD_TYPE == field_type::kBlob && domain.RDB$FIELD_SUB_TYPE == 1);
 }
 
-std::string DomainStatement(const Catalogue& catalogue, const CRdbFIELDS& domain) {
-  std::string statement = "CREATE DOMAIN " + SqlName(domain.RDB$FIELD_NAME) + " AS " + DomainType(catalogue, domain);
+// A default or check that is not one piece is left out and the domain kept:
+// its columns and the rows in them need it more than the rule.
+std::string DomainStatement(const Catalogue& catalogue, Logger& log, const CRdbFIELDS& domain) {
+  const std::string name = SqlName(domain.RDB$FIELD_NAME);
+  std::string statement = "CREATE DOMAIN " + name + " AS " + DomainType(catalogue, log, domain);
   const std::string_view defaultSource = domain.RDB$DEFAULT_SOURCE.Text();
-  if (!defaultSource.empty()) statement += "\n\t" + std::string(defaultSource);
+  if (!defaultSource.empty()) {
+    auto usable = UsableStoredText(defaultSource, StoredTextKind::kExpression, log, "DOMAIN " + name, "default");
+    if (usable) statement += "\n\t" + *usable;
+  }
   if (domain.RDB$NULL_FLAG == 1) statement += "\n\tNOT NULL";
   const std::string_view validation = domain.RDB$VALIDATION_SOURCE.Text();
-  if (!validation.empty()) statement += "\n" + std::string(validation);
+  if (!validation.empty()) {
+    auto usable = UsableStoredText(validation, StoredTextKind::kExpression, log, "DOMAIN " + name, "check");
+    if (usable) statement += "\n" + *usable;
+  }
   if (domain.RDB$COLLATION_ID >= 0 && TakesCollation(domain)) {
     if (const CRdbCOLLATIONS* collation = catalogue.Collation(domain.RDB$COLLATION_ID, domain.RDB$CHARACTER_SET_ID)) {
       statement += "\n\tCOLLATE " + SqlName(collation->RDB$COLLATION_NAME);
     }
   }
-  return statement + ";\n\n";
+  return TerminatedStatement(statement) + "\n\n";
 }
 
 }  // namespace
@@ -34,6 +45,6 @@ void WriteDomainScript(PassContext& pass) {
   ScriptFile script = pass.scripts.Begin("Domains.sql");
   for (const CRdbFIELDS& domain : pass.catalogue.m_RDB$FIELDS) {
     pass.ThrowIfCancelled();
-    if (IsUserDomain(domain)) script.Write(DomainStatement(pass.catalogue, domain));
+    if (IsUserDomain(domain)) script.Write(DomainStatement(pass.catalogue, pass.log, domain));
   }
 }

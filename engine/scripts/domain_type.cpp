@@ -7,6 +7,7 @@
 #include "scripts/exact_numeric_type.h"
 #include "scripts/field_type_name.h"
 #include "scripts/sql_name.h"
+#include "scripts/usable_stored_text.h"
 
 namespace {
 
@@ -38,9 +39,13 @@ std::string Bounds(const Catalogue& catalogue, const CRdbFIELDS& domain) {
 
 }  // namespace
 
-std::string DomainType(const Catalogue& catalogue, const CRdbFIELDS& domain) {
+std::string DomainType(const Catalogue& catalogue, Logger& log, const CRdbFIELDS& domain) {
   const std::string_view computed = domain.RDB$COMPUTED_SOURCE.Text();
-  if (!computed.empty()) return " " + std::string(computed);
+  if (!computed.empty()) {
+    const std::string object = "DOMAIN " + SqlName(domain.RDB$FIELD_NAME);
+    auto usable = UsableStoredText(computed, StoredTextKind::kExpression, log, object, "computed source");
+    if (usable) return " " + *usable;
+  }
 
   const int16_t type = domain.RDB$FIELD_TYPE;
   std::string word = FieldTypeName(type, domain.RDB$FIELD_SUB_TYPE);

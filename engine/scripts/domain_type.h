@@ -1,9 +1,12 @@
 // The type of a domain as CREATE DOMAIN and parameter lists write it: type
-// word, size, array bounds and character set.
+// word, size, array bounds and character set; or the domain's computed
+// source where it has one that is one piece (see UsableStoredText).
 #pragma once
 
 #include <string>
 
 #include "catalogue/catalogue.h"
 
-std::string DomainType(const Catalogue& catalogue, const CRdbFIELDS& domain);
+class Logger;
+
+std::string DomainType(const Catalogue& catalogue, Logger& log, const CRdbFIELDS& domain);

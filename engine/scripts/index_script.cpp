@@ -1,5 +1,6 @@
 // The Indices script of the recovered database: the indices of the user
 // tables that no constraint makes again.
+#include <optional>
 #include <string>
 
 #include "logger/logger.h"
@@ -7,6 +8,8 @@
 #include "scripts/index_columns.h"
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
+#include "scripts/statement_terminator.h"
+#include "scripts/usable_stored_text.h"
 #include "scripts/written_objects.h"
 
 namespace {
@@ -24,20 +27,25 @@ void WriteIndexScript(PassContext& pass) {
     pass.ThrowIfCancelled();
     // A constraint's index written here too would stand twice.
     if (!IsWrittenIndex(pass.catalogue, index)) continue;
+    const std::string name = SqlName(index.RDB$INDEX_NAME);
     const IndexColumns columns = ColumnsOfIndex(pass.catalogue, index.RDB$INDEX_NAME);
     std::string key = "(" + columns.list + ")";
     if (columns.segments == 0) {
       const std::string_view expression = index.RDB$EXPRESSION_SOURCE.Text();
       if (!expression.empty()) {
-        key = ComputedByClause(expression);
+        // An index is its expression: one that cannot be used leaves it out.
+        const std::optional<std::string> usable =
+            UsableStoredText(expression, StoredTextKind::kExpression, pass.log, "INDEX " + name, "expression");
+        if (!usable) continue;
+        key = ComputedByClause(*usable);
       } else {
         pass.log.InfoFormat("WARNING: No fields found for index '%s'", index.RDB$INDEX_NAME.c_str());
       }
     }
-    const std::string name = SqlName(index.RDB$INDEX_NAME);
-    script.Write(std::string("CREATE ") + (index.RDB$UNIQUE_FLAG == 1 ? "UNIQUE" : "") + " " +
-                 (index.RDB$INDEX_TYPE == 1 ? "DESC" : "ASC") + " INDEX " + name + " ON " +
-                 SqlName(index.RDB$RELATION_NAME) + " " + key + ";\n\n");
+    script.Write(TerminatedStatement(std::string("CREATE ") + (index.RDB$UNIQUE_FLAG == 1 ? "UNIQUE" : "") + " " +
+                                     (index.RDB$INDEX_TYPE == 1 ? "DESC" : "ASC") + " INDEX " + name + " ON " +
+                                     SqlName(index.RDB$RELATION_NAME) + " " + key) +
+                 "\n\n");
     if (index.RDB$INDEX_INACTIVE != 0) script.Write("ALTER INDEX " + name + " INACTIVE;\n\n");
     ++count;
   }

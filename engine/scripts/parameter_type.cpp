@@ -2,6 +2,7 @@
 
 #include "scripts/domain_type.h"
 #include "scripts/sql_name.h"
+#include "scripts/usable_stored_text.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ constexpr int16_t kTypeOf = 1;
 // their type, never by name.
 bool IsImplicitDomain(const std::string& name) { return name.empty() || name.starts_with("RDB$"); }
 
-std::string DeclaredType(const Catalogue& catalogue, const ParameterSource& parameter) {
+std::string DeclaredType(const Catalogue& catalogue, Logger& log, const ParameterSource& parameter) {
   if (parameter.mechanism == kTypeOf && !parameter.relationName.empty() && !parameter.fieldName.empty()) {
     return "TYPE OF COLUMN " + SqlName(parameter.relationName) + "." + SqlName(parameter.fieldName);
   }
@@ -19,14 +20,18 @@ std::string DeclaredType(const Catalogue& catalogue, const ParameterSource& para
     return (parameter.mechanism == kTypeOf ? "TYPE OF " : "") + SqlName(parameter.fieldSource);
   }
   const CRdbFIELDS* domain = catalogue.Domain(parameter.fieldSource);
-  return domain != nullptr ? DomainType(catalogue, *domain) : std::string();
+  return domain != nullptr ? DomainType(catalogue, log, *domain) : std::string();
 }
 
 }  // namespace
 
-std::string ParameterType(const Catalogue& catalogue, const ParameterSource& parameter) {
-  std::string text = DeclaredType(catalogue, parameter);
+std::optional<std::string> ParameterType(const Catalogue& catalogue, Logger& log, std::string_view parameterName,
+                                         const ParameterSource& parameter) {
+  std::string text = DeclaredType(catalogue, log, parameter);
   if (parameter.nullFlag == 1) text += " NOT NULL";
-  if (!parameter.defaultSource.empty()) text += " " + parameter.defaultSource;
-  return text;
+  if (parameter.defaultSource.empty()) return text;
+  const std::optional<std::string> usable =
+      UsableStoredText(parameter.defaultSource, StoredTextKind::kExpression, log, parameterName, "default");
+  if (!usable) return std::nullopt;
+  return text + " " + *usable;
 }

@@ -3,6 +3,7 @@
 // and a PSQL function's SQL SECURITY where it sets one. Functions of a
 // module (UDFs) stay with the UDFs.
 #include <map>
+#include <optional>
 #include <string>
 
 #include "logger/logger.h"
@@ -11,6 +12,7 @@
 #include "scripts/psql_routine.h"
 #include "scripts/sql_name.h"
 #include "scripts/sql_security.h"
+#include "scripts/usable_stored_text.h"
 
 namespace {
 
@@ -28,12 +30,16 @@ ParameterSource SourceOf(const CRdbFUNCTION_ARGUMENTS& row) {
 }
 
 // "(A INTEGER, B TYPE OF D) RETURNS VARCHAR (10)", and DETERMINISTIC where
-// the function was declared so.
-std::string Header(const Catalogue& catalogue, const CRdbFUNCTIONS& function) {
+// the function was declared so; nothing when a default cannot be used.
+std::optional<std::string> Header(const Catalogue& catalogue, Logger& log, const std::string& object,
+                                  const CRdbFUNCTIONS& function) {
   std::map<int16_t, Argument> arguments;
   for (const CRdbFUNCTION_ARGUMENTS* row : catalogue.FunctionArguments(function.RDB$FUNCTION_NAME)) {
     if (!row->RDB$PACKAGE_NAME.empty() || row->RDB$ARGUMENT_POSITION < 0) continue;
-    arguments[row->RDB$ARGUMENT_POSITION] = {SqlName(row->RDB$ARGUMENT_NAME), ParameterType(catalogue, SourceOf(*row))};
+    std::string name = SqlName(row->RDB$ARGUMENT_NAME);
+    std::optional<std::string> type = ParameterType(catalogue, log, object + ", argument " + name, SourceOf(*row));
+    if (!type) return std::nullopt;
+    arguments[row->RDB$ARGUMENT_POSITION] = {std::move(name), std::move(*type)};
   }
   std::string header;
   for (const auto& [position, argument] : arguments) {
@@ -56,12 +62,15 @@ void CollectFunctions(PassContext& pass, std::vector<PsqlRoutine>& routines) {
     if (function.RDB$SYSTEM_FLAG != 0 || !function.RDB$PACKAGE_NAME.empty() || !function.RDB$MODULE_NAME.empty()) {
       continue;
     }
+    std::string name = SqlName(function.RDB$FUNCTION_NAME);
+    const std::string object = "FUNCTION " + name;
+    std::optional<std::string> header = Header(pass.catalogue, pass.log, object, function);
+    if (!header) continue;
     // A function of an external engine has no source; the server needs its
     // module to take the declaration.
     std::string external = ExternalClause(function.RDB$ENGINE_NAME, function.RDB$ENTRYPOINT);
     if (!external.empty()) {
-      routines.push_back({"FUNCTION", SqlName(function.RDB$FUNCTION_NAME), Header(pass.catalogue, function), {}, "",
-                          std::move(external)});
+      routines.push_back({"FUNCTION", std::move(name), std::move(*header), {}, "", std::move(external)});
       continue;
     }
     const std::string_view source = function.RDB$FUNCTION_SOURCE.Text();
@@ -70,8 +79,9 @@ void CollectFunctions(PassContext& pass, std::vector<PsqlRoutine>& routines) {
                            function.RDB$FUNCTION_NAME.c_str());
       continue;
     }
-    routines.push_back({"FUNCTION", SqlName(function.RDB$FUNCTION_NAME),
-                        Header(pass.catalogue, function) + SqlSecurityClause(function.RDB$SQL_SECURITY),
-                        std::string(source), "BEGIN\n  RETURN NULL;\nEND"});
+    std::optional<std::string> body = UsableStoredText(source, StoredTextKind::kPsqlBody, pass.log, object, "source");
+    if (!body) continue;
+    routines.push_back({"FUNCTION", std::move(name), *header + SqlSecurityClause(function.RDB$SQL_SECURITY),
+                        std::move(*body), "BEGIN\n  RETURN NULL;\nEND"});
   }
 }

@@ -22,7 +22,8 @@ struct PsqlPackage {
 class Logger;
 
 // The database's own packages; none in files older than Firebird 3. A
-// package whose header cannot be read is logged and left out.
+// package whose header cannot be read, or whose header or body is not one
+// piece (see UsableStoredText), is logged and left out.
 std::vector<PsqlPackage> CollectPackages(const Catalogue& catalogue, Logger& log);
 
 inline std::string PackageHeaderStatement(const PsqlPackage& package) {

@@ -2,6 +2,7 @@
 // their parameters in parameter number order: PSQL ones with their SQL
 // SECURITY where they set one, and those of an external engine.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "scripts/psql_routine.h"
 #include "scripts/sql_name.h"
 #include "scripts/sql_security.h"
+#include "scripts/usable_stored_text.h"
 
 namespace {
 
@@ -35,8 +37,9 @@ ParameterSource SourceOf(const CRdbPROCEDURE_PARAMETERS& row) {
 }
 
 // The parameters part of the procedure's declaration, from its
-// RDB$PROCEDURE_PARAMETERS rows.
-std::string Header(const Catalogue& catalogue, const CRdbPROCEDURES& procedure) {
+// RDB$PROCEDURE_PARAMETERS rows; nothing when a default cannot be used.
+std::optional<std::string> Header(const Catalogue& catalogue, Logger& log, const std::string& object,
+                                  const CRdbPROCEDURES& procedure) {
   const int inputs = procedure.RDB$PROCEDURE_INPUTS;
   const int outputs = procedure.RDB$PROCEDURE_OUTPUTS;
   std::vector<Parameter> in(static_cast<size_t>(std::max(inputs, 0) + kSpareParameterEntries));
@@ -50,8 +53,11 @@ std::string Header(const Catalogue& catalogue, const CRdbPROCEDURES& procedure) 
     if (list == nullptr) continue;
     const int16_t number = parameter->RDB$PARAMETER_NUMBER;
     if (number < 0 || static_cast<size_t>(number) >= list->size()) continue;
-    (*list)[static_cast<size_t>(number)] = {SqlName(parameter->RDB$PARAMETER_NAME),
-                                            ParameterType(catalogue, SourceOf(*parameter))};
+    std::string name = SqlName(parameter->RDB$PARAMETER_NAME);
+    std::optional<std::string> type =
+        ParameterType(catalogue, log, object + ", parameter " + name, SourceOf(*parameter));
+    if (!type) return std::nullopt;
+    (*list)[static_cast<size_t>(number)] = {std::move(name), std::move(*type)};
   }
   std::string header;
   if (inputs > 0) header += "(" + ParameterList(in, inputs);
@@ -66,12 +72,18 @@ void CollectProcedures(PassContext& pass, std::vector<PsqlRoutine>& routines, in
     pass.ThrowIfCancelled();
     // The procedures of a package are written with their package.
     if (procedure.RDB$SYSTEM_FLAG != 0 || !procedure.RDB$PACKAGE_NAME.empty()) continue;
+    std::string name = SqlName(procedure.RDB$PROCEDURE_NAME);
+    const std::string object = "PROCEDURE " + name;
+    std::optional<std::string> header = Header(pass.catalogue, pass.log, object, procedure);
+    if (!header) {
+      ++failed;
+      continue;
+    }
     // A procedure of an external engine has no source; the server needs its
     // module to take the declaration.
     std::string external = ExternalClause(procedure.RDB$ENGINE_NAME, procedure.RDB$ENTRYPOINT);
     if (!external.empty()) {
-      routines.push_back({"PROCEDURE", SqlName(procedure.RDB$PROCEDURE_NAME), Header(pass.catalogue, procedure), {},
-                          "", std::move(external)});
+      routines.push_back({"PROCEDURE", std::move(name), std::move(*header), {}, "", std::move(external)});
       continue;
     }
     const std::string_view source = procedure.RDB$PROCEDURE_SOURCE.Text();
@@ -81,9 +93,13 @@ void CollectProcedures(PassContext& pass, std::vector<PsqlRoutine>& routines, in
       ++failed;
       continue;
     }
-    routines.push_back({"PROCEDURE", SqlName(procedure.RDB$PROCEDURE_NAME),
-                        Header(pass.catalogue, procedure) + SqlSecurityClause(procedure.RDB$SQL_SECURITY),
-                        std::string(source),
+    std::optional<std::string> body = UsableStoredText(source, StoredTextKind::kPsqlBody, pass.log, object, "source");
+    if (!body) {
+      ++failed;
+      continue;
+    }
+    routines.push_back({"PROCEDURE", std::move(name), *header + SqlSecurityClause(procedure.RDB$SQL_SECURITY),
+                        std::move(*body),
                         procedure.RDB$PROCEDURE_OUTPUTS > 0 ? "BEGIN\n  SUSPEND;\nEND" : "BEGIN\n  EXIT;\nEND"});
   }
 }

@@ -22,3 +22,9 @@ std::string ChooseTerminator(const std::vector<std::string>& statements) {
   }
   return terminator;
 }
+
+std::string TerminatedStatement(const std::string& statement) {
+  if (statement.find(';') == std::string::npos) return statement + ";";
+  const std::string terminator = ChooseTerminator({statement});
+  return "SET TERM " + terminator + " ;\n" + statement + terminator + "\nSET TERM ; " + terminator;
+}

@@ -9,3 +9,8 @@
 // "^!" unless a statement contains it; else the first of "^!1", "^!2", ...
 // that none contains.
 std::string ChooseTerminator(const std::vector<std::string>& statements);
+
+// The statement and its terminator, for scripts that end their statements
+// with ";": ";" when the statement holds none, else the statement between
+// SET TERM lines with a terminator it does not hold, and ";" again after.
+std::string TerminatedStatement(const std::string& statement);

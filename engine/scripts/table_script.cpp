@@ -18,6 +18,7 @@
 #include "scripts/identity_restart.h"
 #include "scripts/sql_name.h"
 #include "scripts/sql_text.h"
+#include "scripts/statement_terminator.h"
 #include "scripts/table_file_name.h"
 #include "scripts/value_literal.h"
 
@@ -81,20 +82,23 @@ class TableScriptWriter {
       // A stored column whose type was lost with its domain (and that its
       // record format cannot type) cannot be declared; the log names it.
       if (!field.computed && !IsExported(field)) continue;
+      // Old versions need not meet today's domains, defaults or NOT NULL.
+      const std::optional<std::string> column =
+          target_.versionColumns ? QuoteIdentifier(field.name) + " " + ColumnType(pass_.catalogue, field)
+                                 : ColumnDefinition(pass_.catalogue, pass_.log, "TABLE " + quotedName_, field);
+      if (!column) continue;
       // A computed column may name columns stored after it, which the
       // server must know first.
       std::string& part = field.computed ? computed : definition;
       if (!part.empty() && part.back() != '(') part += ", ";
-      // Old versions need not meet today's domains, defaults or NOT NULL.
-      part += target_.versionColumns ? QuoteIdentifier(field.name) + " " + ColumnType(pass_.catalogue, field)
-                                     : ColumnDefinition(pass_.catalogue, field);
+      part += *column;
     }
     if (!computed.empty()) definition += (definition.back() == '(' ? "" : ", ") + computed;
     if (target_.versionColumns) {
       definition += std::string(definition.back() == '(' ? "" : ", ") +
                     "VERSION_STATE VARCHAR(7), VERSION_TRANSACTION BIGINT, RECORD_NUMBER BIGINT";
     }
-    script_.Write(definition + ");\n");
+    script_.Write(TerminatedStatement(definition + ")") + "\n");
     script_.Write("COMMIT;\n");
     if (!target_.versionColumns) ContinueIdentities();
   }

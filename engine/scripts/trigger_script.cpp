@@ -2,6 +2,7 @@
 // the server's own, with its state, moment, events, position, SQL SECURITY
 // where it sets one, and body or external entry point. The DDL triggers
 // come last: they fire on the CREATE TRIGGER statements made after them.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "scripts/sql_security.h"
 #include "scripts/statement_terminator.h"
 #include "scripts/trigger_type_text.h"
+#include "scripts/usable_stored_text.h"
 #include "scripts/written_objects.h"
 
 namespace {
@@ -20,8 +22,10 @@ const char* const kTriggersDescription =
     "Results of search and recover for triggers inside the corrupted data. Rating of this parameter is based "
     "on quantity of recovered triggers / total quantity of triggers.";
 
-std::string TriggerStatement(const CRdbTRIGGERS& trigger) {
-  std::string text = "CREATE TRIGGER " + SqlName(trigger.RDB$TRIGGER_NAME);
+// Nothing when the trigger's body is not one piece.
+std::optional<std::string> TriggerStatement(const CRdbTRIGGERS& trigger, Logger& log) {
+  const std::string name = SqlName(trigger.RDB$TRIGGER_NAME);
+  std::string text = "CREATE TRIGGER " + name;
   const int64_t type = trigger.RDB$TRIGGER_TYPE;
   if (!IsDatabaseTrigger(type) && !IsDdlTrigger(type)) text += " FOR " + SqlName(trigger.RDB$RELATION_NAME);
   text += "\n";
@@ -33,8 +37,10 @@ std::string TriggerStatement(const CRdbTRIGGERS& trigger) {
   if (!external.empty()) return text + external + "\n";
   const std::string security = SqlSecurityClause(trigger.RDB$SQL_SECURITY);
   if (!security.empty()) text += security.substr(1) + "\n";
-  text += std::string(trigger.RDB$TRIGGER_SOURCE.Text()) + " ";
-  return text + "\n";
+  const std::optional<std::string> body =
+      UsableStoredText(trigger.RDB$TRIGGER_SOURCE.Text(), StoredTextKind::kPsqlBody, log, "TRIGGER " + name, "source");
+  if (!body) return std::nullopt;
+  return text + *body + " \n";
 }
 
 }  // namespace
@@ -43,17 +49,24 @@ void WriteTriggerScript(PassContext& pass) {
   ScriptFile script = pass.scripts.Begin("Triggers.sql");
   std::vector<std::string> statements;
   std::vector<std::string> ddlStatements;
+  int32_t failed = 0;
   for (const CRdbTRIGGERS& trigger : pass.catalogue.m_RDB$TRIGGERS) {
     pass.ThrowIfCancelled();
     if (!IsWrittenTrigger(pass.catalogue, trigger)) continue;
-    (IsDdlTrigger(trigger.RDB$TRIGGER_TYPE) ? ddlStatements : statements).push_back(TriggerStatement(trigger));
+    std::optional<std::string> statement = TriggerStatement(trigger, pass.log);
+    if (!statement) {
+      ++failed;
+      continue;
+    }
+    (IsDdlTrigger(trigger.RDB$TRIGGER_TYPE) ? ddlStatements : statements).push_back(std::move(*statement));
   }
   statements.insert(statements.end(), ddlStatements.begin(), ddlStatements.end());
   const std::string terminator = ChooseTerminator(statements);
   script.Write("SET TERM " + terminator + " ;\n\n");
   for (const std::string& statement : statements) script.Write(statement + terminator + "\n");
   script.Write("SET TERM ; " + terminator + "\n\n");
-  if (!statements.empty()) {
-    pass.observer.AddResult("Triggers", std::to_string(statements.size()), "Good", kTriggersDescription);
+  if (!statements.empty() || failed > 0) {
+    const auto written = static_cast<int32_t>(statements.size());
+    pass.observer.AddResult("Triggers", std::to_string(written), PassRating(written, failed), kTriggersDescription);
   }
 }

@@ -1,5 +1,6 @@
 // The Views script of the recovered database: each view once, with its
 // column list and its SELECT text.
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "scripts/pass_rating.h"
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
+#include "scripts/statement_terminator.h"
+#include "scripts/usable_stored_text.h"
 
 namespace {
 
@@ -14,15 +17,20 @@ const char* const kViewsDescription =
     "Results of search and recover for views inside the corrupted data. Rating of this parameter is based on "
     "quantity of recovered views / total quantity of views.";
 
-std::string ViewStatement(const Catalogue& catalogue, const CRdbRELATIONS& view) {
+// Nothing when the view's source is not one piece: a view is its SELECT.
+std::optional<std::string> ViewStatement(const Catalogue& catalogue, Logger& log, const CRdbRELATIONS& view) {
+  const std::string name = SqlName(view.RDB$RELATION_NAME);
+  const std::optional<std::string> source =
+      UsableStoredText(view.RDB$VIEW_SOURCE.Text(), StoredTextKind::kExpression, log, "VIEW " + name, "source");
+  if (!source) return std::nullopt;
   std::vector<std::string> columns(view.RDB$FIELD_ID > 0 ? static_cast<size_t>(view.RDB$FIELD_ID) : 0);
   for (const CRdbRELATION_FIELDS* field : catalogue.RelationFields(view.RDB$RELATION_NAME)) {
     if (field->RDB$FIELD_ID < 0 || static_cast<size_t>(field->RDB$FIELD_ID) >= columns.size()) continue;
     columns[static_cast<size_t>(field->RDB$FIELD_ID)] = SqlName(field->RDB$FIELD_NAME);
   }
-  std::string text = "CREATE VIEW " + SqlName(view.RDB$RELATION_NAME) + "\n(";
+  std::string text = "CREATE VIEW " + name + "\n(";
   for (size_t i = 0; i < columns.size(); ++i) text += "\t" + columns[i] + (i + 1 < columns.size() ? ",\n" : ") AS\n");
-  return text + std::string(view.RDB$VIEW_SOURCE.Text()) + ";\n\n";
+  return TerminatedStatement(text + *source) + "\n\n";
 }
 
 }  // namespace
@@ -31,18 +39,24 @@ void WriteViewScript(PassContext& pass) {
   ScriptFile script = pass.scripts.Begin("Views.sql");
   std::set<std::string> handled;
   int32_t written = 0;
+  int32_t failed = 0;
   for (const CRdbVIEW_RELATIONS& viewRelation : pass.catalogue.m_RDB$VIEW_RELATIONS) {
     pass.ThrowIfCancelled();
     if (!handled.insert(viewRelation.RDB$VIEW_NAME).second) continue;
     // Every row of the view's name is written, as a scan finds them.
     for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) {
       if (relation.RDB$RELATION_NAME != viewRelation.RDB$VIEW_NAME) continue;
-      script.Write(ViewStatement(pass.catalogue, relation));
+      const std::optional<std::string> statement = ViewStatement(pass.catalogue, pass.log, relation);
+      if (!statement) {
+        ++failed;
+        continue;
+      }
+      script.Write(*statement);
       ++written;
     }
   }
-  if (written > 0) {
-    pass.observer.AddResult("Views", std::to_string(written), PassRating(written, 0), kViewsDescription);
+  if (written > 0 || failed > 0) {
+    pass.observer.AddResult("Views", std::to_string(written), PassRating(written, failed), kViewsDescription);
   }
   script.Write("\n");
 }
