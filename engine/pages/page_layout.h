@@ -36,6 +36,16 @@
 //   16 sequence (u32)   20 relation (u16)   22 slot count (u16)
 //   24 slots: offset (u16), length (u16) each; a slot of 0, 0 is empty
 //
+//   0      24                 24 + 4 x count                      page size
+//   +------+------------------+---------------+--------+----+--------+
+//   |header| slot 0 | slot 1 …| free space    | rec 1  |    | rec 0  |
+//   +------+------------------+---------------+--------+----+--------+
+//   Sound: each slot names bytes of its own, past the slot array; the
+//   server fills the page from its end. Damage: a slot whose bytes another
+//   slot also names (the same, a part, or the same offset at another
+//   length), or that lies in the header or slot array; the first in slot
+//   order keeps the bytes (SlotOverlaps).
+//
 // Transaction inventory page: two bits of state per transaction, four
 // transactions a byte, lowest bits first
 //

@@ -1,12 +1,11 @@
 #include "records/record_assembler.h"
 
-#include <algorithm>
-
 #include "logger/logger.h"
 #include "pages/page_layout.h"
 #include "pages/page_reader.h"
 #include "records/data_page.h"
 #include "records/record_unpack.h"
+#include "records/slot_overlaps.h"
 
 namespace {
 
@@ -15,6 +14,15 @@ namespace {
 constexpr size_t kMaxPieces = 4096;
 
 }  // namespace
+
+// The server flags every piece after the first as a fragment, stores it in
+// bytes of its own and names it from one record only: a slot that holds a
+// record's head, shares its bytes with another slot or was read already
+// (by this record, in a loop, or by another) would give its bytes twice.
+bool RecordAssembler::IsOwnFragment(const ByteView& page, uint32_t pageNumber, uint16_t slot, const ByteView& piece) {
+  return (piece.U16(layout::kRecordFlagsOffset) & layout::kFlagFragment) != 0 && slot < SlotCount(page) &&
+         OverlappedSlot(page, slot) == kOverlapsNothing && pieces_.Claim(pageNumber, slot);
+}
 
 RecordAssembler::RecordAssembler(const PageReader& reader, const ReadContext& context)
     : reader_(reader), context_(context) {}
@@ -27,16 +35,12 @@ size_t RecordAssembler::Assemble(const RecordHeader& header, const ByteView& rec
 size_t RecordAssembler::FollowChain(const RecordHeader& head, uint8_t* output, size_t room, size_t decoded) {
   // Each piece that has more to follow names the next by page and slot; the
   // last piece has a plain record header.
-  visited_.clear();
   piecePage_.resize(reader_.PageSize());
   uint32_t nextPage = head.nextPage;
   uint16_t nextSlot = head.nextSlot;
   try {
-    for (;;) {
+    for (size_t pieces = 0; pieces < kMaxPieces; ++pieces) {
       context_.cancel.ThrowIfSet();
-      const uint64_t key = (static_cast<uint64_t>(nextPage) << 16) | nextSlot;
-      if (std::find(visited_.begin(), visited_.end(), key) != visited_.end() || visited_.size() >= kMaxPieces) break;
-      visited_.push_back(key);
       if (!reader_.ReadPage(nextPage, piecePage_.data())) break;
       const ByteView page(piecePage_.data(), piecePage_.size());
       const Slot slot = SlotAt(page, nextSlot);
@@ -45,6 +49,12 @@ size_t RecordAssembler::FollowChain(const RecordHeader& head, uint8_t* output, s
       const bool more = (piece.U16(layout::kRecordFlagsOffset) & layout::kFlagIncomplete) != 0;
       const size_t headerSize = more ? layout::kFragmentHeaderSize : layout::kWholeHeaderSize;
       if (slot.length < headerSize) break;
+      if (!IsOwnFragment(page, nextPage, nextSlot, piece)) {
+        context_.log.ErrorFormat("the piece at page %u, slot %u is no fragment of this record's own; the record "
+                                 "ends there",
+                                 nextPage, static_cast<unsigned>(nextSlot));
+        break;
+      }
       decoded += UnpackRecord(piece.From(headerSize), output + decoded, room - decoded);
       if (!more || decoded >= room) break;
       nextPage = piece.U32(layout::kNextPiecePageOffset);

@@ -10,6 +10,7 @@
 #include "pages/byte_view.h"
 #include "pages/read_context.h"
 #include "records/record_header.h"
+#include "records/slot_claims.h"
 
 class PageReader;
 
@@ -19,15 +20,22 @@ class RecordAssembler {
 
   // Decodes the version whose slot bytes are record (header read from them)
   // into output and answers the bytes decoded. A chain that breaks off,
-  // loops or names a piece outside its page ends the record there; its
-  // readers see the short record by its length.
+  // names a piece outside its page, a slot that holds no fragment or one
+  // whose bytes another slot names, or a piece any record assembled here
+  // already read (a loop included) ends the record there; its readers see
+  // the short record by its length.
   size_t Assemble(const RecordHeader& header, const ByteView& record, uint8_t* output, size_t room);
+  // Forgets the pieces read, for a new read of the relation.
+  void ForgetPieces() { pieces_.Clear(); }
+  // Pieces named again since.
+  uint64_t PiecesNamedAgain() const { return pieces_.Refused(); }
 
  private:
   size_t FollowChain(const RecordHeader& head, uint8_t* output, size_t room, size_t decoded);
+  bool IsOwnFragment(const ByteView& page, uint32_t pageNumber, uint16_t slot, const ByteView& piece);
 
   const PageReader& reader_;
   const ReadContext& context_;
   std::vector<uint8_t> piecePage_;
-  std::vector<uint64_t> visited_;
+  SlotClaims pieces_;
 };

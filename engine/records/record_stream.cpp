@@ -32,9 +32,16 @@ void RecordStream::Rewind() {
   counts_ = {};
   gathered_.clear();
   nextGathered_ = 0;
+  chain_.ForgetReadSlots();
 }
 
-bool RecordStream::Next() { return content_ == StreamContent::kRows ? NextRow() : NextOtherVersion(); }
+bool RecordStream::Next() {
+  const bool more = content_ == StreamContent::kRows ? NextRow() : NextOtherVersion();
+  CountOverlapping();
+  return more;
+}
+
+void RecordStream::CountOverlapping() { counts_.overlapping = cursor_.OverlappingSlots() + chain_.SlotsNamedAgain(); }
 
 bool RecordStream::NextRow() {
   while (cursor_.Next()) {

@@ -26,8 +26,12 @@ struct VersionCounts {
   uint64_t limbo = 0;    // versions of transactions left prepared
   uint64_t deleted = 0;  // records whose deletion committed
   uint64_t unknownState = 0;  // rows taken although their transaction's state is lost
+  // Slots whose bytes another slot of their page names (SlotOverlaps), and
+  // older versions and fragments named again (SlotClaims): no stored byte
+  // is read for two rows.
+  uint64_t overlapping = 0;
 
-  uint64_t PassedOver() const { return active + dead + limbo + deleted; }
+  uint64_t PassedOver() const { return active + dead + limbo + deleted + overlapping; }
   bool Any() const { return PassedOver() + unknownState != 0; }
 };
 
@@ -60,6 +64,7 @@ class RecordStream {
  private:
   bool NextRow();
   bool NextOtherVersion();
+  void CountOverlapping();
   void GatherOtherVersions();
 
   SlotCursor cursor_;

@@ -10,6 +10,7 @@
 #include "pages/page_list.h"
 #include "pages/read_context.h"
 #include "records/record_header.h"
+#include "records/slot_overlaps.h"
 
 class PageReader;
 
@@ -20,7 +21,9 @@ class SlotCursor {
   // Starts again before the first record.
   void Rewind();
   // Moves to the next slot that holds a primary version; false when none is
-  // left. A page that cannot be read holds none. Throws when cancelled.
+  // left. A page that cannot be read holds none. A slot whose bytes an
+  // earlier slot of its page also names is passed over (SlotOverlaps), and
+  // the log names each page's. Throws when cancelled.
   bool Next();
 
   // The current slot's bytes and header.
@@ -29,9 +32,12 @@ class SlotCursor {
   uint32_t RecordNumber() const { return pages_[entry_].firstRecord + slotIndex_; }
   // The page list entry the current record stands on.
   size_t Entry() const { return entry_; }
+  // The slots of any kind passed over so far for naming bytes of another.
+  uint64_t OverlappingSlots() const { return overlapping_; }
 
  private:
   bool LoadPage(size_t entry);
+  void LogOverlaps();
   bool TakeCurrentSlot();
 
   const PageReader& reader_;
@@ -44,4 +50,6 @@ class SlotCursor {
   bool started_ = false;
   ByteView slot_;
   RecordHeader header_;
+  SlotOverlaps overlaps_;
+  uint64_t overlapping_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "records/data_page.h"
 #include "records/record_differences.h"
 #include "records/record_unpack.h"
+#include "records/slot_overlaps.h"
 
 VersionChain::VersionChain(const PageReader& reader, const ReadContext& context, size_t longestRecord)
     : reader_(reader),
@@ -47,28 +48,38 @@ bool VersionChain::Decode(const RecordHeader& header, const ByteView& slot, bool
   return true;
 }
 
+void VersionChain::ForgetReadSlots() {
+  olderVersions_.Clear();
+  assembler_.ForgetPieces();
+}
+
 bool VersionChain::LoadOlder(const RecordHeader& newer, RecordHeader& header, ByteView& slot) {
-  const uint64_t key = (static_cast<uint64_t>(newer.backPage) << 16) | newer.backSlot;
-  if (std::find(visited_.begin(), visited_.end(), key) != visited_.end() || visited_.size() >= kMostVersions) {
-    return false;
-  }
-  visited_.push_back(key);
+  if (versionsWalked_ >= kMostVersions) return false;
+  ++versionsWalked_;
   olderPage_.resize(reader_.PageSize());
   if (!reader_.ReadPage(newer.backPage, olderPage_.data())) return false;
   const ByteView page(olderPage_.data(), olderPage_.size());
   // A slot past the page's slot array is damage in the newer version's
-  // header, which ends the chain as an empty slot does.
-  if (page.U8(layout::kPageTypeOffset) != layout::kDataPageType || newer.backSlot >= SlotCount(page)) return false;
+  // header, which ends the chain as an empty slot does; so does one whose
+  // bytes another slot of its page names.
+  if (page.U8(layout::kPageTypeOffset) != layout::kDataPageType || newer.backSlot >= SlotCount(page) ||
+      OverlappedSlot(page, newer.backSlot) != kOverlapsNothing) {
+    return false;
+  }
   slot = SlotBytes(page, SlotAt(page, newer.backSlot));
   const auto older = ReadRecordHeader(slot, context_.ods);
-  if (!older || (older->flags & layout::kFlagBackVersion) == 0) return false;
+  // An older version is a record's head, never a fragment of one.
+  if (!older || (older->flags & (layout::kFlagBackVersion | layout::kFlagFragment)) != layout::kFlagBackVersion ||
+      !olderVersions_.Claim(newer.backPage, newer.backSlot)) {
+    return false;
+  }
   header = *older;
   return true;
 }
 
 void VersionChain::Walk(const ByteView& slot, const RecordHeader& primary, const TransactionInventory* inventory,
                         const std::function<bool(const RecordVersion&)>& visit) {
-  visited_.clear();
+  versionsWalked_ = 0;
   RecordHeader header = primary;
   ByteView bytes = slot;
   bool againstNewer = false;

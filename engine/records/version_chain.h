@@ -15,6 +15,7 @@
 #include "pages/transaction_inventory.h"
 #include "records/record_assembler.h"
 #include "records/record_header.h"
+#include "records/slot_claims.h"
 
 class PageReader;
 
@@ -47,6 +48,11 @@ class VersionChain {
   // read. Throws when cancelled.
   void Walk(const ByteView& slot, const RecordHeader& primary, const TransactionInventory* inventory,
             const std::function<bool(const RecordVersion&)>& visit);
+  // Forgets the older versions and fragments read, for a new read of the
+  // relation: within one read, each is read for one record only.
+  void ForgetReadSlots();
+  // Older versions and fragments named again since, and not read again.
+  uint64_t SlotsNamedAgain() const { return olderVersions_.Refused() + assembler_.PiecesNamedAgain(); }
 
  private:
   bool Decode(const RecordHeader& header, const ByteView& slot, bool againstNewer, RecordVersion& version);
@@ -69,5 +75,9 @@ class VersionChain {
   std::unique_ptr<uint8_t[]> differences_;
   size_t newerLength_ = 0;
   std::vector<uint8_t> olderPage_;
-  std::vector<uint64_t> visited_;
+  // The server names an older version from one newer version only: one
+  // named again (by this record in a loop, or by another record) would give
+  // its bytes twice.
+  SlotClaims olderVersions_;
+  size_t versionsWalked_ = 0;
 };

@@ -24,7 +24,8 @@ const char* const kTablesDescription =
 
 const char* const kPassedOverDescription =
     "Record versions of the table that are no rows of the committed state: written by transactions that did "
-    "not commit, or rows whose deletion committed.";
+    "not commit, or rows whose deletion committed; and slots passed over as damage because their bytes are "
+    "another slot's or another record's.";
 
 // What the pass keeps from table to table.
 struct TablePass {
@@ -40,7 +41,8 @@ struct TablePass {
 std::string PassedOverText(const VersionCounts& counts) {
   return std::to_string(counts.active + counts.dead + counts.limbo) + " of transactions that did not commit (" +
          std::to_string(counts.active) + " active, " + std::to_string(counts.dead) + " dead, " +
-         std::to_string(counts.limbo) + " limbo), " + std::to_string(counts.deleted) + " deleted; " +
+         std::to_string(counts.limbo) + " limbo), " + std::to_string(counts.deleted) + " deleted, " +
+         std::to_string(counts.overlapping) + " slots whose bytes are another's; " +
          std::to_string(counts.unknownState) + " rows kept whose transaction's state is lost";
 }
 

@@ -48,6 +48,9 @@ struct SeenVersion {
 std::vector<SeenVersion> Walk(VersionChain& chain, const ByteView& slot, const RecordHeader& primary,
                               const TransactionInventory* inventory) {
   std::vector<SeenVersion> seen;
+  // Each input is a read of its own: what the chain read for the inputs
+  // before is no claim on this one's slots.
+  chain.ForgetReadSlots();
   chain.Walk(slot, primary, inventory, [&](const RecordVersion& version) {
     Invariant(seen.size() <= VersionChain::kMostVersions);
     Invariant(version.bytes.Size() <= VersionChain::kRecordBufferSize);
