@@ -104,7 +104,7 @@ int WriteEditedCopy(const fs::path& original, const fs::path& copy, std::string 
 fs::path Recover(const fs::path& database, const fs::path& parent) {
   const fs::path output = parent / "out";
   fs::create_directories(output);
-  const int32_t result = RunFileRecover(database.c_str(), output.c_str(), "", IgnoreStatus, IgnoreProgress, nullptr,
+  const int32_t result = RunFileRecover(database.c_str(), output.c_str(), IgnoreStatus, IgnoreProgress, nullptr,
                                         (parent / "run.log").c_str());
   EXPECT_EQ(result, 0);
   for (const auto& entry : fs::directory_iterator(output)) {
