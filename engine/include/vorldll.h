@@ -54,7 +54,8 @@ VORLDLL_API int32_t RecoveryResults(const VorlTextList** names, const VorlTextLi
 /* The recovered folder the last FileRecover made (a new one every run:
    "Recovered <file> <date time>", or that name with " 2", " 3" and so on
    when it was taken), and the log file it wrote, which is another than the
-   one asked for when that could not be written. Empty when none. Valid
+   one asked for when that could not be written. Empty when no folder was
+   made, or when the call named no log file or no log could be opened. Valid
    until the next FileRecover starts or the library is unloaded. */
 VORLDLL_API const char* LastRecoveredFolder(void);
 VORLDLL_API const char* LastLogFile(void);
