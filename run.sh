@@ -21,10 +21,13 @@ if [ $# -eq 0 ]; then
       sed "s|create database 'employee.fdb'|create database '$here/$sample'|" |
       isql-fb -user SYSDBA -q)
   fi
-  build/bin/kestrune "$sample" recovered
-  # The newest recovered folder is this run's; the wizard rebuilds the
-  # database inside it, blobs and arrays loaded through vorl_udf.
-  folder=$(ls -td recovered/Recovered\ EMPLOYEE.FDB\ * | head -n 1)
+  # kestrune names the folder it made (an earlier run's folder of the same
+  # second is never reused); the wizard rebuilds the database inside it,
+  # blobs and arrays loaded through vorl_udf.
+  output=$(mktemp)
+  trap 'rm -f "$output"' EXIT
+  build/bin/kestrune "$sample" recovered | tee "$output"
+  folder=$(sed -n 's/^Recovered folder: //p' "$output")
   # vorl_exec exits non-zero when a script could not run or a statement
   # failed: the rebuilt database would then lack what they make.
   if build/bin/vorl_exec --batch "$folder/"; then

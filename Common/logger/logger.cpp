@@ -7,6 +7,7 @@
 
 #include "paths/file_system_path.h"
 #include "platform/platform.h"
+#include "platform/private_files.h"
 #include "platform/settings_key.h"
 
 namespace fs = std::filesystem;
@@ -99,15 +100,15 @@ void Logger::PrepareProductFolder() {
     throw std::runtime_error("no temporary folder for the log");
 
   productFolder_ = root + platform::kPathSeparator + "tmp_" + product_;
-  const fs::path productFolder = paths::FileSystemPath(productFolder_);
-  if (fs::is_directory(productFolder, error)) {
-    // Left-overs of earlier runs that ended without cleaning up.
-    for (const auto& entry : fs::directory_iterator(productFolder, error)) {
-      std::string name = paths::Utf8Path(entry.path().filename());
-      if (StartsWith(name, "tmp_") && EndsWith(name, ".dat")) RemoveEntry(entry.path());
-    }
-  } else if (!fs::create_directory(productFolder, error) && !fs::is_directory(productFolder)) {
-    throw std::runtime_error("cannot create the log's temporary folder " + productFolder_);
+  // The temporary folder is shared: a folder or link of that name made by
+  // someone else must not receive this user's log.
+  if (const int refused = platform::MakePrivateFolder(productFolder_); refused != 0)
+    throw std::runtime_error("the log's temporary folder " + productFolder_ +
+                             " is not this user's own: " + platform::SystemErrorText(refused));
+  // Left-overs of earlier runs that ended without cleaning up.
+  for (const auto& entry : fs::directory_iterator(paths::FileSystemPath(productFolder_), error)) {
+    std::string name = paths::Utf8Path(entry.path().filename());
+    if (StartsWith(name, "tmp_") && EndsWith(name, ".dat")) RemoveEntry(entry.path());
   }
   nextTempNumber_ = 1;
 }
@@ -117,21 +118,24 @@ std::string Logger::NextTempFilePath() {
   std::string subfolder = productFolder_ + platform::kPathSeparator + "tmp_" + std::to_string(number / 100);
   std::error_code error;
   if (number % 100 == 0 || number % 100 == 1) {
+    // Whatever else lies under the folder's name, a link above all, goes.
     const fs::path folder = paths::FileSystemPath(subfolder);
-    if (fs::exists(folder, error) && !fs::is_directory(folder, error)) fs::remove(folder, error);
-    if (fs::is_directory(folder, error) && fs::is_empty(folder, error)) fs::remove(folder, error);
-    fs::create_directory(folder, error);
+    if (fs::exists(fs::symlink_status(folder, error)) && !fs::is_directory(fs::symlink_status(folder, error)))
+      fs::remove(folder, error);
+    platform::MakePrivateFolder(subfolder);
   }
   std::string path = subfolder + platform::kPathSeparator + "tmp_" +
                      std::to_string(platform::ProcessId()) + "_" + std::to_string(number) + ".dat";
-  if (fs::exists(paths::FileSystemPath(path), error)) RemoveEntry(paths::FileSystemPath(path));
+  // A left-over of a process of the same id; the file is then made anew.
+  fs::remove(paths::FileSystemPath(path), error);
   tempFiles_.push_back(path);
   return path;
 }
 
 void Logger::OpenEarlyLog() {
   earlyPath_ = NextTempFilePath();
-  early_ = platform::OpenFile(earlyPath_, "a+b");
+  // Read back when the real log starts, so written and read through one stream.
+  early_ = platform::CreateNewFile(earlyPath_, "w+b").file;
   if (early_ == nullptr) return;
   current_ = early_;
   Enable();
@@ -295,7 +299,30 @@ void Logger::WriteMachineInfo() {
   Info(kBannerRule);
 }
 
-std::FILE* Logger::OpenFallbackLog() {
+namespace {
+
+// The log file at path, or nullptr with why in refusal.
+std::FILE* OpenLog(const std::string& path, const std::optional<platform::FileIdentity>& notThis, bool mustBeOwn,
+                   std::string& refusal) {
+  platform::OpenedFile opened = platform::OpenLogForAppend(path);
+  if (opened.file == nullptr) {
+    refusal = platform::SystemErrorText(opened.error);
+    return nullptr;
+  }
+  if (notThis && platform::IdentityOfFile(opened.file) == notThis) {
+    refusal = "it is the database file being recovered, which is never written";
+  } else if (mustBeOwn && !platform::IsOwnFile(opened.file)) {
+    refusal = "it is another user's file";
+  } else {
+    return opened.file;
+  }
+  std::fclose(opened.file);
+  return nullptr;
+}
+
+}  // namespace
+
+std::FILE* Logger::OpenFallbackLog(const std::optional<platform::FileIdentity>& notThis, std::string& path) {
   std::vector<std::string> roots = platform::LogFallbackRoots();
   if (roots.empty()) {
     platform::ShowMessage("Warning",
@@ -304,12 +331,15 @@ std::FILE* Logger::OpenFallbackLog() {
     return nullptr;
   }
   for (const auto& root : roots) {
-    std::string candidate = root + platform::kPathSeparator + "log_" + product_ + ".log";
-    std::FILE* probe = platform::OpenFile(candidate, "wb");
-    if (probe == nullptr) continue;
-    std::fclose(probe);
     if (platform::FreeSpace(root) < 1000000) continue;
-    if (std::FILE* file = platform::OpenFile(candidate, "ab")) return file;
+    std::string candidate = root + platform::kPathSeparator + "log_" + product_ + ".log";
+    // The fallbacks lie in folders others may share (the temporary folder):
+    // only the user's own file there is appended to.
+    std::string refusal;
+    if (std::FILE* file = OpenLog(candidate, notThis, true, refusal)) {
+      path = candidate;
+      return file;
+    }
   }
   return nullptr;
 }
@@ -326,16 +356,22 @@ void Logger::CopyEarlyLogInto(std::FILE* target) {
   earlyActive_ = false;
 }
 
-void Logger::SetLogFile(const char* path) {
+LogPlacement Logger::SetLogFile(const char* path, const std::optional<platform::FileIdentity>& notThis) {
   std::lock_guard guard(lock_);
   if (current_ != nullptr && current_ != early_) std::fclose(current_);
   current_ = nullptr;
+  LogPlacement placement;
   std::FILE* file = nullptr;
-  if (path != nullptr && *path != '\0') file = platform::OpenFile(path, "ab");
-  if (file == nullptr) file = OpenFallbackLog();
+  if (path != nullptr && *path != '\0') {
+    file = OpenLog(path, notThis, false, placement.refusal);
+    if (file != nullptr) placement.path = path;
+  } else {
+    placement.refusal = "no log path was given";
+  }
+  if (file == nullptr) file = OpenFallbackLog(notThis, placement.path);
   if (file == nullptr) {
     Disable();
-    return;
+    return placement;
   }
   current_ = file;
   if (earlyActive_ && early_ != nullptr) {
@@ -344,6 +380,9 @@ void Logger::SetLogFile(const char* path) {
     Enable();
     WriteMachineInfo();
   }
+  if (path != nullptr && *path != '\0' && !placement.refusal.empty())
+    ErrorFormat("The log cannot be written to %s (%s); it is written here instead", path, placement.refusal.c_str());
+  return placement;
 }
 
 namespace {

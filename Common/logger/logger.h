@@ -7,8 +7,11 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/file_identity.h"
 
 // With mingw, libstdc++ sends the printf family to mingw's own C99 printf,
 // which GCC checks as gnu_printf; its plain "printf" means Microsoft's older
@@ -18,6 +21,13 @@
 #else
 #define KESTRUNE_PRINTF_FORMAT(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
 #endif
+
+// Where SetLogFile put the log: the file it writes (empty when there is none)
+// and, when that is not the path asked for, why that path was not taken.
+struct LogPlacement {
+  std::string path;
+  std::string refusal;
+};
 
 enum LogLevel : int { LOG_ALL = 0, LOG_DEBUG = 1, LOG_INFO = 2, LOG_ERROR = 3, LOG_ASSERT = 4 };
 
@@ -51,7 +61,10 @@ class Logger {
   void HexDump(int level, const void* data, uint32_t count, int unit, bool absoluteOffsets);
   void InfoHex(const void* data, uint32_t length);
 
-  void SetLogFile(const char* path);
+  // Moves the log to path, else to the first fallback that takes it. A path
+  // that is a link, no regular file, or the file notThis (the database being
+  // read, which is never written) is not taken.
+  LogPlacement SetLogFile(const char* path, const std::optional<platform::FileIdentity>& notThis = std::nullopt);
   void Enable();
   void Disable();
   void WriteMachineInfo();
@@ -69,7 +82,7 @@ class Logger {
   void PrepareProductFolder();
   void OpenEarlyLog();
   std::string NextTempFilePath();
-  std::FILE* OpenFallbackLog();
+  std::FILE* OpenFallbackLog(const std::optional<platform::FileIdentity>& notThis, std::string& path);
   void CopyEarlyLogInto(std::FILE* target);
   void RemoveTempFiles();
 

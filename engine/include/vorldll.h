@@ -37,6 +37,8 @@ enum {
   /* The file is of an on-disk structure version the engine does not read;
      the results name it. Nothing is written. */
   VORL_UNSUPPORTED_VERSION = -6,
+  /* The run's own recovered folder could not be made; the log says why. */
+  VORL_CANNOT_WRITE_OUTPUT = -8,
   VORL_CANCELLED = -1000
 };
 
@@ -50,6 +52,15 @@ VORLDLL_API int32_t FileRecover(const char* inputPath, const char* outputFolder,
 VORLDLL_API int32_t RecoveryResults(const VorlTextList** names, const VorlTextList** values,
                                     const VorlTextList** ratings,
                                     const VorlTextList** descriptions);
+
+/* The recovered folder the last FileRecover made (a new one every run:
+   "Recovered <file> <date time>", or that name with " 2", " 3" and so on
+   when it was taken), and the log file it wrote, which is another than the
+   one asked for when that could not be written. Empty when no folder was
+   made, or when the call named no log file or no log could be opened. Valid
+   until the next FileRecover starts or the library is unloaded. */
+VORLDLL_API const char* LastRecoveredFolder(void);
+VORLDLL_API const char* LastLogFile(void);
 
 /* The byte must stay valid for every later run; a non-zero value cancels. */
 VORLDLL_API void SetBreakFlag(volatile const unsigned char* flag);

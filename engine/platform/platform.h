@@ -38,10 +38,9 @@ bool IsNotFoundError(int code);
 // The places where a log may go when the host's path cannot be used, in the
 // order they are tried.
 std::vector<std::string> LogFallbackRoots();
-// Creates folder when it does not exist yet. True when it exists afterwards.
+// Creates folder, for the user alone, when it does not exist yet. True when
+// it exists afterwards.
 bool EnsureFolder(const std::string& folder);
-// fopen for a UTF-8 path, whatever the system's code page.
-std::FILE* OpenFile(const std::string& path, const char* mode);
 // remove for a UTF-8 path. True when the file is gone.
 bool RemoveFile(const std::string& path);
 // Free bytes on the volume that holds path; 0 when unknown.

@@ -8,6 +8,7 @@
 #include "run/engine_lifetime.h"
 #include "run/file_recover.h"
 #include "run/result_lists.h"
+#include "run/run_state.h"
 
 namespace {
 
@@ -52,6 +53,10 @@ VORLDLL_API int32_t RecoveryResults(const VorlTextList** names, const VorlTextLi
   if (descriptions != nullptr) *descriptions = lists.descriptions.View();
   return 0;
 }
+
+VORLDLL_API const char* LastRecoveredFolder(void) { return TheRunState().RecoveredFolder.c_str(); }
+
+VORLDLL_API const char* LastLogFile(void) { return TheRunState().LogFile.c_str(); }
 
 VORLDLL_API void SetBreakFlag(volatile const unsigned char* flag) { UseCancelFlag(flag); }
 

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalogue/database.h"
@@ -10,7 +11,10 @@
 #include "pages/header_page.h"
 #include "pages/ods_support.h"
 #include "pages/page_layout.h"
+#include "platform/file_identity.h"
+#include "platform/numbered_folder.h"
 #include "platform/platform.h"
+#include "platform/private_files.h"
 #include "platform/read_only_file.h"
 #include "run/chain_file_rows.h"
 #include "run/lost_version.h"
@@ -72,6 +76,7 @@ void ResetRunState() {
   RunState& run = TheRunState();
   if (run.CancelFlag == nullptr) run.CancelFlag = &engineCancelByte;
   run.RecoveredFolder.clear();
+  run.LogFile.clear();
   run.OdsVersion = {};
 }
 
@@ -119,13 +124,36 @@ int32_t InspectInputFile(const char* inputPath) {
   return RefuseUnreadVersion(ods);
 }
 
-void PrepareOutputFolders() {
+// Makes this run's own folder under the name, or the next free numbered
+// one; VORL_CANNOT_WRITE_OUTPUT when none can be made.
+int32_t PrepareOutputFolders(const std::string& name) {
   RunState& run = TheRunState();
-  platform::EnsureFolder(run.RecoveredFolder);
+  const platform::NumberedFolder made = platform::CreateNumberedFolder(name);
+  if (made.path.empty()) {
+    Log().ErrorFormat("The recovered folder %s cannot be created: %s", name.c_str(),
+                      platform::SystemErrorText(made.error).c_str());
+    return VORL_CANNOT_WRITE_OUTPUT;
+  }
+  run.RecoveredFolder = made.path;
+  Log().Info("Recovered folder:", run.RecoveredFolder.c_str());
   if (!run.BlobFolder) {
     std::string blobFolder = run.RecoveredFolder + platform::kPathSeparator + "Blob";
-    if (platform::EnsureFolder(blobFolder)) run.BlobFolder = blobFolder;
+    if (platform::CreateNewFolder(blobFolder) == 0) run.BlobFolder = blobFolder;
   }
+  return VORL_OK;
+}
+
+// Moves the log to the host's path, never onto the input file; says so on
+// the status lines when the log had to go elsewhere.
+void PlaceLog(const char* logFilePath, const char* inputPath, StatusLines& lines) {
+  if (logFilePath == nullptr || *logFilePath == '\0') return;
+  const std::optional<platform::FileIdentity> input =
+      inputPath != nullptr ? platform::IdentityOfPath(inputPath) : std::nullopt;
+  const LogPlacement placement = Log().SetLogFile(logFilePath, input);
+  TheRunState().LogFile = placement.path;
+  if (placement.refusal.empty()) return;
+  lines.Send("The log cannot be written to %s (%s); %s%s", logFilePath, placement.refusal.c_str(),
+             placement.path.empty() ? "no log is written" : "it goes to ", placement.path.c_str());
 }
 
 ScriptOptions OptionsOf(const RunState& run, const char* inputPath) {
@@ -190,12 +218,12 @@ int32_t RunFileRecover(const char* inputPath, const char* outputFolder, StatusCa
   StatusLines lines(status, context);
   lines.Pass(1, TheStageTexts().StageText1);
   RunState& run = TheRunState();
-  run.RecoveredFolder = RecoveredFolderName(outputFolder != nullptr ? outputFolder : "",
-                                            inputPath != nullptr ? inputPath : "",
-                                            platform::ToLocalTime(platform::NowSeconds()));
+  const std::string folderName = RecoveredFolderName(outputFolder != nullptr ? outputFolder : "",
+                                                     inputPath != nullptr ? inputPath : "",
+                                                     platform::ToLocalTime(platform::NowSeconds()));
   if (progress != nullptr) progress("", 0, context);
 
-  if (logFilePath != nullptr && *logFilePath != '\0') Log().SetLogFile(logFilePath);
+  PlaceLog(logFilePath, inputPath, lines);
   Log().Info("Log file name:", logFilePath);
   Log().Info("Input file:", inputPath);
   Log().Info("Output file:", outputFolder);
@@ -206,7 +234,7 @@ int32_t RunFileRecover(const char* inputPath, const char* outputFolder, StatusCa
 
   const ReadContext readContext{run.OdsVersion, CancelFlag(run.CancelFlag), Log()};
   auto database = std::make_unique<CDatabase>(readContext);
-  PrepareOutputFolders();
+  if (const int32_t prepared = PrepareOutputFolders(folderName); prepared != VORL_OK) return prepared;
   lines.Done();
   lines.Pass(2, TheStageTexts().StageText2);
 

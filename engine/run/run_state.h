@@ -18,7 +18,9 @@ struct RunState {
   bool FollowFilePaths = false;
   bool OldVersions = false;
   std::string TableCommand = "CREATE";
+  // The folder this run made, and the log file it writes; empty until made.
   std::string RecoveredFolder;
+  std::string LogFile;
   ::OdsVersion OdsVersion;
 
   bool IsCancelled() const { return CancelFlag != nullptr && *CancelFlag != 0; }

@@ -1,6 +1,7 @@
 #include "scripts/blob_data_file.h"
 
 #include "platform/platform.h"
+#include "platform/private_files.h"
 #include "scripts/sql_text.h"
 
 namespace {
@@ -27,7 +28,7 @@ void AppendLoadOrFail(std::string& out, const std::string& load, const std::stri
 bool BlobDataFiles::OpenNext() {
   Close();
   path_ = PathStem() + std::to_string(number_) + ".dat";
-  file_ = platform::OpenFile(path_, "wb");
+  file_ = platform::CreateNewFile(path_, "wb").file;
   if (file_ == nullptr) return false;
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
   pathLiteral_.clear();

@@ -7,6 +7,7 @@
 #include "logger/logger.h"
 #include "paths/file_system_path.h"
 #include "platform/platform.h"
+#include "platform/private_files.h"
 #include "records/field_type.h"
 #include "scripts/blob_data_file.h"
 #include "scripts/column_definition.h"
@@ -184,7 +185,7 @@ void BulkLoad::StartChunk(uint32_t firstScript) {
   nullsInChunk_.assign(columns_.fields.size(), false);
   const std::string folder = paths::AbsoluteFolder(pass_.options.recoveredFolder) + platform::kPathSeparator + kRowsFolder;
   rowsPath_ = folder + platform::kPathSeparator + NumberedName(stem_, "_", firstScript, ".rows");
-  file_ = platform::EnsureFolder(folder) ? platform::OpenFile(rowsPath_, "wb") : nullptr;
+  file_ = platform::EnsureFolder(folder) ? platform::CreateNewFile(rowsPath_, "wb").file : nullptr;
   if (file_ == nullptr) {
     GiveUp("its rows file cannot be created");
     return;

@@ -1,6 +1,7 @@
 #include "scripts/script_file.h"
 
 #include "platform/platform.h"
+#include "platform/private_files.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ ScriptFile CreateScriptFile(const std::string& folder, const std::string& fileNa
   if (!IsPlainFileName(fileName)) return ScriptFile();
   const std::string path = folder + platform::kPathSeparator + fileName;
   // Text mode is where the C library writes the system's line breaks.
-  std::FILE* file = platform::OpenFile(path, breaks == LineBreaks::kSystem ? "w" : "wb");
+  std::FILE* file = platform::CreateNewFile(path, breaks == LineBreaks::kSystem ? "w" : "wb").file;
   if (file != nullptr) std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
   return ScriptFile(file);
 }

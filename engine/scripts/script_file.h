@@ -30,7 +30,8 @@ class ScriptFile {
 // which cmd.exe reads badly without the system's own "\r\n".
 enum class LineBreaks { kAsWritten, kSystem };
 
-// Creates (or replaces) the file of that name in folder. A name that is not
-// a plain file name gives a file that takes no text.
+// Creates the file of that name in folder, new and for the user alone. A
+// name that is not a plain file name, or that is taken already (by a link
+// planted there too), gives a file that takes no text.
 ScriptFile CreateScriptFile(const std::string& folder, const std::string& fileName,
                             LineBreaks breaks = LineBreaks::kAsWritten);

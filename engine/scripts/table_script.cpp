@@ -9,6 +9,7 @@
 #include "catalogue/generator_values.h"
 #include "logger/logger.h"
 #include "paths/file_system_path.h"
+#include "platform/numbered_folder.h"
 #include "platform/platform.h"
 #include "records/field_type.h"
 #include "scripts/array_rows.h"
@@ -109,7 +110,9 @@ class TableScriptWriter {
     const std::string target = InsertTarget();
     const std::string head = target + " VALUES (";
     if (needsBlobFiles_ && (blobFolder_ = TableBlobFolder(pass_.options.blobFolder, target_.stem))) {
-      platform::EnsureFolder(*blobFolder_);
+      // A blob folder of the user's own choice may hold this table's folder
+      // from an earlier run: that one is left alone and this run takes the next name.
+      if (auto made = platform::CreateNumberedFolder(*blobFolder_); !made.path.empty()) blobFolder_ = made.path;
       blobs_.emplace(*blobFolder_, SqlName(pass_.loaders.dataFileToBlob));
     }
     uint32_t written = 0;

@@ -49,25 +49,6 @@ bool HasLineBreak(const std::map<std::string, std::string>& values) {
   return false;
 }
 
-// The engine names the folder after the input file and the moment of the
-// run; the newest such folder is this run's.
-std::string FindRecoveredFolder(const std::string& outputFolder, const std::string& database) {
-  std::string prefix = "Recovered " + paths::Utf8Path(paths::FileSystemPath(database).filename()) + " ";
-  std::error_code error;
-  fs::path newest;
-  fs::file_time_type newestTime {};
-  for (const auto& entry : fs::directory_iterator(paths::FileSystemPath(outputFolder), error)) {
-    std::string name = paths::Utf8Path(entry.path().filename());
-    if (!entry.is_directory(error) || name.rfind(prefix, 0) != 0) continue;
-    auto time = entry.last_write_time(error);
-    if (newest.empty() || time > newestTime) {
-      newest = entry.path();
-      newestTime = time;
-    }
-  }
-  return paths::Utf8Path(newest);
-}
-
 // The value of the results' row of that name; empty when there is none.
 std::string ResultValue(const VorlTextList* names, const VorlTextList* values, const char* name) {
   if (names == nullptr || values == nullptr) return {};
@@ -98,6 +79,10 @@ int ExitCodeFor(int32_t result, const CommandLine& line, const std::string& vers
                    "kestrune: the recovery stopped on an internal failure of the engine, not on the file; "
                    "the scripts written so far stay in the recovered folder; see the log for details\n");
       return 5;
+    case VORL_CANNOT_WRITE_OUTPUT:
+      std::fprintf(stderr, "kestrune: cannot create the recovered folder in %s; see the log for why\n",
+                   line.outputFolder.c_str());
+      return 8;
     case VORL_CANCELLED:
       std::fprintf(stderr, "kestrune: cancelled; the scripts written so far stay in the recovered folder\n");
       return 130;
@@ -146,8 +131,14 @@ int main(int argc, char** argv) {
   const VorlTextList *names, *values, *ratings, *descriptions;
   RecoveryResults(&names, &values, &ratings, &descriptions);
   display.PrintResults(names, values, ratings, descriptions);
-  std::string recovered = FindRecoveredFolder(line->outputFolder, line->database);
+  // The engine's own word on what it made: another run's folder or a log
+  // that went elsewhere is never named as this run's.
+  const std::string recovered = LastRecoveredFolder();
   if (!recovered.empty()) std::printf("\nRecovered folder: %s\n", recovered.c_str());
-  std::printf("Log file: %s\n", logFile.c_str());
+  const std::string writtenLog = LastLogFile();
+  if (writtenLog != logFile)
+    std::fprintf(stderr, "kestrune: the log could not be written to %s; %s%s\n", logFile.c_str(),
+                 writtenLog.empty() ? "no log was written" : "it went to ", writtenLog.c_str());
+  std::printf("Log file: %s\n", writtenLog.empty() ? "none" : writtenLog.c_str());
   return ExitCodeFor(result, *line, ResultValue(names, values, "Version"));
 }

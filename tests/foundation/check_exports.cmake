@@ -1,4 +1,4 @@
-# The shared library must export the five C entry points and nothing else.
+# The shared library must export the C entry points and nothing else.
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -13,7 +13,7 @@ foreach(line ${lines})
   endif()
 endforeach()
 list(SORT names)
-set(expected FileRecover GetDllVersion RecoveryResults SetBreakFlag isEnvReady)
+set(expected FileRecover GetDllVersion LastLogFile LastRecoveredFolder RecoveryResults SetBreakFlag isEnvReady)
 list(SORT expected)
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "exports are [${names}], expected [${expected}]")

@@ -11,6 +11,7 @@
 
 #include "paths/file_system_path.h"
 #include "platform/platform.h"
+#include "platform/private_files.h"
 #include "platform/read_only_file.h"
 #include "platform/settings_key.h"
 
@@ -66,7 +67,7 @@ class TestSettingsKey {
 };
 
 void WriteFile(const std::string& path, const std::string& content) {
-  std::FILE* file = platform::OpenFile(path, "wb");
+  std::FILE* file = platform::CreateNewFile(path, "wb").file;
   ASSERT_NE(file, nullptr) << path;
   std::fwrite(content.data(), 1, content.size(), file);
   std::fclose(file);

@@ -71,8 +71,6 @@ uint64_t FreeSpace(const std::string& path) {
   return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
-std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
-
 bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
 void ShowMessage(const char* caption, const char* text) {

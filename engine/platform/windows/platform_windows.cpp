@@ -94,10 +94,6 @@ uint64_t FreeSpace(const std::string& path) {
   return static_cast<uint64_t>(available.QuadPart);
 }
 
-std::FILE* OpenFile(const std::string& path, const char* mode) {
-  return _wfopen(WideFromUtf8(path).c_str(), WideFromUtf8(mode).c_str());
-}
-
 bool RemoveFile(const std::string& path) { return _wremove(WideFromUtf8(path).c_str()) == 0; }
 
 void ShowMessage(const char* caption, const char* text) {
