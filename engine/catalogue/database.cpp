@@ -40,7 +40,7 @@ bool WithoutGaps(const DataPageEntry* scanned) {
 
 CDatabase::CDatabase(const ReadContext& context) : context_(context), pages_(context.log) {}
 
-bool CDatabase::OpenFiles(const std::string& path) { return pages_.Open(path, context_.ods, context_.cancel); }
+bool CDatabase::OpenFiles(const std::string& path) { return pages_.Open(path, context_.ods, context_.cancel, context_.pageSize); }
 
 bool CDatabase::Open(const std::string& path, bool lowLevel) {
   if (!OpenFiles(path)) return false;

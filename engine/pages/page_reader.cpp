@@ -10,9 +10,11 @@
 #include "pages/page_layout.h"
 #include "platform/platform.h"
 
-bool PageReader::Open(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel) {
+bool PageReader::Open(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel, uint16_t pageSize) {
   Close();
-  return OpenChain(path, ods, cancel) && ReadPageSize();
+  if (!OpenChain(path, ods, cancel)) return false;
+  pageSize_ = pageSize;
+  return pageSize_ != 0 || ReadPageSize();
 }
 
 void PageReader::Close() {

@@ -29,10 +29,11 @@ class PageReader {
  public:
   explicit PageReader(Logger& log) : log_(log) {}
 
-  // Opens the primary file and every file its header pages chain to, and
-  // reads the page size. False, logged, when the primary file cannot be
-  // opened or its page size is not valid. Throws when cancelled.
-  bool Open(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel);
+  // Opens the primary file and every file its header pages chain to, with
+  // the page size the run settled on, or the header's where that is 0.
+  // False, logged, when the primary file cannot be opened or its page size
+  // is not valid. Throws when cancelled.
+  bool Open(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel, uint16_t pageSize);
   void Close();
 
   // Reads count pages from firstPage into buffer (count x page size bytes)

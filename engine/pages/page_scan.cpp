@@ -12,7 +12,7 @@ constexpr uint32_t kScanChunkPages = 100;
 }  // namespace
 
 void ForEachPage(const PageReader& reader, const CancelFlag& cancel,
-                 const std::function<void(uint32_t number, const ByteView& page)>& visit) {
+                 const std::function<void(uint32_t number, const ByteView& page)>& visit, uint64_t endPage) {
   const uint32_t pageSize = reader.PageSize();
   if (pageSize == 0) return;
   const uint64_t end = reader.PagesOnDisk();
@@ -22,20 +22,22 @@ void ForEachPage(const PageReader& reader, const CancelFlag& cancel,
   auto visitPages = [&](uint32_t first, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) visit(first + i, ByteView(chunk.data() + size_t{i} * pageSize, pageSize));
   };
+  const uint64_t stop = std::min<uint64_t>(endPage, uint64_t{1} << 32);
   uint64_t start = 0;
-  while (start <= 0xFFFFFFFFu) {
+  while (start < stop) {
     cancel.ThrowIfSet();
     const auto first = static_cast<uint32_t>(start);
+    const auto count = static_cast<uint32_t>(std::min<uint64_t>(chunkPages, stop - start));
     uint32_t read = 0;
-    const PageRead result = reader.ReadPages(chunk.data(), first, chunkPages, &read);
+    const PageRead result = reader.ReadPages(chunk.data(), first, count, &read);
     if (result == PageRead::kOutsideDatabase) break;
     if (result == PageRead::kFailed) {
       // Past the files' end there is nothing more to try.
       if (start >= end) break;
-      for (uint32_t i = 0; i < chunkPages && start + i < end; ++i) {
+      for (uint32_t i = 0; i < count && start + i < end; ++i) {
         if (reader.ReadPage(first + i, chunk.data())) visitPages(first + i, 1);
       }
-      start += chunkPages;
+      start += count;
       continue;
     }
     visitPages(first, read);
