@@ -16,13 +16,18 @@ namespace {
 // versions apart; the whole file is read only where they disagree.
 constexpr uint64_t kCatalogueSampleBytes = uint64_t{2} << 20;
 
+// The header's page size stands where pages 1 to 3 line up under it; else
+// the size most of the first pages line up under. Where no size fits, the
+// header's is all there is.
 uint16_t CheckedPageSize(const platform::ReadOnlyFile& file, const ByteView& header) {
   const uint16_t recorded = ReadPageSize(header);
   if (MarksOfFirstPages(file, recorded) != PageMarks::kNone) return recorded;
   const unsigned said = header.U16(layout::kHeaderPageSizeOffset);
   const auto inferred = InferPageSize(file);
   if (!inferred) {
-    if (recorded == 0) Log().ErrorFormat("The header's page size %u is not valid and no page size fits the other pages", said);
+    if (recorded == 0) {
+      Log().ErrorFormat("The header's page size %u is not valid and no page size fits the other pages", said);
+    }
     return recorded;
   }
   if (*inferred != recorded) {
@@ -80,7 +85,7 @@ OdsVersion CheckedVersion(const platform::ReadOnlyFile& file, const char* inputP
   if (pages.certain) {
     Log().ErrorFormat("The header says %s, but %s show %s: %s is used", said.c_str(), pages.source, used.c_str(),
                       used.c_str());
-  } else if (SupportOf(header) == OdsSupport::kRead) {
+  } else if (SupportOf(header) != OdsSupport::kUnknown) {
     // A guess does not overrule a version that may well be right.
     return header;
   } else {

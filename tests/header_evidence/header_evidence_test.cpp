@@ -58,7 +58,9 @@ std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     std::string text = kestrune::test::ReadWhole(entry.path());
-    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) text.erase(at, prefix.size());
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
+      text.erase(at, prefix.size());
+    }
     const size_t version = text.find("/* Recovered from ODS ");
     if (version != std::string::npos) text.erase(version, text.find("*/", version) + 2 - version);
     files[fs::relative(entry.path(), folder).generic_string()] = text;
@@ -222,6 +224,7 @@ TEST(HeaderEvidence, AHeaderThePagesContradictIsOverruledAndSaysSo) {
     SCOPED_TRACE(std::string(c.file) + " " + c.logged);
     const fs::path copy = folder / c.file;
     if (wholes.count(c.file) == 0) wholes[c.file] = Recover(CopyOf(folder, c.file), folder / "whole");
+    ASSERT_FALSE(wholes[c.file].files.empty());
     const std::vector<uint8_t> header = HeaderBytes(copy);
     WriteBytes(copy, c.offset, c.bytes);
     const Recovery run = Recover(copy, folder / "damaged");
