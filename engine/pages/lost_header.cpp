@@ -84,10 +84,11 @@ PageMarks MarksOfFirstPages(const platform::ReadOnlyFile& file, uint16_t pageSiz
 
 std::optional<bool> FirstPointerPagesShowFirebird4(const platform::ReadOnlyFile& file, uint16_t pageSize) {
   if (pageSize == 0) return std::nullopt;
-  std::vector<uint8_t> page(pageSize);
-  const ByteView view(page.data(), page.size());
+  // The page type and the relation ids are all that is read of each page.
+  uint8_t start[std::max(layout::kPointerRelationOffset, layout::kDataRelationOffset) + 2];
+  const ByteView view(start, sizeof start);
   for (uint32_t number = 1; number <= kLastSystemPointerPage; ++number) {
-    if (file.ReadAt(uint64_t{number} * pageSize, page.data(), page.size()) != static_cast<int64_t>(page.size())) break;
+    if (file.ReadAt(uint64_t{number} * pageSize, start, sizeof start) != static_cast<int64_t>(sizeof start)) break;
     const uint8_t type = view.U8(layout::kPageTypeOffset);
     // RDB$PAGES gets its first data page at once, to list the others' pages.
     if (type == layout::kDataPageType && view.U16(layout::kDataRelationOffset) != kRdbPagesRelation) return false;
