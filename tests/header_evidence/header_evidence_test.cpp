@@ -126,8 +126,23 @@ fs::path MakeEmployee(const ScratchFolder& folder) {
   return copy;
 }
 
+// A small database of Firebird 4, in the scratch folder.
+fs::path MakeFirebird4(const ScratchFolder& folder) {
+  kestrune::test::FirebirdRoot root(kestrune::test::FirebirdRoot::Firebird4Options());
+  const fs::path database = root.WorkFolder() / "FOUR.FDB";
+  const auto made = kestrune::test::RunIsqlText(
+      root, "CREATE DATABASE '" + database.string() +
+                "';\nCREATE TABLE T (ID INTEGER, NAME VARCHAR(20));\n"
+                "INSERT INTO T VALUES (1, 'one');\nINSERT INTO T VALUES (2, 'two');\nCOMMIT;\n");
+  EXPECT_TRUE(made.Succeeded()) << made.out << made.err;
+  const fs::path copy = folder / "four.fdb";
+  fs::copy_file(database, copy);
+  return copy;
+}
+
 fs::path CopyOf(const ScratchFolder& folder, const std::string& name) {
   if (name == "EMPLOYEE") return MakeEmployee(folder);
+  if (name == "FIREBIRD4") return MakeFirebird4(folder);
   const fs::path copy = folder / name;
   fs::copy_file(fs::path(KESTRUNE_CORPUS_DIR) / name, copy);
   fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
@@ -136,10 +151,19 @@ fs::path CopyOf(const ScratchFolder& folder, const std::string& name) {
 
 class EveryHeaderBit : public ::testing::TestWithParam<std::string> {};
 
+// Whether a refusal names a version the file's pages show: its own, or for
+// pages of Firebird 4, which cannot tell a later version from theirs, a
+// later version of Firebird.
+bool PagesShow(const std::string& refused, const OdsVersion& own) {
+  if (refused == OdsText(own) + ", Not supported") return true;
+  if (!own.IsFirebird3OrLater() || own.major < 13 || refused.rfind("ODS ", 0) != 0) return false;
+  return std::stoi(refused.substr(4)) >= 13 && refused.find(" (Firebird") != std::string::npos;
+}
+
 // Bytes 16 and 17 hold the page size, 18 the major version, 19 the type
 // (the Firebird flag) and the minor version the two bytes at 62 or 64. Each
 // bit flipped alone either leaves the file recovered whole, or refuses it
-// by the version its pages show; never a run that ends well with less.
+// by a version its pages show; never a run that ends well with less.
 TEST_P(EveryHeaderBit, FlippedAloneRecoversTheWholeFileOrRefusesItByTheVersionOfItsPages) {
   const ScratchFolder folder("kestrune-header-bits");
   const fs::path copy = CopyOf(folder, GetParam());
@@ -165,14 +189,14 @@ TEST_P(EveryHeaderBit, FlippedAloneRecoversTheWholeFileOrRefusesItByTheVersionOf
         EXPECT_EQ(FirstDifference(flipped.files, whole.files), "");
       } else {
         EXPECT_EQ(flipped.result, VORL_UNSUPPORTED_VERSION) << flipped.log;
-        EXPECT_EQ(flipped.Result("Version"), OdsText(own) + ", Not supported");
+        EXPECT_TRUE(PagesShow(flipped.Result("Version"), own)) << flipped.Result("Version");
       }
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EveryHeaderBit,
-                         ::testing::Values("EMPLOYEE", "activity_ods10_0.fdb", "employee_ods11_1.gdb",
+                         ::testing::Values("EMPLOYEE", "FIREBIRD4", "activity_ods10_0.fdb", "employee_ods11_1.gdb",
                                            "fb20_test_ods11_0.fdb", "fb21_test_ods11_1.fdb", "fb25_test_ods11_2.fdb",
                                            "fb30_test_ods12_1.fdb", "hospital_ods11_2.fdb"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
@@ -240,14 +264,8 @@ TEST(HeaderEvidence, AHeaderThePagesContradictIsOverruledAndSaysSo) {
 // from Firebird 5's or a later one's, whose headers are then believed and
 // their files refused by name.
 TEST(HeaderEvidence, AFirebird4FileIsReadAsItsPagesShowOrRefusedByTheVersionTheyAllow) {
-  kestrune::test::FirebirdRoot root(kestrune::test::FirebirdRoot::Firebird4Options());
-  const fs::path database = root.WorkFolder() / "FOUR.FDB";
-  const auto made = kestrune::test::RunIsqlText(
-      root, "CREATE DATABASE '" + database.string() +
-                "';\nCREATE TABLE T (ID INTEGER, NAME VARCHAR(20));\n"
-                "INSERT INTO T VALUES (1, 'one');\nINSERT INTO T VALUES (2, 'two');\nCOMMIT;\n");
-  ASSERT_TRUE(made.Succeeded()) << made.out << made.err;
   const ScratchFolder folder("kestrune-header-four");
+  const fs::path database = MakeFirebird4(folder);
   const Recovery whole = Recover(database, folder / "whole");
   ASSERT_EQ(whole.result, VORL_OK) << whole.log;
   ASSERT_EQ(whole.log.find("The header says"), std::string::npos) << whole.log;
