@@ -49,14 +49,15 @@ size_t Fitting(const RecordLengths& lengths, const OdsVersion& ods) {
 }  // namespace
 
 CatalogueVersion ChooseCatalogueVersion(const PageReader& pages, const std::vector<OdsVersion>& candidates,
-                                        const CancelFlag& cancel) {
+                                        const CancelFlag& cancel, uint64_t endPage) {
   CatalogueVersion chosen;
   if (candidates.empty()) return chosen;
   chosen.ods = candidates.front();
   RecordLengths lengths;
   std::vector<uint8_t> room(kLongestRecord);
   // The versions before Firebird 3 share the record header.
-  ForEachPage(pages, cancel, [&](uint32_t, const ByteView& page) { CountRecords(page, chosen.ods, lengths, room); });
+  ForEachPage(
+      pages, cancel, [&](uint32_t, const ByteView& page) { CountRecords(page, chosen.ods, lengths, room); }, endPage);
   for (const OdsVersion& candidate : candidates) {
     const size_t fitting = Fitting(lengths, candidate);
     if (fitting > chosen.fittingRecords) {

@@ -5,6 +5,7 @@
 // decodes to exactly its layout's length.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "pages/cancel_flag.h"
@@ -22,8 +23,8 @@ struct CatalogueVersion {
   std::vector<OdsVersion> alike;
 };
 
-// Of the candidates, the one whose layouts the most system records fit;
-// among equally good ones the first, so candidates go newest first. Throws
-// when cancelled.
+// Of the candidates, the one whose layouts the most system records on the
+// pages before endPage fit; among equally good ones the first, so
+// candidates go newest first. Throws when cancelled.
 CatalogueVersion ChooseCatalogueVersion(const PageReader& pages, const std::vector<OdsVersion>& candidates,
-                                        const CancelFlag& cancel);
+                                        const CancelFlag& cancel, uint64_t endPage = uint64_t{1} << 32);

@@ -35,7 +35,7 @@ OdsVersion ReadOdsVersion(const ByteView& header) {
 uint16_t ReadPageSize(const ByteView& header) {
   if (!header.Contains(layout::kHeaderPageSizeOffset, 2)) return 0;
   const uint16_t size = header.U16(layout::kHeaderPageSizeOffset);
-  return size >= layout::kSmallestPageSize && size <= layout::kLargestPageSize && size % 1024 == 0 ? size : 0;
+  return size >= layout::kSmallestPageSize && size <= layout::kLargestPageSize && (size & (size - 1)) == 0 ? size : 0;
 }
 
 std::optional<std::string> NextFileName(const ByteView& header, const OdsVersion& ods) {

@@ -12,8 +12,8 @@
 // header reads as zeros.
 OdsVersion ReadOdsVersion(const ByteView& header);
 
-// The page size the header records; 0 when it is no multiple of 1024 from
-// 1024 to 32768, the sizes the server writes.
+// The page size the header records; 0 when it is none of the powers of two
+// from 1024 to 32768, the only sizes the server writes.
 uint16_t ReadPageSize(const ByteView& header);
 
 // The name of the next file of the chain; none when the header names no

@@ -15,6 +15,11 @@ constexpr uint32_t kScanChunkBytes = 1u << 20;
 // Firebird 4's first system relation that Firebird 3 does not have.
 constexpr uint16_t kFirstFirebird4Relation = 50;
 constexpr uint16_t kFirstUserRelation = 128;
+constexpr uint16_t kRdbPagesRelation = 0;
+constexpr uint32_t kCheckedPages = 3;
+// Firebird 4 lays out its 55 system relations' first pointer and index root
+// pages from page 3 on; this bounds the walk over them well past that.
+constexpr uint32_t kLastSystemPointerPage = 256;
 
 bool HasOwnNumber(const ByteView& page, uint32_t number) {
   return page.U32(layout::kPageNumberOffset) == number;
@@ -39,7 +44,58 @@ std::optional<uint16_t> RelationOf(const ByteView& page) {
   }
 }
 
+bool IsFirebird4Relation(uint16_t relation) {
+  return relation >= kFirstFirebird4Relation && relation < kFirstUserRelation;
+}
+
+PageMarks MarksOf(const ByteView& page, uint32_t number) {
+  const uint8_t type = page.U8(layout::kPageTypeOffset);
+  if (type == 0 || type > layout::kLastPageType) return PageMarks::kNone;
+  if (HasOwnNumber(page, number)) return PageMarks::kNumbers;
+  return HasFixedChecksum(page) ? PageMarks::kChecksum : PageMarks::kNone;
+}
+
+// The page header's first bytes at that place in the file; false when the
+// file ends before them.
+bool ReadPageHeader(const platform::ReadOnlyFile& file, uint64_t offset, uint8_t (&bytes)[16]) {
+  return file.ReadAt(offset, bytes, sizeof bytes) == static_cast<int64_t>(sizeof bytes);
+}
+
 }  // namespace
+
+PageMarks MarksOfFirstPages(const platform::ReadOnlyFile& file, uint16_t pageSize) {
+  if (pageSize == 0) return PageMarks::kNone;
+  PageMarks marks = PageMarks::kNone;
+  uint8_t bytes[16];
+  for (uint32_t number = 1; number <= kCheckedPages; ++number) {
+    if (!ReadPageHeader(file, uint64_t{number} * pageSize, bytes)) break;
+    const PageMarks own = MarksOf(ByteView(bytes, sizeof bytes), number);
+    if (own == PageMarks::kNone || (marks != PageMarks::kNone && own != marks)) return PageMarks::kNone;
+    marks = own;
+    // Page 2n + 1 of half the size starts halfway through page n.
+    if (pageSize > layout::kSmallestPageSize &&
+        ReadPageHeader(file, uint64_t{number} * pageSize + pageSize / 2, bytes) &&
+        MarksOf(ByteView(bytes, sizeof bytes), 2 * number + 1) != PageMarks::kNone) {
+      return PageMarks::kNone;
+    }
+  }
+  return marks;
+}
+
+std::optional<bool> FirstPointerPagesShowFirebird4(const platform::ReadOnlyFile& file, uint16_t pageSize) {
+  if (pageSize == 0) return std::nullopt;
+  // The page type and the relation ids are all that is read of each page.
+  uint8_t start[std::max(layout::kPointerRelationOffset, layout::kDataRelationOffset) + 2];
+  const ByteView view(start, sizeof start);
+  for (uint32_t number = 1; number <= kLastSystemPointerPage; ++number) {
+    if (file.ReadAt(uint64_t{number} * pageSize, start, sizeof start) != static_cast<int64_t>(sizeof start)) break;
+    const uint8_t type = view.U8(layout::kPageTypeOffset);
+    // RDB$PAGES gets its first data page at once, to list the others' pages.
+    if (type == layout::kDataPageType && view.U16(layout::kDataRelationOffset) != kRdbPagesRelation) return false;
+    if (type == layout::kPointerPageType && IsFirebird4Relation(view.U16(layout::kPointerRelationOffset))) return true;
+  }
+  return std::nullopt;
+}
 
 std::optional<uint16_t> InferPageSize(const platform::ReadOnlyFile& file) {
   std::vector<uint8_t> sample(kSampleBytes);
@@ -86,9 +142,7 @@ InferredStructure InferOdsVersion(const platform::ReadOnlyFile& file, uint16_t p
       if (HasOwnNumber(page, number)) ++numbered;
       if (HasFixedChecksum(page)) ++checksummed;
       const auto relation = RelationOf(page);
-      if (relation && *relation >= kFirstFirebird4Relation && *relation < kFirstUserRelation) {
-        firebird4Relation = true;
-      }
+      if (relation && IsFirebird4Relation(*relation)) firebird4Relation = true;
     }
     if (pages < pagesPerChunk) break;
   }

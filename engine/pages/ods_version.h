@@ -11,6 +11,7 @@ struct OdsVersion {
   uint8_t major = 0;
   uint16_t minor = 0;
 
+  constexpr bool operator==(const OdsVersion&) const = default;
   constexpr bool IsFirebird() const { return type == kFirebirdFlag; }
   constexpr bool AtLeast(uint8_t wantedMajor, uint16_t wantedMinor = 0) const {
     return major > wantedMajor || (major == wantedMajor && minor >= wantedMinor);

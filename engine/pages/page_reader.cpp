@@ -9,9 +9,12 @@
 #include "pages/page_layout.h"
 #include "platform/platform.h"
 
-bool PageReader::Open(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel, ChainFilePaths paths) {
+bool PageReader::Open(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel, uint16_t pageSize,
+                      ChainFilePaths paths) {
   Close();
-  if (!OpenPrimary(path) || !ReadPageSize()) return false;
+  if (!OpenPrimary(path)) return false;
+  pageSize_ = pageSize;
+  if (pageSize_ == 0 && !ReadPageSize()) return false;
   OpenChain(ods, paths, cancel);
   return true;
 }

@@ -31,12 +31,13 @@ class PageReader {
  public:
   explicit PageReader(Logger& log) : log_(log) {}
 
-  // Opens the primary file (a regular file or a disk), reads the page size,
-  // and opens every file its header pages chain to, found as paths says,
-  // that is a regular file whose header continues this database. False,
-  // logged, when the primary file cannot be opened or its page size is not
-  // valid. Throws when cancelled.
-  bool Open(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel,
+  // Opens the primary file (a regular file or a disk), takes the page size
+  // the run settled on (the header's where that is 0), and opens every file
+  // its header pages chain to, found as paths says, that is a regular file
+  // whose header continues this database. False, logged, when the primary
+  // file cannot be opened or its page size is not valid. Throws when
+  // cancelled.
+  bool Open(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel, uint16_t pageSize,
             ChainFilePaths paths = ChainFilePaths::kBesidePrimary);
   void Close();
 

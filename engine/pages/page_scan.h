@@ -11,7 +11,8 @@
 
 class PageReader;
 
-// Calls visit with the number and the bytes of every page read. Throws when
-// cancelled.
+// Calls visit with the number and the bytes of every page read before
+// endPage. Throws when cancelled.
 void ForEachPage(const PageReader& reader, const CancelFlag& cancel,
-                 const std::function<void(uint32_t number, const ByteView& page)>& visit);
+                 const std::function<void(uint32_t number, const ByteView& page)>& visit,
+                 uint64_t endPage = uint64_t{1} << 32);

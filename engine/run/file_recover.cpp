@@ -8,6 +8,7 @@
 
 #include "catalogue/database.h"
 #include "logger/logger.h"
+#include "pages/engine_error.h"
 #include "pages/header_page.h"
 #include "pages/ods_support.h"
 #include "pages/page_layout.h"
@@ -17,6 +18,7 @@
 #include "platform/private_files.h"
 #include "platform/read_only_file.h"
 #include "run/chain_file_rows.h"
+#include "run/header_check.h"
 #include "run/lost_version.h"
 #include "run/progress_reporter.h"
 #include "run/recovered_folder_name.h"
@@ -78,6 +80,7 @@ void ResetRunState() {
   run.RecoveredFolder.clear();
   run.LogFile.clear();
   run.OdsVersion = {};
+  run.PageSize = 0;
 }
 
 // VORL_UNSUPPORTED_VERSION, with the version in the results, for a file
@@ -94,8 +97,33 @@ int32_t RefuseUnreadVersion(const OdsVersion& ods) {
   return VORL_UNSUPPORTED_VERSION;
 }
 
-// Reads the size and the version bytes of the input file; -4 when it cannot
-// be opened, -6 when it is of a version the engine does not read.
+// The page size and the version to read the file with: its header checked
+// against its pages, or its pages alone where the header is lost. A run
+// cancelled while the pages are read keeps the header's and ends where the
+// files open, as every cancelled run does; -6 for a version the engine does
+// not read.
+int32_t SettleStructure(const platform::ReadOnlyFile& file, const char* inputPath, const ByteView& header) {
+  RunState& run = TheRunState();
+  run.OdsVersion = ReadOdsVersion(header);
+  Log().InfoFormat("ODS_Version is %d.%d type = %X", run.OdsVersion.major, run.OdsVersion.minor, run.OdsVersion.type);
+  try {
+    if (header.U8(layout::kPageTypeOffset) != layout::kHeaderPageType) {
+      run.OdsVersion = InferLostVersion(file, inputPath);
+      return VORL_OK;
+    }
+    const FileStructure structure = CheckHeader(file, inputPath, header);
+    run.OdsVersion = structure.ods;
+    run.PageSize = structure.pageSize;
+  } catch (const EngineError& error) {
+    if (error.IsCancel()) return VORL_OK;
+    Log().ErrorFormat("Reading the pages for the header's check stopped: %s; the header is taken", error.what());
+  }
+  return RefuseUnreadVersion(run.OdsVersion);
+}
+
+// Reads the size of the input file and settles its page size and version
+// from its header and pages; -4 when it cannot be opened, -6 when it is of
+// a version the engine does not read.
 int32_t InspectInputFile(const char* inputPath) {
   platform::ReadOnlyFile file;
   if (inputPath == nullptr || !file.Open(inputPath, platform::FileKinds::kRegularOrBlockDevice)) {
@@ -114,14 +142,7 @@ int32_t InspectInputFile(const char* inputPath) {
   // A short or unreadable header reads as zeros.
   uint8_t header[layout::kHeaderReadSize] = {};
   file.ReadAt(0, header, sizeof header);
-  const OdsVersion ods = ReadOdsVersion(ByteView(header, sizeof header));
-  TheRunState().OdsVersion = ods;
-  Log().InfoFormat("ODS_Version is %d.%d type = %X", ods.major, ods.minor, ods.type);
-  if (header[layout::kPageTypeOffset] != layout::kHeaderPageType) {
-    TheRunState().OdsVersion = InferLostVersion(file, inputPath);
-    return VORL_OK;
-  }
-  return RefuseUnreadVersion(ods);
+  return SettleStructure(file, inputPath, ByteView(header, sizeof header));
 }
 
 // Makes this run's own folder under the name, or the next free numbered
@@ -232,7 +253,7 @@ int32_t RunFileRecover(const char* inputPath, const char* outputFolder, StatusCa
   if (inspected != VORL_OK) return inspected;
   if (progress != nullptr) progress("", 10, context);
 
-  const ReadContext readContext{run.OdsVersion, CancelFlag(run.CancelFlag), Log()};
+  const ReadContext readContext{run.OdsVersion, CancelFlag(run.CancelFlag), Log(), run.PageSize};
   auto database = std::make_unique<CDatabase>(readContext);
   if (const int32_t prepared = PrepareOutputFolders(folderName); prepared != VORL_OK) return prepared;
   lines.Done();

@@ -3,6 +3,7 @@
 // One run at a time per process.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,8 @@ struct RunState {
   std::string RecoveredFolder;
   std::string LogFile;
   ::OdsVersion OdsVersion;
+  // 0 where the page reader is to take the header's.
+  uint16_t PageSize = 0;
 
   bool IsCancelled() const { return CancelFlag != nullptr && *CancelFlag != 0; }
 };

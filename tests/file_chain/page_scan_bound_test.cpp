@@ -35,7 +35,7 @@ TEST(PageScanBound, AFileThatGrowsWhileScannedAddsNoPage) {
   AppendPages(file, 249);
 
   PageReader reader(Log());
-  ASSERT_TRUE(reader.Open(file.string(), {}, CancelFlag()));
+  ASSERT_TRUE(reader.Open(file.string(), {}, CancelFlag(), 0));
   uint32_t visited = 0;
   ForEachPage(reader, CancelFlag(), [&](uint32_t number, const ByteView&) {
     // Every chunk read makes the file longer than the scan has gone, for a

@@ -52,7 +52,7 @@ const PageReader* ReaderOf(uint16_t pageSize, const ReadContext& context) {
   std::unique_ptr<PageReader>& reader = readers[pageSize];
   if (!reader) {
     reader = std::make_unique<PageReader>(Log());
-    if (!reader->Open(fuzz::kMemoryFilePath, context.ods, context.cancel)) reader.reset();
+    if (!reader->Open(fuzz::kMemoryFilePath, context.ods, context.cancel, 0)) reader.reset();
   }
   return reader.get();
 }

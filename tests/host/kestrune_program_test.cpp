@@ -8,6 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "firebird_root.h"
+#include "isql.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -81,9 +84,14 @@ TEST_F(KestruneProgram, FailuresExitWithTheirOwnCodeAndMessage) {
   EXPECT_NE(help.out.find("Kestrune.conf"), std::string::npos);
 }
 
-// A Firebird 3 file whose header names another on-disk structure version
-// (major at byte 18, minor at byte 64 of a Firebird 3 header).
+// A Firebird 4 file whose header names a version its pages allow but the
+// engine does not read (major at byte 18, minor at byte 64): Firebird 4's
+// pages cannot tell themselves from Firebird 5's or a later version's.
 TEST_F(KestruneProgram, VersionsItDoesNotReadAreRefusedByName) {
+  kestrune::test::FirebirdRoot root(kestrune::test::FirebirdRoot::Firebird4Options());
+  const fs::path made = root.WorkFolder() / "FOUR.FDB";
+  const auto created = kestrune::test::RunIsqlText(root, "CREATE DATABASE '" + made.string() + "';\n");
+  ASSERT_TRUE(created.Succeeded()) << created.out << created.err;
   const struct {
     uint8_t major;
     uint8_t minor;
@@ -91,12 +99,11 @@ TEST_F(KestruneProgram, VersionsItDoesNotReadAreRefusedByName) {
   } cases[] = {
       {14, 0, "a database of ODS 14.0 (Firebird),"},
       {13, 1, "a database of ODS 13.1 (Firebird 5),"},
-      {12, 7, "a database of ODS 12.7 (Firebird 3),"},
   };
   for (const auto& c : cases) {
     const std::string input = (folder / "versioned.fdb").string();
     fs::remove(input);
-    fs::copy_file(fs::path(CORPUS_DIR) / "fb30_test_ods12_1.fdb", input);
+    fs::copy_file(made, input);
     {
       std::fstream file(input, std::ios::in | std::ios::out | std::ios::binary);
       file.seekp(18);

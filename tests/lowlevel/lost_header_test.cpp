@@ -86,7 +86,7 @@ TEST(LostHeader, FilesOlderThanFirebird3AreToldApartByTheirCatalogueRecords) {
     SCOPED_TRACE(c.file);
     const fs::path copy = CopyWithoutHeader(folder.path(), c.file, "random");
     PageReader pages(Log());
-    ASSERT_TRUE(pages.Open(copy.string(), candidates.front(), CancelFlag()));
+    ASSERT_TRUE(pages.Open(copy.string(), candidates.front(), CancelFlag(), 0));
     const CatalogueVersion chosen = ChooseCatalogueVersion(pages, candidates, CancelFlag());
     EXPECT_GT(chosen.fittingRecords, 500u);
     std::vector<std::string> fitting = {OdsText(chosen.ods)};

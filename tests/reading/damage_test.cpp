@@ -124,7 +124,7 @@ class DamageTest : public ::testing::Test {
 };
 
 TEST_F(DamageTest, UnusablePageSizesAreInferredFromTheOtherPages) {
-  for (uint16_t size : {0, 1000, 1536}) {
+  for (uint16_t size : {0, 1000, 1536, 3072}) {
     Bytes bytes = original_;
     SetPageSize(bytes, size);
     LogCapture log(folder_ / "log.txt");
@@ -140,9 +140,10 @@ TEST_F(DamageTest, UnusablePageSizesAreInferredFromTheOtherPages) {
   bool zerosOpened = true;
   OpenDatabase(Write(zeros), &zerosOpened);
   EXPECT_FALSE(zerosOpened);
-  // Any multiple of 1024 passes the check, whatever the pages then hold.
+  // A size the server writes passes the page reader's own check, whatever
+  // the pages then hold; a run checks it against the pages first.
   Bytes bytes = original_;
-  SetPageSize(bytes, 3072);
+  SetPageSize(bytes, 16384);
   bool opened = false;
   auto database = OpenDatabase(Write(bytes), &opened);
   EXPECT_TRUE(opened);
