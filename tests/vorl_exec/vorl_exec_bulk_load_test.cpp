@@ -152,7 +152,7 @@ TEST_F(BulkLoadRebuild, EveryValueKindComesBackFromRowsFilesAndFromScripts) {
 
   // The same folder again, its database made anew: a copy of the folder
   // would name blob data files outside itself, which the library refuses.
-  const ProcessResult scripts = RebuildWithWizard(folder, firebird3, {"--insert-scripts"});
+  const ProcessResult scripts = RebuildWithWizard(folder, firebird3, {"--insert-scripts", "--replace-database"});
   EXPECT_TRUE(scripts.Succeeded()) << scripts.out << scripts.err;
   EXPECT_EQ(scripts.out.find("Rows load"), std::string::npos) << scripts.out;
   ExpectEqual(database, original, Rebuilt(folder, database), scripts);
