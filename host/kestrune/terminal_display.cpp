@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "printable_text.h"
+
 TerminalDisplay::TerminalDisplay(std::FILE* out) : out_(out), terminal_(isatty(fileno(out)) != 0) {}
 
 void TerminalDisplay::DrawBar() {
@@ -19,7 +21,7 @@ void TerminalDisplay::DrawBar() {
 
 void TerminalDisplay::Status(const char* text) {
   if (terminal_ && barShown_) std::fprintf(out_, "\r\033[K");
-  std::fprintf(out_, "%s\n", text != nullptr ? text : "");
+  std::fprintf(out_, "%s\n", PrintableText(text != nullptr ? text : "").c_str());
   if (terminal_ && barShown_) DrawBar();
   std::fflush(out_);
 }
@@ -41,8 +43,8 @@ void TerminalDisplay::Finish() {
 
 namespace {
 
-const char* TextAt(const VorlTextList* list, int32_t i) {
-  return list != nullptr && i < list->count && list->texts[i] != nullptr ? list->texts[i] : "";
+std::string TextAt(const VorlTextList* list, int32_t i) {
+  return PrintableText(list != nullptr && i < list->count && list->texts[i] != nullptr ? list->texts[i] : "");
 }
 
 }  // namespace
@@ -56,7 +58,7 @@ void TerminalDisplay::PrintResults(const VorlTextList* names, const VorlTextList
   size_t widths[4];
   for (int c = 0; c < 4; ++c) {
     widths[c] = std::string(headings[c]).size();
-    for (int32_t r = 0; r < rows; ++r) widths[c] = std::max(widths[c], std::string(TextAt(columns[c], r)).size());
+    for (int32_t r = 0; r < rows; ++r) widths[c] = std::max(widths[c], TextAt(columns[c], r).size());
   }
   auto printRow = [&](const char* const cells[4]) {
     for (int c = 0; c < 3; ++c) std::fprintf(out_, "%-*s  ", static_cast<int>(widths[c]), cells[c]);
@@ -70,7 +72,8 @@ void TerminalDisplay::PrintResults(const VorlTextList* names, const VorlTextList
   for (int c = 0; c < 4; ++c) rules[c] = ruleTexts[c].c_str();
   printRow(rules);
   for (int32_t r = 0; r < rows; ++r) {
-    const char* cells[4] = {TextAt(names, r), TextAt(values, r), TextAt(ratings, r), TextAt(descriptions, r)};
+    const std::string texts[4] = {TextAt(names, r), TextAt(values, r), TextAt(ratings, r), TextAt(descriptions, r)};
+    const char* cells[4] = {texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str()};
     printRow(cells);
   }
 }
