@@ -46,7 +46,10 @@ int ScriptRunner::RunScripts() {
       i += loaded;
     } else {
       RunIsql(run_.scripts[i]);
-      if (run_.scripts[i] == QLatin1String(WizardTexts::kDatabaseScriptName)) DelayWrites();
+      if (run_.scripts[i] == QLatin1String(WizardTexts::kDatabaseScriptName)) {
+        if (!targetThere) KeepPrivate(target);
+        DelayWrites();
+      }
       ++i;
     }
     emit scriptFinished(i, count);
@@ -57,6 +60,14 @@ int ScriptRunner::RunScripts() {
   summary_.databaseMade = !target.isEmpty() && !targetThere && made.isFile() && !made.isSymLink();
   emit runCompleted();
   return 0;
+}
+
+// The server makes a new database readable by its group, for a server
+// process of another user; the rebuild's engine runs in isql itself, and the
+// rows about to go in are the customer's.
+void ScriptRunner::KeepPrivate(const QString& database) {
+  const QFileInfo made(database);
+  if (made.isFile() && !made.isSymLink()) QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 RunSummary ScriptRunner::Summary() const {

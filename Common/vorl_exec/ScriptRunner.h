@@ -64,6 +64,7 @@ class ScriptRunner : public QObject {
   // the list took their place; 0 when none did.
   int RunLoad(int next);
   void DelayWrites();
+  static void KeepPrivate(const QString& database);
   void ForceWrites();
   void ReportToolOutput(const QString& script, const QByteArray& errors, bool crashed);
   void Report(const QByteArray& text);

@@ -44,4 +44,8 @@ QString ServerVariable();
 // version, in a root's plugins folder.
 QString EngineModuleName(int odsMajor);
 
+// The rebuilt database and the run's log hold a customer's data: files the
+// wizard, isql and the engine in it create are for the user alone.
+void KeepNewFilesPrivate();
+
 }  // namespace ServerPlatform

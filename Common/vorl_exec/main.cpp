@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ServerPlatform.h"
 #include "vorl_execApp.h"
 
 namespace {
@@ -26,6 +27,7 @@ bool AsksForHelp(int argc, char** argv, int first) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ServerPlatform::KeepNewFilesPrivate();
   // A server without a display runs the scripts from the terminal: no
   // window system is touched in that mode, nor for the help text.
   const bool batch = argc >= 2 && std::strcmp(argv[1], "--batch") == 0;

@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QProcess>
 
+#include <sys/stat.h>
+
 #include "TestFolder.h"
 #include "scripts/array_rows.h"
 #include "scripts/loader_functions.h"
@@ -218,6 +220,25 @@ TEST(Batch, IsqlFbBuildsTheDatabase) {
   EXPECT_TRUE(rows.contains("2:it's two"));
   EXPECT_TRUE(rows.contains("3:<null>"));
   EXPECT_TRUE(Query(folder.File("Recovered_T.GDB"), "SELECT COUNT(*) FROM T1;").contains(" 3"));
+}
+
+// The rebuilt database and the log hold the customer's data: neither may be
+// readable by others, whatever umask the user runs with.
+TEST(Batch, WhatTheRebuildWritesIsForTheUserAlone) {
+  TestFolder folder;
+  folder.Write("runme.bat", RunScript({"database.sql", "T1.sql"}));
+  folder.Write("database.sql", kDatabaseScript);
+  folder.Write("T1.sql", kConnect + "CREATE TABLE T1 (ID INTEGER);\nINSERT INTO T1 VALUES (1);\nCOMMIT;\n");
+  const mode_t previous = umask(022);
+  const Outcome outcome = RunBatch(folder.Path(), Environment(""));
+  umask(previous);
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString() << outcome.out.toStdString();
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  for (const char* name : {"Recovered_T.GDB", "vorl_exec.log"}) {
+    ASSERT_TRUE(QFileInfo::exists(folder.File(name))) << name;
+    EXPECT_EQ(QFile::permissions(folder.File(name)) & others, QFileDevice::Permissions()) << name;
+  }
 }
 
 TEST(Batch, FunctionLibraryBesideTheWizardServesTheScripts) {

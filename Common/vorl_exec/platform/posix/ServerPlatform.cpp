@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 namespace ServerPlatform {
 
 QChar Separator() { return QLatin1Char('/'); }
@@ -65,5 +67,7 @@ SearchPlaces DefaultSearchPlaces(const QProcessEnvironment& environment) {
   places.packageRoots << DebianRoots();
   return places;
 }
+
+void KeepNewFilesPrivate() { umask(077); }
 
 }  // namespace ServerPlatform
