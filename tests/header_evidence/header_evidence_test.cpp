@@ -17,7 +17,7 @@
 #include "pages/header_page.h"
 #include "pages/ods_support.h"
 #include "pages/page_layout.h"
-#include "run/engine_lifetime.h"
+#include "engine_environment.h"
 #include "run/file_recover.h"
 #include "run/result_lists.h"
 #include "scratch_folder.h"
@@ -27,14 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using portable_test::PathText;
 using portable_test::ScratchFolder;
-
-class EngineEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { EngineLoad(); }
-  void TearDown() override { EngineUnload(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
 struct Recovery {
   int32_t result = 0;

@@ -9,7 +9,7 @@
 #include "pages/header_page.h"
 #include "pages/page_layout.h"
 #include "platform/read_only_file.h"
-#include "run/engine_lifetime.h"
+#include "engine_environment.h"
 
 namespace reading_test {
 
@@ -21,15 +21,6 @@ std::string ReadWhole(const std::filesystem::path& file) {
   text << in.rdbuf();
   return text.str();
 }
-
-// The engine's process objects live as long as the test program.
-class EngineEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { EngineLoad(); }
-  void TearDown() override { EngineUnload(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
 }  // namespace
 

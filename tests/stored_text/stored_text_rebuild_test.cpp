@@ -17,7 +17,7 @@
 #include "firebird_root.h"
 #include "isql.h"
 #include "rebuild.h"
-#include "run/engine_lifetime.h"
+#include "engine_environment.h"
 #include "run/file_recover.h"
 #include "temp_dir.h"
 #include "wizard_rebuild.h"
@@ -31,14 +31,6 @@ using kestrune::test::IsqlOptions;
 using kestrune::test::ReadWhole;
 using kestrune::test::RunIsqlText;
 using kestrune::test::TempDir;
-
-class EngineEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { EngineLoad(); }
-  void TearDown() override { EngineUnload(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
 // The quoted literal 'M_<kind>_ZZ...Z' every marked text holds.
 constexpr std::string_view kMarkerStart = "'M_";

@@ -20,7 +20,7 @@
 #include "firebird_root.h"
 #include "isql.h"
 #include "rebuild.h"
-#include "run/engine_lifetime.h"
+#include "engine_environment.h"
 #include "run/file_recover.h"
 #include "run/result_lists.h"
 #include "run/run_state.h"
@@ -30,14 +30,6 @@ namespace fs = std::filesystem;
 using namespace kestrune::test;
 
 namespace {
-
-class EngineEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { EngineLoad(); }
-  void TearDown() override { EngineUnload(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
 IsqlOptions Connected(const fs::path& database) {
   IsqlOptions options;
