@@ -1,5 +1,6 @@
-// The one folder the file functions read from: the recovered folder the
-// wizard installed the library for. It names the folder in a file beside the
+// The folders the file functions read from: the recovered folder the wizard
+// installed the library for, and the blob folder of its run where that lies
+// elsewhere. The wizard names them in a file beside the
 // installed library, which the library reads once; SQL can neither write
 // that file nor hand the library another, and a library copied anywhere
 // without it reads nothing at all.
@@ -15,8 +16,10 @@
 namespace vorl_udf {
 
 // The file beside the library: one absolute folder path a line, UTF-8. The
-// wizard writes the recovered folder there as it was named and without
-// links, since the scripts name their data files by the former.
+// wizard writes the recovered folder there first, as it was named and
+// without links, and then the blob folder the run recorded when it lies
+// elsewhere: the scripts name the files of the recovered folder relative to
+// it and those of another blob folder by its absolute path.
 inline constexpr char kReadableFolderFile[] = "vorl_udf.folders";
 
 // The folders the file's text names; lines that are no absolute path, and

@@ -34,7 +34,7 @@ namespace {
 // Declared sizes of the CSTRING arguments; the server passes buffers one
 // byte longer for the terminator.
 constexpr std::size_t kHexTextChars = 32767;
-constexpr std::size_t kPathChars = 512;
+constexpr std::size_t kPathChars = 32767;
 constexpr std::size_t kOffsetChars = 12;
 
 constexpr std::size_t kCopyBufferBytes = 65535;
@@ -159,7 +159,7 @@ VORL_UDF_EXPORT void udf_blob_append_hex(BLOBCALLBACK source, const char* hexArg
   AppendHexText(*hex, *buffer, out);
 }
 
-// FILE2BLOB(CSTRING(512)) RETURNS PARAMETER 2: a whole blob data file.
+// FILE2BLOB(CSTRING(32767)) RETURNS PARAMETER 2: a whole blob data file.
 VORL_UDF_EXPORT void udf_file2blob(const char* pathArgument, BLOBCALLBACK result) {
   OutputBlob out(result);
   if (!out.IsUsable()) return;
@@ -171,7 +171,7 @@ VORL_UDF_EXPORT void udf_file2blob(const char* pathArgument, BLOBCALLBACK result
   StreamFileRange(*opened->file, 0, opened->file->Size(), opened->buffer, out);
 }
 
-// DATAFILE2BLOB(CSTRING(512), CSTRING(12)) RETURNS PARAMETER 3: the content
+// DATAFILE2BLOB(CSTRING(32767), CSTRING(12)) RETURNS PARAMETER 3: the content
 // of the record whose length field starts at the given offset.
 VORL_UDF_EXPORT void udf_datafile2blob(const char* pathArgument, const char* offsetArgument,
                                        BLOBCALLBACK result) {

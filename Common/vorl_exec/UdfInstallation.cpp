@@ -22,6 +22,11 @@ const char kPluginsConfiguration[] = "plugins.conf";
 // Beside the library in the function folder: the folders its file functions
 // read from, one a line. The library reads it once and SQL cannot change it.
 const char kReadableFolderFile[] = "vorl_udf.folders";
+// In the recovered folder, written by the engine: a blob folder of the
+// user's choice outside it, as an absolute path and a line end.
+const char kBlobFolderRecord[] = "blob_folder.txt";
+// Longer than any path a system takes.
+constexpr qint64 kMaxBlobFolderRecordBytes = 65536;
 
 // Files are copied with their contents, links followed, folders recursively.
 bool CopyTree(const QString& source, const QString& target) {
@@ -55,20 +60,39 @@ QStringList ExternalFolders(const QString& rowsFolder) {
   return folders;
 }
 
-// A folder whose name holds a line end cannot be written as one line: then
-// the library gets no folder and its file functions read nothing.
+bool HoldsLineEnd(const QString& folder) {
+  return folder.contains(QLatin1Char('\n')) || folder.contains(QLatin1Char('\r'));
+}
+
+// The recovered folder first, since the library takes a relative path under
+// the first folder; then the blob folder the run recorded. A folder whose
+// name holds a line end cannot be written as one line: a recovered folder
+// like that leaves the library no folder (its file functions read nothing),
+// a blob folder like that is left out.
 bool WriteReadableFolders(const QString& functionFolder, const QString& recoveredFolder) {
   if (recoveredFolder.isEmpty()) return true;
-  const QStringList folders = BothForms(recoveredFolder);
-  for (const QString& folder : folders)
-    if (folder.contains(QLatin1Char('\n')) || folder.contains(QLatin1Char('\r'))) return true;
+  QStringList folders = BothForms(recoveredFolder);
+  if (std::any_of(folders.begin(), folders.end(), HoldsLineEnd)) return true;
+  const QString blobFolder = RecordedBlobFolder(recoveredFolder);
+  if (!blobFolder.isEmpty() && !HoldsLineEnd(blobFolder))
+    for (const QString& form : BothForms(blobFolder))
+      if (!folders.contains(form)) folders << form;
   QFile file(functionFolder + ServerPlatform::Separator() + kReadableFolderFile);
   if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
   return file.write((folders.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) >= 0;
 }
-
-
 }  // namespace
+
+QString RecordedBlobFolder(const QString& recoveredFolder) {
+  QFile record(recoveredFolder + ServerPlatform::Separator() + kBlobFolderRecord);
+  if (!record.open(QIODevice::ReadOnly)) return QString();
+  QByteArray text = record.read(kMaxBlobFolderRecordBytes + 1);
+  if (text.size() > kMaxBlobFolderRecordBytes || !text.endsWith('\n')) return QString();
+  text.chop(1);
+  if (text.endsWith('\r')) text.chop(1);
+  const QString folder = QString::fromUtf8(text);
+  return QDir::isAbsolutePath(folder) ? folder : QString();
+}
 
 // Firebird's configuration parser trims a value, ends it at '#' or a line
 // end, takes quotes, "$(" macros and braces for its own, and the access

@@ -6,7 +6,8 @@
 // The private root holds the server's configuration, plugins and messages,
 // with the library in the private function folder and a configuration that
 // allows exactly that folder; beside the library a file names the recovered
-// folder, the only one its file functions read. The same library is also the
+// folder and the blob folder its run recorded, the only ones its file
+// functions read. The same library is also the
 // UDR module that loads arrays, placed in a module folder of the root that
 // the root's plugins.conf names; character sets and plugins are copied in.
 // The root goes when the installation does, whatever the run's outcome.
@@ -24,7 +25,8 @@
 class UdfInstallation {
  public:
   // True when the library was placed in a private root. Its file functions
-  // read under recoveredFolder only (as given and without links), and the
+  // read under recoveredFolder (as given and without links) and the blob
+  // folder recorded there only, and the
   // server reads external files in the folder's rows folder, when a folder
   // is given and its path can be written into the configuration.
   bool Install(const ServerInstall& server, const QString& programFolder,
@@ -50,6 +52,11 @@ class UdfInstallation {
   bool rowsAllowed_ = false;
   bool rowsFolderRefused_ = false;
 };
+
+// The blob folder the engine recorded in the recovered folder, where the
+// user put the blob data files outside it; empty when there is none or the
+// record is no absolute path ended by a line end.
+QString RecordedBlobFolder(const QString& recoveredFolder);
 
 // Whether a value written into firebird.conf or plugins.conf reaches the
 // server as written: no character the configuration parser gives a meaning.

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/private_files.h"
 #include "platform/read_only_file.h"
+#include "run/blob_folder_record.h"
 #include "run/chain_file_rows.h"
 #include "run/header_check.h"
 #include "run/lost_version.h"
@@ -160,6 +161,17 @@ int32_t PrepareOutputFolders(const std::string& name) {
   if (!run.BlobFolder) {
     std::string blobFolder = run.RecoveredFolder + platform::kPathSeparator + "Blob";
     if (platform::CreateNewFolder(blobFolder) == 0) run.BlobFolder = blobFolder;
+    return VORL_OK;
+  }
+  if (!RecordBlobFolder(run.RecoveredFolder, *run.BlobFolder)) {
+    Log().ErrorFormat("The blob folder cannot be recorded in %s%c%s: %s", run.RecoveredFolder.c_str(),
+                      platform::kPathSeparator, kBlobFolderRecord,
+                      platform::SystemErrorText(platform::LastSystemError()).c_str());
+    return VORL_CANNOT_WRITE_OUTPUT;
+  }
+  if (!RecordCarries(*run.BlobFolder)) {
+    Log().ErrorFormat("The blob folder %s holds a line end: the rebuild cannot hand it to the function library, "
+                      "and its blobs will not load", run.BlobFolder->c_str());
   }
   return VORL_OK;
 }

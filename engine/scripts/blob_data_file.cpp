@@ -1,5 +1,7 @@
 #include "scripts/blob_data_file.h"
 
+#include <limits>
+
 #include "platform/platform.h"
 #include "platform/private_files.h"
 #include "scripts/sql_text.h"
@@ -9,10 +11,13 @@ namespace {
 // A file holds blobs until it reaches this size; the next blob starts a new one.
 constexpr uint32_t kFileLimit = 268435456;
 
+constexpr char kFilePrefix[] = "blob_data";
+constexpr char kFileSuffix[] = ".dat";
+
 }  // namespace
 
-BlobDataFiles::BlobDataFiles(std::string folder, std::string loaderName)
-    : folder_(std::move(folder)), loaderName_(std::move(loaderName)) {}
+BlobDataFiles::BlobDataFiles(std::string folder, std::string scriptName, std::string loaderName)
+    : folder_(std::move(folder)), scriptName_(std::move(scriptName)), loaderName_(std::move(loaderName)) {}
 
 BlobDataFiles::~BlobDataFiles() { Close(); }
 
@@ -27,16 +32,21 @@ void AppendLoadOrFail(std::string& out, const std::string& load, const std::stri
 
 bool BlobDataFiles::OpenNext() {
   Close();
-  path_ = PathStem() + std::to_string(number_) + ".dat";
+  const std::string name = kFilePrefix + std::to_string(number_) + kFileSuffix;
+  path_ = folder_ + platform::kPathSeparator + name;
   file_ = platform::CreateNewFile(path_, "wb").file;
   if (file_ == nullptr) return false;
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
   pathLiteral_.clear();
-  AppendStringLiteral(pathLiteral_, path_);
+  AppendStringLiteral(pathLiteral_, PathStem() + std::to_string(number_) + kFileSuffix);
   return true;
 }
 
-std::string BlobDataFiles::PathStem() const { return folder_ + platform::kPathSeparator + "blob_data"; }
+std::string BlobDataFiles::PathStem() const { return scriptName_ + kFilePrefix; }
+
+std::string BlobDataFiles::LongestPath() const {
+  return PathStem() + std::to_string(std::numeric_limits<uint32_t>::max()) + kFileSuffix;
+}
 
 std::optional<BlobDataFiles::Place> BlobDataFiles::Append(const uint8_t* bytes, uint32_t length, std::string& out) {
   if (offset_ == 0 && !OpenNext()) return std::nullopt;

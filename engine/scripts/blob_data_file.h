@@ -16,8 +16,9 @@ void AppendLoadOrFail(std::string& out, const std::string& load, const std::stri
 class BlobDataFiles {
  public:
   // folder: the table's own blob folder, an absolute path with '/' or the
-  // platform's separator.
-  BlobDataFiles(std::string folder, std::string loaderName);
+  // platform's separator; scriptName: the same folder as the scripts name it
+  // to the loader, with the separator its files' names follow (BlobFolderName).
+  BlobDataFiles(std::string folder, std::string scriptName, std::string loaderName);
   ~BlobDataFiles();
   BlobDataFiles(const BlobDataFiles&) = delete;
   BlobDataFiles& operator=(const BlobDataFiles&) = delete;
@@ -30,14 +31,17 @@ class BlobDataFiles {
   // Appends one blob and appends to out the SQL value that loads it back;
   // nothing (and nothing appended) when the file cannot be written.
   std::optional<Place> Append(const uint8_t* bytes, uint32_t length, std::string& out);
-  // The files' path up to their number.
+  // The files' path up to their number, as the scripts name them.
   std::string PathStem() const;
+  // The longest name the scripts give one of the files.
+  std::string LongestPath() const;
   void Close();
 
  private:
   bool OpenNext();
 
   std::string folder_;
+  std::string scriptName_;
   std::string loaderName_;
   std::FILE* file_ = nullptr;
   uint32_t number_ = 0;

@@ -12,6 +12,7 @@ LoaderFunctions ChooseLoaderFunctions(std::set<std::string> takenNames, size_t n
 }
 
 std::string LoaderFunctionDeclarations(const LoaderFunctions& loaders) {
+  const std::string path = "  CSTRING(" + std::to_string(kLoaderPathBytes) + ") CHARACTER SET NONE, \n";
   return "\n"
          "DECLARE EXTERNAL FUNCTION " + SqlName(loaders.hexToBlob) + " \n"
          "  CSTRING(32767) CHARACTER SET NONE, \n"
@@ -25,12 +26,12 @@ std::string LoaderFunctionDeclarations(const LoaderFunctions& loaders) {
          "  RETURNS PARAMETER 3 \n"
          "  ENTRY_POINT 'udf_blob_append_hex' MODULE_NAME 'vorl_udf.dll'; \n"
          "DECLARE EXTERNAL FUNCTION " + SqlName(loaders.fileToBlob) + " \n"
-         "  CSTRING(512) CHARACTER SET NONE, \n"
+         + path +
          "  BLOB \n"
          "  RETURNS PARAMETER 2 \n"
          "  ENTRY_POINT 'udf_file2blob' MODULE_NAME 'vorl_udf.dll';\n"
          "DECLARE EXTERNAL FUNCTION " + SqlName(loaders.dataFileToBlob) + " \n"
-         "  CSTRING(512) CHARACTER SET NONE, \n"
+         + path +
          "  CSTRING(12) CHARACTER SET NONE,\n"
          "  BLOB \n"
          "  RETURNS PARAMETER 3 \n"

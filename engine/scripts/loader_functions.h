@@ -16,6 +16,11 @@ struct LoaderFunctions {
   std::string dataFileToBlob = "DATAFILE2BLOB";
 };
 
+// The longest path the file loaders take, in bytes: the most Firebird allows
+// a CSTRING argument, so that a blob folder outside the recovered folder,
+// named by its absolute path, fits however deep it lies.
+inline constexpr size_t kLoaderPathBytes = 32767;
+
 // The usual names, each followed by _1, _2 ... where it is taken.
 LoaderFunctions ChooseLoaderFunctions(std::set<std::string> takenNames, size_t nameLimit);
 

@@ -8,15 +8,18 @@
 
 #include "catalogue/generator_values.h"
 #include "logger/logger.h"
+#include "pages/engine_error.h"
 #include "paths/file_system_path.h"
 #include "platform/numbered_folder.h"
 #include "platform/platform.h"
 #include "records/field_type.h"
 #include "scripts/array_rows.h"
 #include "scripts/blob_data_file.h"
+#include "scripts/blob_folder_name.h"
 #include "scripts/bulk_load.h"
 #include "scripts/column_definition.h"
 #include "scripts/identity_restart.h"
+#include "scripts/loader_functions.h"
 #include "scripts/sql_name.h"
 #include "scripts/sql_text.h"
 #include "scripts/statement_terminator.h"
@@ -37,8 +40,7 @@ bool IsExported(const FieldDescriptor& field) {
   return field.sqlType != SQL_UNKNOWN && field.sqlType != SQL_NONE && !field.computed;
 }
 
-// The folder the table's blob data files go to, as an absolute path: the
-// scripts name the files by full path and may run from anywhere.
+// The folder the table's blob data files go to, as an absolute path.
 std::optional<std::string> TableBlobFolder(const std::optional<std::string>& blobFolder, const std::string& stem) {
   if (!blobFolder) return std::nullopt;
   return paths::AbsoluteFolder(*blobFolder) + platform::kPathSeparator + stem;
@@ -113,7 +115,9 @@ class TableScriptWriter {
       // A blob folder of the user's own choice may hold this table's folder
       // from an earlier run: that one is left alone and this run takes the next name.
       if (auto made = platform::CreateNumberedFolder(*blobFolder_); !made.path.empty()) blobFolder_ = made.path;
-      blobs_.emplace(*blobFolder_, SqlName(pass_.loaders.dataFileToBlob));
+      blobs_.emplace(*blobFolder_, BlobFolderName(pass_.options.recoveredFolder, *blobFolder_),
+                     SqlName(pass_.loaders.dataFileToBlob));
+      RefuseUnloadableBlobPath();
     }
     uint32_t written = 0;
     std::string line;
@@ -181,6 +185,16 @@ class TableScriptWriter {
     columns.insertHead = insertTarget;
     if (blobs_) columns.blobPath = blobs_->PathStem();
     bulk_ = BulkLoad::Plan(pass_, table_, target_.stem, std::move(columns));
+  }
+
+  // A path longer than the loader takes would fail every blob of the table
+  // at the rebuild, after the run had called the table sound.
+  void RefuseUnloadableBlobPath() const {
+    const size_t bytes = blobs_->LongestPath().size();
+    if (bytes <= kLoaderPathBytes) return;
+    throw EngineError(ErrorCode::kInternal, "its blob data files would be named by a path of up to " +
+                                                std::to_string(bytes) + " bytes, longer than the loader takes (" +
+                                                std::to_string(kLoaderPathBytes) + ")");
   }
 
   // "INSERT INTO <table> (<columns>)" and what the rows need before their values.

@@ -4,11 +4,35 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
+#include "paths/file_system_path.h"
+#include "platform/platform.h"
+#include "scripts/blob_folder_name.h"
 #include "scripts/sql_text.h"
 #include "scripts/table_file_name.h"
 
 namespace {
+
+// The loaders take a relative path under the recovered folder: only a folder
+// truly inside it is named that way, never one that merely shares its name's
+// beginning.
+TEST(BlobFolderName, InsideTheRecoveredFolderRelativeElsewhereAbsolute) {
+  const std::string root = paths::AbsoluteFolder("Recovered X");
+  const std::string separator(1, platform::kPathSeparator);
+  const std::string elsewhere = paths::AbsoluteFolder("blobs") + separator + "JOB";
+  struct Case {
+    std::string folder;
+    std::string name;
+  } const cases[] = {
+      {root + separator + "Blob" + separator + "JOB", "Blob/JOB/"},
+      {root + separator + "Blob" + separator + "JOB 2" + separator, "Blob/JOB 2/"},
+      {root + " 2" + separator + "Blob", root + " 2" + separator + "Blob" + separator},
+      {root, root + separator},
+      {elsewhere, elsewhere + separator},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BlobFolderName(root, c.folder), c.name) << c.folder;
+}
 
 TEST(TableFileStem, PlainNamesStayAndEveryOtherNameGetsItsRelationId) {
   struct Case {

@@ -7,9 +7,15 @@ namespace fs = std::filesystem;
 namespace kestrune::test {
 
 fs::path RecoverWithKestrune(const fs::path& database, const fs::path& work) {
-  const fs::path output = work / "recovered";
+  return RecoverWithKestrune(database, work, work / "recovered", {});
+}
+
+fs::path RecoverWithKestrune(const fs::path& database, const fs::path& work, const fs::path& output,
+                             const std::vector<std::string>& options) {
   ProcessRequest kestrune;
-  kestrune.argv = {KESTRUNE_PROGRAM, database.string(), output.string()};
+  kestrune.argv = {KESTRUNE_PROGRAM};
+  kestrune.argv.insert(kestrune.argv.end(), options.begin(), options.end());
+  kestrune.argv.insert(kestrune.argv.end(), {database.string(), output.string()});
   kestrune.environment = {{"XDG_CONFIG_HOME", (work / "config").string()}, {"QUELLMARKTMP", work.string()}};
   kestrune.timeLimit = std::chrono::minutes(5);
   const ProcessResult recovery = RunProcess(kestrune);

@@ -10,9 +10,13 @@
 
 namespace kestrune::test {
 
-// The folder kestrune recovered the database into, under work; empty (and
-// the test failed) when it recovered none.
+// The folder kestrune recovered the database into, under work (or under
+// output, with the given options before the database); empty (and the test
+// failed) when it recovered none.
 std::filesystem::path RecoverWithKestrune(const std::filesystem::path& database, const std::filesystem::path& work);
+std::filesystem::path RecoverWithKestrune(const std::filesystem::path& database, const std::filesystem::path& work,
+                                          const std::filesystem::path& output,
+                                          const std::vector<std::string>& options);
 
 // vorl_exec in batch mode with the Firebird named on its command line and
 // the given options before the folder.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Recovers each database given with the Linux kestrune and with kestrune.exe
 # under wine, and compares the two recovered folders byte for byte once the
-# folder's own path is normalised: the scripts name their blob files by full
-# path, a Windows one with backslashes. runme.bat must have CRLF line ends on
+# folder's own path is normalised: the load scripts name their rows files by
+# full path, a Windows one with backslashes (the blob files are named
+# relative to the folder, with '/' on both). runme.bat must have CRLF line ends on
 # Windows and is compared without them.
 #
 # usage: kestrune_matches_linux.sh LINUX_KESTRUNE WINDOWS_KESTRUNE WORK_FOLDER DATABASE...

@@ -56,7 +56,9 @@ if run_windows "$(windows_path "$work/数据 ü/数据.gdb")" "$(windows_path "$
   grep -q "Recovered folder: .*输出 é.Recovered 数据.gdb" "$work/windows.out" || fail "the printed folder name is not UTF-8"
   [ -s "$work/输出 é/журнал.log" ] || fail "no log file named журнал.log"
   if ls "${recovered[0]}"/Blob >/dev/null 2>&1; then
-    grep -rqa '输出 é\\Recovered 数据.gdb' "${recovered[0]}" || fail "the scripts do not name the blob files in UTF-8"
+    # Named relative to the folder, with '/', so a folder under any name loads them.
+    named="$(grep -rhoa "2BLOB('Blob/[^']*'" "${recovered[0]}" | head -1 | sed "s/^2BLOB('//; s/'\$//")"
+    [ -n "$named" ] && [ -f "${recovered[0]}/$named" ] || fail "the scripts do not name the blob files relative to the folder"
   fi
 else
   fail "kestrune.exe on 数据.gdb: $(cat "$work/windows.out")"
