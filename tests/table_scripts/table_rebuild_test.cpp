@@ -383,7 +383,8 @@ std::pair<fs::path, std::streamoff> ArrayLoadOf(const fs::path& script, const st
   std::smatch match;
   const std::string text = ReadWhole(script);
   if (!std::regex_search(text, match, load)) return {};
-  return {fs::path(match[1].str()), std::stoll(match[2])};
+  // Blob data files of the recovered folder are named relative to it.
+  return {script.parent_path() / fs::path(match[1].str()), std::stoll(match[2])};
 }
 
 void Overwrite(const fs::path& file, std::streamoff at, const std::string& bytes) {

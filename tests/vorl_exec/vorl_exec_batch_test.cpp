@@ -600,7 +600,9 @@ TEST(Batch, NoLibraryIsLeftInTheServersFolders) {
   QTemporaryDir farm(QDir::tempPath() + "/vorl_exec-farm-XXXXXX");
   const QDir installed(kFirebird4Root);
   for (const QString& entry : installed.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-    if (entry != "UDF") ASSERT_TRUE(QFile::link(installed.absoluteFilePath(entry), farm.path() + "/" + entry));
+    if (entry != "UDF") {
+      ASSERT_TRUE(QFile::link(installed.absoluteFilePath(entry), farm.path() + "/" + entry));
+    }
   ASSERT_TRUE(QDir(farm.path()).mkdir("UDF"));
   const ShippedWizard wizard(VORL_UDF_PATH);
   for (const bool failing : {false, true}) {
