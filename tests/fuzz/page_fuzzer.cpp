@@ -110,7 +110,7 @@ void DecodeInventory(const PageImage& image, uint32_t parameter) {
 void ScanImage(const PageImage& image) {
   const auto highest = std::max_element(image.Placed().begin(), image.Placed().end());
   if (*highest > kHighestScannedPage) return;
-  const DataPageIndex index = ScanDataPages(image.Reader(), image.Context().cancel, image.Context().log);
+  const DataPageIndex index = ScanDataPages(image.Reader(), image.Context().ods, image.Context().cancel, image.Context().log);
   for (const DataPageEntry& entry : index.Entries()) {
     Invariant(!entry.pages.empty());
     for (const DataPageRef& ref : entry.pages) Invariant(ref.page <= *highest);
