@@ -64,7 +64,9 @@ std::map<std::string, std::string> RecoveredFiles(const fs::path& output) {
     for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
       if (!entry.is_regular_file()) continue;
       std::string text = kestrune::test::ReadWhole(entry.path());
-      for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) text.erase(at, prefix.size());
+      for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
+        text.erase(at, prefix.size());
+      }
       files[fs::relative(entry.path(), folder.path()).generic_string()] = text;
     }
   }
@@ -121,7 +123,8 @@ void PutAfter(const fs::path& database, const fs::path& other, bool overwrite) {
 
 void ZeroPage(const fs::path& database, uint32_t page) {
   std::string bytes = kestrune::test::ReadWhole(database);
-  const uint32_t pageSize = static_cast<uint8_t>(bytes.at(16)) | static_cast<uint32_t>(static_cast<uint8_t>(bytes.at(17))) << 8;
+  const uint32_t pageSize =
+      static_cast<uint8_t>(bytes.at(16)) | static_cast<uint32_t>(static_cast<uint8_t>(bytes.at(17))) << 8;
   bytes.replace(size_t{page} * pageSize, pageSize, std::string(pageSize, '\0'));
   std::ofstream out(database, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
