@@ -199,7 +199,7 @@ void CDatabase::ReadInventory() {
     }
   }
   if (pagesBySequence.empty()) {
-    pagesBySequence = ScanInventoryPages(pages_, context_.cancel);
+    pagesBySequence = ScanInventoryPages(pages_, context_.ods, context_.cancel);
     context_.log.ErrorFormat("RDB$PAGES names no transaction inventory page; %zu found by their page type",
                              pagesBySequence.size());
   }
@@ -296,6 +296,6 @@ const DataPageIndex& CDatabase::DataPages() const {
 
 // The scan reads the whole file: once a run, and only when something needs it.
 const DataPageIndex& CDatabase::ScannedDataPages() const {
-  if (!dataPages_) dataPages_ = ScanDataPages(pages_, context_.cancel, context_.log);
+  if (!dataPages_) dataPages_ = ScanDataPages(pages_, context_.ods, context_.cancel, context_.log);
   return *dataPages_;
 }

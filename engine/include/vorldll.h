@@ -37,6 +37,10 @@ enum {
   /* The file is of an on-disk structure version the engine does not read;
      the results name it. Nothing is written. */
   VORL_UNSUPPORTED_VERSION = -6,
+  /* The scripts were written, but not all of the database came back whole:
+     the results and the log say what (here: the input changed during the
+     run). */
+  VORL_PARTIAL_RECOVERY = -7,
   /* The run's own recovered folder could not be made; the log says why. */
   VORL_CANNOT_WRITE_OUTPUT = -8,
   VORL_CANCELLED = -1000

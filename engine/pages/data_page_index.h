@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "pages/cancel_flag.h"
+#include "pages/ods_version.h"
 #include "pages/page_list.h"
+#include "pages/page_ownership.h"
 
 class Logger;
 class PageReader;
@@ -34,14 +36,20 @@ class DataPageIndex {
   // Entries in the order their relations were first met.
   const std::vector<DataPageEntry>& Entries() const { return entries_; }
 
+  // The pages the scan found to be no pages of this database.
+  const ForeignPages& Foreign() const { return foreign_; }
+  void SetForeign(const ForeignPages& foreign) { foreign_ = foreign; }
+
  private:
   std::vector<DataPageEntry> entries_;
+  ForeignPages foreign_;
   std::unordered_map<uint32_t, size_t> byRelation_;
 };
 
 // Reads every page the files hold once, in chunks, and notes each data page
-// under its relation id. Throws when cancelled.
-DataPageIndex ScanDataPages(const PageReader& reader, const CancelFlag& cancel, Logger& log);
+// of this database under its relation id; the pages of none are counted and
+// logged. Throws when cancelled.
+DataPageIndex ScanDataPages(const PageReader& reader, const OdsVersion& ods, const CancelFlag& cancel, Logger& log);
 
 // The page list of a relation's scanned pages. Each page keeps the record
 // numbers of its own sequence position, so that blob identifiers written

@@ -13,6 +13,11 @@ struct DatabaseFile {
   uint32_t pageCount = 0;
   std::string name;          // the path it was opened by
   std::string recordedName;  // as the previous file's header and RDB$FILES name it; empty for the primary
+  // As the file opened: a run that reads a file changing under it reads a
+  // mix of two states, and must say so.
+  int64_t openedSize = -1;
+  int64_t openedTime = -1;
+  mutable bool readShort = false;  // a read ended before the size it opened with
 };
 
 // Where a continuation file lies in the page sequence, as RDB$FILES records it.

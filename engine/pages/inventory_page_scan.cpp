@@ -5,12 +5,15 @@
 
 #include "pages/byte_view.h"
 #include "pages/page_layout.h"
+#include "pages/page_ownership.h"
 #include "pages/page_scan.h"
 
-std::map<uint32_t, uint32_t> ScanInventoryPages(const PageReader& reader, const CancelFlag& cancel) {
+std::map<uint32_t, uint32_t> ScanInventoryPages(const PageReader& reader, const OdsVersion& ods,
+                                                const CancelFlag& cancel) {
   std::map<uint32_t, uint32_t> nextOf;  // inventory page -> the page it names next
-  ForEachPage(reader, cancel, [&nextOf](uint32_t number, const ByteView& page) {
-    if (page.U8(layout::kPageTypeOffset) == layout::kTransactionPageType) {
+  PageOwnership ownership(reader, ods, cancel);
+  ForEachPage(reader, cancel, [&nextOf, &ownership](uint32_t number, const ByteView& page) {
+    if (ownership.Owns(number, page) && page.U8(layout::kPageTypeOffset) == layout::kTransactionPageType) {
       nextOf.emplace(number, page.U32(layout::kInventoryNextOffset));
     }
   });

@@ -7,10 +7,12 @@
 #include <map>
 
 #include "pages/cancel_flag.h"
+#include "pages/ods_version.h"
 
 class PageReader;
 
 // Inventory pages by sequence number along the chain from its first page;
-// empty when the pages found make no single chain. Reads the whole file.
-// Throws when cancelled.
-std::map<uint32_t, uint32_t> ScanInventoryPages(const PageReader& reader, const CancelFlag& cancel);
+// empty when the pages found make no single chain. Reads the whole file and
+// takes only this database's pages. Throws when cancelled.
+std::map<uint32_t, uint32_t> ScanInventoryPages(const PageReader& reader, const OdsVersion& ods,
+                                                const CancelFlag& cancel);

@@ -26,6 +26,11 @@
 //      (u8), length (u8), data; a type of 0 ends them. The next file of the
 //      chain and the last page of this file are entries.
 //
+// Page inventory page: which pages are in use, one bit each (set: free)
+//
+//   16 lowest free page (u32)   bits at 20; from Firebird 3 on 20 holds the
+//   lowest free extent (u32), 24 the pages used (u32), and the bits are at 28
+//
 // Pointer page: the data pages of one relation, in sequence
 //
 //   16 sequence (u32)  20 next pointer page (u32)  24 count (u16)
@@ -101,6 +106,7 @@ namespace layout {
 // Common page header.
 constexpr uint32_t kPageTypeOffset = 0;
 constexpr uint8_t kHeaderPageType = 1;
+constexpr uint8_t kPageInventoryType = 2;
 constexpr uint8_t kTransactionPageType = 3;
 constexpr uint8_t kPointerPageType = 4;
 constexpr uint8_t kDataPageType = 5;
@@ -151,6 +157,12 @@ constexpr uint32_t kDataRelationOffset = 20;  // u16
 constexpr uint32_t kDataSlotCountOffset = 22; // u16
 constexpr uint32_t kDataSlotsOffset = 24;     // 4 bytes per slot: offset u16, length u16
 constexpr uint32_t kSlotSize = 4;
+
+// Page inventory page: one bit per page, set while the page is free. The
+// first is page 1; the one of sequence s > 0 is the last page the one
+// before it covers, s x (pages per inventory page) - 1.
+constexpr uint32_t PageInventoryBitsOffset(const OdsVersion& ods) { return ods.IsFirebird3OrLater() ? 28 : 20; }
+constexpr uint32_t kFirstPageInventoryPage = 1;
 
 // Transaction inventory page.
 constexpr uint32_t kInventoryNextOffset = 16;  // u32

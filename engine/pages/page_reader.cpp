@@ -34,6 +34,8 @@ bool PageReader::OpenPrimary(const std::string& path) {
   }
   log_.InfoFormat("Database file: %s", path.c_str());
   primary.name = path;
+  primary.openedSize = primary.file.Size();
+  primary.openedTime = primary.file.ModifiedTime();
   files_.push_back(std::move(primary));
   return true;
 }
@@ -105,6 +107,8 @@ std::optional<DatabaseFile> PageReader::OpenContinuation(ChainFileOutcome& outco
   }
   continuation.name = *location;
   continuation.recordedName = outcome.recordedName;
+  continuation.openedSize = continuation.file.Size();
+  continuation.openedTime = continuation.file.ModifiedTime();
   return continuation;
 }
 
@@ -170,6 +174,7 @@ PageRead PageReader::ReadPages(void* buffer, uint32_t firstPage, uint32_t count,
                      static_cast<uint32_t>(filePage), static_cast<uint32_t>(length), text.c_str());
     return PageRead::kFailed;
   }
+  NoteShortRead(*file, offset, length, read);
   // Whatever the file did not hold reads as zeros, never as stale bytes.
   std::memset(static_cast<uint8_t*>(buffer) + read, 0, length - static_cast<size_t>(read));
   if (pagesRead != nullptr) *pagesRead = static_cast<uint32_t>(static_cast<uint64_t>(read) / pageSize_);
@@ -220,4 +225,34 @@ uint64_t PageReader::PagesOnDisk() const {
     end = std::max(end, first + held);
   }
   return end;
+}
+
+void PageReader::NoteShortRead(const DatabaseFile& file, uint64_t offset, size_t length, int64_t read) const {
+  if (file.readShort || file.openedSize < 0 || static_cast<uint64_t>(read) == length) return;
+  const uint64_t readEnd = offset + static_cast<uint64_t>(read);
+  if (readEnd >= static_cast<uint64_t>(file.openedSize)) return;
+  file.readShort = true;
+  log_.ErrorFormat("%s reads short at byte %llu, before the %lld bytes it had as it opened: it shrank during the run",
+                   file.name.c_str(), static_cast<unsigned long long>(readEnd),
+                   static_cast<long long>(file.openedSize));
+}
+
+std::vector<std::string> PageReader::ChangedFiles() const {
+  std::vector<std::string> changed;
+  for (const DatabaseFile& file : files_) {
+    const int64_t size = file.file.Size();
+    const bool resized = size != file.openedSize;
+    const bool touched = file.file.ModifiedTime() != file.openedTime;
+    if (!resized && !touched && !file.readShort) continue;
+    std::string what = file.name + ": ";
+    if (resized) {
+      what += std::to_string(file.openedSize) + " bytes as it opened, " + std::to_string(size) + " now";
+    } else if (file.readShort) {
+      what += "a read ended before its end";
+    } else {
+      what += "written to";
+    }
+    changed.push_back(what);
+  }
+  return changed;
 }

@@ -61,6 +61,9 @@ class PageReader {
   // Every file a header named as the next of the chain, read or not.
   const std::vector<ChainFileOutcome>& ChainFiles() const { return chainFiles_; }
   bool IsMultiFileMapped() const { return multiFileMapped_; }
+  // The files whose size or time is no longer what it was as they opened,
+  // or that read short of that size, each with what changed.
+  std::vector<std::string> ChangedFiles() const;
 
  private:
   bool OpenPrimary(const std::string& path);
@@ -69,6 +72,7 @@ class PageReader {
   std::optional<DatabaseFile> OpenContinuation(ChainFileOutcome& outcome, const ChainLink& link, ChainFilePaths paths);
   void LogChainFile(const ChainFileOutcome& outcome, ChainFilePaths paths) const;
   uint32_t PagesOf(const DatabaseFile& file) const;
+  void NoteShortRead(const DatabaseFile& file, uint64_t offset, size_t length, int64_t read) const;
 
   Logger& log_;
   std::vector<DatabaseFile> files_;

@@ -36,6 +36,9 @@ class ReadOnlyFile {
 
   // Size in bytes (a block device's too), or -1 when the system cannot tell.
   int64_t Size() const;
+  // When the file's contents last changed, in the system's own units (only
+  // compared with itself), or -1 when the system cannot tell.
+  int64_t ModifiedTime() const;
   // Reads up to length bytes at offset; returns the count read (short at the
   // end of the file) or -1 on a read failure (LastSystemError tells why).
   int64_t ReadAt(uint64_t offset, void* buffer, size_t length) const;

@@ -235,6 +235,28 @@ int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool 
   return VORL_INTERNAL_FAILURE;
 }
 
+// Pages the scan left out as no part of the database: the results say how
+// many, since the file holds more than the database.
+void ReportForeignPages(const CDatabase& database) {
+  const ForeignPages& foreign = database.DataPages().Foreign();
+  if (!foreign.Any()) return;
+  const std::string count = std::to_string(foreign.pastEnd + foreign.misnumbered) + " pages";
+  AddResultRow("Pages past the end", count.c_str(), "",
+               "Past the last page the database has in use (freed, or another database's), or numbered for another "
+               "place: not read (see the log)");
+}
+
+// A file that changed while it was read gave pages of two states, and the
+// pages after a cut none: the run is no whole recovery.
+int32_t CheckInputUnchanged(const CDatabase& database) {
+  const std::vector<std::string> changed = database.Pages().ChangedFiles();
+  for (const std::string& file : changed) Log().ErrorFormat("The input changed during the run: %s", file.c_str());
+  if (changed.empty()) return VORL_OK;
+  AddResultRow("Input", "changed during the run", "Poor",
+               "The database file changed while it was read: what was recovered may be incomplete or mixed");
+  return VORL_PARTIAL_RECOVERY;
+}
+
 }  // namespace
 
 void UseCancelFlag(volatile const unsigned char* flag) { TheRunState().CancelFlag = flag; }
@@ -275,6 +297,8 @@ int32_t RunFileRecover(const char* inputPath, const char* outputFolder, StatusCa
   const int32_t recovered = RecoverDatabase(*database, OptionsOf(run, inputPath), run.LowLevelRecovery);
   if (recovered != VORL_OK) return recovered;
   if (run.IsCancelled()) return VORL_CANCELLED;
+  ReportForeignPages(*database);
+  const int32_t inputState = CheckInputUnchanged(*database);
   lines.Done();
   lines.Pass(3, TheStageTexts().StageText3);
   reporter.Report(98);
@@ -284,5 +308,5 @@ int32_t RunFileRecover(const char* inputPath, const char* outputFolder, StatusCa
   Log().Info("Cleaning done!");
   lines.Done();
   reporter.Report(100);
-  return VORL_OK;
+  return inputState;
 }

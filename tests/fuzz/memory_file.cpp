@@ -69,6 +69,9 @@ int64_t ReadOnlyFile::Size() const {
   return IsOpen() ? static_cast<int64_t>(fuzz::MemoryFile::Get().Size()) : -1;
 }
 
+// The input in memory never changes while it is read.
+int64_t ReadOnlyFile::ModifiedTime() const { return IsOpen() ? 0 : -1; }
+
 int64_t ReadOnlyFile::ReadAt(uint64_t offset, void* buffer, size_t length) const {
   if (!IsOpen()) {
     errno = EBADF;

@@ -110,13 +110,14 @@ void DecodeInventory(const PageImage& image, uint32_t parameter) {
 void ScanImage(const PageImage& image) {
   const auto highest = std::max_element(image.Placed().begin(), image.Placed().end());
   if (*highest > kHighestScannedPage) return;
-  const DataPageIndex index = ScanDataPages(image.Reader(), image.Context().cancel, image.Context().log);
+  const DataPageIndex index =
+      ScanDataPages(image.Reader(), image.Context().ods, image.Context().cancel, image.Context().log);
   for (const DataPageEntry& entry : index.Entries()) {
     Invariant(!entry.pages.empty());
     for (const DataPageRef& ref : entry.pages) Invariant(ref.page <= *highest);
     BuildScannedPageList(entry, image.Reader().PageSize());
   }
-  for (const auto& [sequence, page] : ScanInventoryPages(image.Reader(), image.Context().cancel)) {
+  for (const auto& [sequence, page] : ScanInventoryPages(image.Reader(), image.Context().ods, image.Context().cancel)) {
     Invariant(page <= *highest && sequence < image.Placed().size());
   }
 }

@@ -211,7 +211,7 @@ TEST_F(DataPageIndexTest, ACancelledScanStopsWithTheCancel) {
   auto database = OpenDatabase(folder / "f.fdb");
   CancelByte() = 1;
   try {
-    ScanDataPages(database->Pages(), CancelFlag(&CancelByte()), Log());
+    ScanDataPages(database->Pages(), kFirebird12, CancelFlag(&CancelByte()), Log());
     ADD_FAILURE() << "the scan ran on after the cancel";
   } catch (const EngineError& error) {
     EXPECT_TRUE(error.IsCancel()) << error.what();

@@ -83,6 +83,12 @@ int64_t ReadOnlyFile::Size() const {
   return end < 0 ? -1 : static_cast<int64_t>(end);
 }
 
+int64_t ReadOnlyFile::ModifiedTime() const {
+  struct stat info {};
+  if (handle_ < 0 || fstat(static_cast<int>(handle_), &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
 int64_t ReadOnlyFile::ReadAt(uint64_t offset, void* buffer, size_t length) const {
   if (handle_ < 0) {
     errno = EBADF;

@@ -67,6 +67,12 @@ int64_t ReadOnlyFile::Size() const {
   return static_cast<int64_t>(size.QuadPart);
 }
 
+int64_t ReadOnlyFile::ModifiedTime() const {
+  FILETIME written{};
+  if (handle_ == kNoHandle || !GetFileTime(AsHandle(handle_), nullptr, nullptr, &written)) return -1;
+  return static_cast<int64_t>((static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime);
+}
+
 int64_t ReadOnlyFile::ReadAt(uint64_t offset, void* buffer, size_t length) const {
   if (handle_ == kNoHandle) {
     SetLastError(ERROR_INVALID_HANDLE);
