@@ -62,6 +62,7 @@ int ScriptRunner::RunScripts() {
 RunSummary ScriptRunner::Summary() const {
   RunSummary summary = summary_;
   summary.scriptsNotRun = notStarted_;
+  summary.folderIncomplete = run_.folderIncomplete;
   return summary;
 }
 
