@@ -152,6 +152,9 @@ TEST_F(BulkLoadRebuild, EveryValueKindComesBackFromRowsFilesAndFromScripts) {
 
   // The same folder again, its database made anew: a copy of the folder
   // would name blob data files outside itself, which the library refuses.
+  // The first rebuild's database goes first, since the wizard never
+  // replaces a database it did not create.
+  ASSERT_TRUE(fs::remove(Rebuilt(folder, database)));
   const ProcessResult scripts = RebuildWithWizard(folder, firebird3, {"--insert-scripts"});
   EXPECT_TRUE(scripts.Succeeded()) << scripts.out << scripts.err;
   EXPECT_EQ(scripts.out.find("Rows load"), std::string::npos) << scripts.out;
