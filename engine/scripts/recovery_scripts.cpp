@@ -137,8 +137,8 @@ int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options
     if (!RunPass(pass, context)) ++failed;
   }
   scripts.WriteWhole("DropLoadFunctions.sql", LoaderFunctionRemovals(loaders) + "COMMIT;\n");
-  context.log.Info("Recovery complete.");
   scripts.RunScript().Write(kUsageBlock);
   scripts.Close();
+  context.log.Info("Recovery complete.");
   return failed;
 }
