@@ -196,7 +196,11 @@ void BulkLoad::EndChunk() {
   platform::ClearLastSystemError();
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!closed) ThrowCannotWrite(rowsPath_, platform::LastSystemError());
+  if (!closed) {
+    const int error = platform::LastSystemError();
+    platform::RemoveFile(rowsPath_);
+    ThrowCannotWrite(rowsPath_, error);
+  }
   if (chunkRows_ == 0) {
     platform::RemoveFile(rowsPath_);
     return;
