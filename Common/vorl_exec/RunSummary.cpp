@@ -32,6 +32,8 @@ QStringList SummaryLines(const RunSummary& summary) {
   }
   if (summary.scripts == 0) lines << Text(WizardTexts::kNoScriptsRun);
   else if (!summary.databaseMade) lines << Text(WizardTexts::kNoDatabaseMade);
-  lines << Text(summary.Succeeded() ? WizardTexts::kRebuildSucceeded : WizardTexts::kRebuildFailed);
+  if (summary.Succeeded()) lines << Text(WizardTexts::kRebuildSucceeded);
+  else if (summary.RanCleanly()) lines << Text(WizardTexts::kRebuildPartial);
+  else lines << Text(WizardTexts::kRebuildFailed);
   return lines;
 }

@@ -19,11 +19,15 @@ struct RunSummary {
   QList<ScriptFailures> failures;
   // database.sql made the new database in this run.
   bool databaseMade = false;
+  // The recovered folder lacked its completion marker.
+  bool folderIncomplete = false;
 
   int FailedStatements() const;
   // A run that ran no script or made no database did not rebuild anything,
   // however quiet the tool was.
-  bool Succeeded() const { return scripts > 0 && scriptsNotRun == 0 && failures.isEmpty() && databaseMade; }
+  bool RanCleanly() const { return scripts > 0 && scriptsNotRun == 0 && failures.isEmpty() && databaseMade; }
+  // One from an incomplete folder rebuilt only part, however cleanly it ran.
+  bool Succeeded() const { return RanCleanly() && !folderIncomplete; }
 };
 
 QStringList SummaryLines(const RunSummary& summary);

@@ -73,6 +73,7 @@ void ScriptRunner::KeepPrivate(const QString& database) {
 RunSummary ScriptRunner::Summary() const {
   RunSummary summary = summary_;
   summary.scriptsNotRun = notStarted_;
+  summary.folderIncomplete = run_.folderIncomplete;
   return summary;
 }
 

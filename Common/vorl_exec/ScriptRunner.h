@@ -23,6 +23,9 @@ struct ScriptRun {
   // Loads that take the place of the scripts they stand for; each falls
   // back to its scripts when it fails.
   QList<BulkLoad> loads;
+  // The folder lacks its completion marker: whatever the scripts do, the
+  // rebuild is partial.
+  bool folderIncomplete = false;
 };
 
 class ScriptRunner : public QObject {

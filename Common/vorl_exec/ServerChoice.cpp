@@ -20,6 +20,8 @@ WizardArguments ParseWizardArguments(const QStringList& arguments) {
       parsed.insertScripts = true;
     } else if (argument == QLatin1String("--replace-database")) {
       parsed.replaceDatabase = true;
+    } else if (argument == QLatin1String("--incomplete")) {
+      parsed.incomplete = true;
     } else if (argument == QLatin1String("--password-stdin")) {
       parsed.passwordStdin = true;
     } else if (argument == option) {

@@ -19,6 +19,8 @@ struct WizardArguments {
   bool insertScripts = false;
   // --replace-database: a file with the new database's name may be replaced.
   bool replaceDatabase = false;
+  // --incomplete: a folder without kestrune's completion marker is rebuilt.
+  bool incomplete = false;
   // --password-stdin: the password for isql is the first line of standard input.
   bool passwordStdin = false;
   bool help = false;
@@ -27,7 +29,7 @@ struct WizardArguments {
 };
 
 // Options come first: --firebird DIR (or --firebird=DIR), --insert-scripts,
-// --replace-database, --password-stdin, --help (-h), and "--" to end them.
+// --replace-database, --incomplete, --password-stdin, --help (-h), and "--" to end them.
 WizardArguments ParseWizardArguments(const QStringList& arguments);
 
 struct ServerChoice {

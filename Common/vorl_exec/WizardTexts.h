@@ -8,6 +8,9 @@ inline constexpr char kRunScriptName[] = "runme.bat";
 inline constexpr char kRunLinePrefix[] = "%1isql.exe -i ";
 inline constexpr char kLogFileName[] = "vorl_exec.log";
 inline constexpr char kDatabaseScriptName[] = "database.sql";
+// The file kestrune writes last into a folder whose run ended normally
+// (VORL_COMPLETION_MARKER of its engine).
+inline constexpr char kCompletionMarkerName[] = "recovery.complete";
 
 inline constexpr char kInvalidInputDirectory[] = "Invalid input directory\nrunme.bat not found in %1\nExiting...";
 inline constexpr char kAskForRunScript[] =
@@ -86,6 +89,18 @@ inline constexpr char kAskReplaceDatabase[] =
     "%1 is already there. Replace it with the rebuilt database? What it holds is lost.";
 inline constexpr char kCannotReplaceDatabase[] = "Cannot remove %1 to replace it";
 inline constexpr char kDatabaseReplaced[] = "Replacing %1, as --replace-database asks";
+inline constexpr char kFolderIncomplete[] =
+    "%1 is incomplete: its recovery did not finish (cancelled, failed, killed, or its disk was full), "
+    "so it holds no recovery.complete.\n"
+    "Recover the database again, or run with --incomplete to rebuild what the folder holds.";
+inline constexpr char kAskRebuildIncomplete[] =
+    "%1 is incomplete: its recovery did not finish (cancelled, failed, killed, or its disk was full).\n"
+    "Rebuild what it holds anyway? The new database will lack what the recovery did not write.";
+inline constexpr char kRebuildingIncomplete[] =
+    "The recovered folder is incomplete (no recovery.complete); rebuilding what it holds, as --incomplete asks";
+inline constexpr char kRebuildPartial[] =
+    "Rebuild PARTIAL: the recovered folder was incomplete, so the new database lacks what its recovery did not "
+    "write";
 inline constexpr char kEngineNotLoaded[] = "The server could not load its engine, so %1 was not run";
 inline constexpr char kUsage[] =
     "usage: vorl_exec [OPTIONS] [RECOVERED_FOLDER/]\n"
@@ -108,6 +123,8 @@ inline constexpr char kUsage[] =
     "  --replace-database\n"
     "                  replace a file that already has the new database's name\n"
     "                  (without it the run stops there)\n"
+    "  --incomplete    rebuild a folder whose recovery did not finish (it holds no\n"
+    "                  recovery.complete); the rebuild is then partial\n"
     "  --password-stdin\n"
     "                  read the password for isql from the first line of standard\n"
     "                  input (not echoed on a terminal) instead of ISC_PASSWORD\n"

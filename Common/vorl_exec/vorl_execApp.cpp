@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTextStream>
 
+#include "CompletionMarker.h"
 #include "ExistingDatabase.h"
 #include "IsqlCredentials.h"
 #include "RunSummary.h"
@@ -36,6 +37,14 @@ bool ReplaceInDialog(const QString& existing, bool replaceAsked) {
   if (QFile::remove(existing)) return true;
   QMessageBox::critical(nullptr, Text("vorl_exec"), Text(WizardTexts::kCannotReplaceDatabase).arg(existing));
   return false;
+}
+
+// The dialog's answer to a folder without its completion marker: true when
+// the user asked for it or agrees to rebuild what it holds.
+bool RebuildIncompleteInDialog(const QString& folder, bool incompleteAsked) {
+  return incompleteAsked || QMessageBox::question(nullptr, Text("vorl_exec"),
+                                                  Text(WizardTexts::kAskRebuildIncomplete).arg(folder),
+                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace
@@ -77,6 +86,8 @@ int Cvorl_execApp::InitInstance() {
     QMessageBox::critical(nullptr, Text("vorl_exec"), refusal);
     return 1;
   }
+  const bool incomplete = !IsMarkedComplete(scriptsFolder_);
+  if (incomplete && !RebuildIncompleteInDialog(scriptsFolder_, arguments_.incomplete)) return 1;
   const QString existing = ExistingDatabase(scriptsFolder_);
   if (!existing.isEmpty() && !ReplaceInDialog(existing, arguments_.replaceDatabase)) return 1;
 
@@ -84,7 +95,7 @@ int Cvorl_execApp::InitInstance() {
     QMessageBox::information(nullptr, Text("vorl_exec"), Text(WizardTexts::kCannotCopyUdf));
   scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
 
-  Cvorl_execDlg dialog({scriptsFolder_, server_, scripts_, ToolEnvironment(), ChooseLoads()}, stopFlag_);
+  Cvorl_execDlg dialog({scriptsFolder_, server_, scripts_, ToolEnvironment(), ChooseLoads(), incomplete}, stopFlag_);
   dialog.exec();
   return 0;
 }
@@ -139,6 +150,11 @@ int Cvorl_execApp::RunBatch() {
     err << Text(WizardTexts::kInvalidInputDirectory).arg(scriptsFolder_) << '\n';
     return 1;
   }
+  const bool incomplete = !IsMarkedComplete(scriptsFolder_);
+  if (incomplete && !arguments_.incomplete) {
+    err << Text(WizardTexts::kFolderIncomplete).arg(scriptsFolder_) << '\n';
+    return 1;
+  }
   const ServerChoice choice = ChooseServer(arguments_.firebird, QProcessEnvironment::systemEnvironment());
   server_ = choice.server;
   const QString tools = ServerPlatform::ToolNames().join(QStringLiteral(" or "));
@@ -173,6 +189,7 @@ int Cvorl_execApp::RunBatch() {
   scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
   const QList<BulkLoad> loads = ChooseLoads();
 
+  if (incomplete) out << Text(WizardTexts::kRebuildingIncomplete) << '\n';
   out << "Server tool: " << server_.ToolPath() << '\n';
   if (!server_.VersionText().isEmpty()) out << Text(WizardTexts::kServerVersion).arg(server_.VersionText()) << '\n';
   out << Text(WizardTexts::kScriptColumn) << '\t' << Text(WizardTexts::kSizeColumn) << '\n';
@@ -187,7 +204,7 @@ int Cvorl_execApp::RunBatch() {
   }
   out.flush();
 
-  ScriptRunner runner({scriptsFolder_, server_, scripts_, ToolEnvironment(), loads}, stopFlag_);
+  ScriptRunner runner({scriptsFolder_, server_, scripts_, ToolEnvironment(), loads, incomplete}, stopFlag_);
   QObject printer;
   bool logFailed = false;
   QObject::connect(&runner, &ScriptRunner::messagesAdded, &printer, [&out](const QStringList& lines) {

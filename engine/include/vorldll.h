@@ -38,13 +38,20 @@ enum {
      the results name it. Nothing is written. */
   VORL_UNSUPPORTED_VERSION = -6,
   /* The scripts were written, but not all of the database came back whole:
-     the results and the log say what (here: the input changed during the
-     run). */
+     the results and the log say what. */
   VORL_PARTIAL_RECOVERY = -7,
-  /* The run's own recovered folder could not be made; the log says why. */
+  /* The run's own recovered folder, or a file or folder in it, could not be
+     made or written; the results' row "Write failure" names the path and
+     the system's error. The run stops at the first such failure. */
   VORL_CANNOT_WRITE_OUTPUT = -8,
   VORL_CANCELLED = -1000
 };
+
+/* The file a run writes into its recovered folder last, when it ended
+   without a failure or a cancel: its first line is "State: <end state>".
+   A folder without it (cancelled, failed, killed, a full disk) is
+   incomplete; the rebuild refuses it unless told otherwise. */
+#define VORL_COMPLETION_MARKER "recovery.complete"
 
 /* password is ignored: the scripts carry no password (the rebuild gives it
    to isql through ISC_PASSWORD). It stays for the callers that pass one. */

@@ -2,7 +2,8 @@
 // say so through their results; what cannot be answered that way (a read
 // outside a buffer, a cancelled run, a fault of the engine itself) travels as
 // an EngineError up to the one handler of its pass or run, which logs the
-// message and goes on with the next object.
+// message and goes on with the next object. A cancel and an output that
+// cannot be written end the whole run instead: every handler passes them on.
 #pragma once
 
 #include <stdexcept>
@@ -12,6 +13,7 @@ enum class ErrorCode {
   kDamaged,    // the bytes of the file do not hold what their structure says
   kCancelled,  // the host set the cancel byte
   kInternal,   // the engine failed where the file was not to blame
+  kCannotWrite,  // a file or folder of the recovered output could not be written
 };
 
 class EngineError : public std::runtime_error {
@@ -20,6 +22,7 @@ class EngineError : public std::runtime_error {
 
   ErrorCode Code() const { return code_; }
   bool IsCancel() const { return code_ == ErrorCode::kCancelled; }
+  bool EndsRun() const { return IsCancel() || code_ == ErrorCode::kCannotWrite; }
 
  private:
   ErrorCode code_;

@@ -43,6 +43,9 @@ std::vector<std::string> LogFallbackRoots();
 bool EnsureFolder(const std::string& folder);
 // remove for a UTF-8 path. True when the file is gone.
 bool RemoveFile(const std::string& path);
+// Gives the file from the name to, replacing what is there, in one step
+// where the system allows it. 0, or the system error.
+int RenameFile(const std::string& from, const std::string& to);
 // Free bytes on the volume that holds path; 0 when unknown.
 uint64_t FreeSpace(const std::string& path);
 

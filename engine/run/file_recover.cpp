@@ -19,6 +19,7 @@
 #include "platform/read_only_file.h"
 #include "run/blob_folder_record.h"
 #include "run/chain_file_rows.h"
+#include "run/completion_marker.h"
 #include "run/header_check.h"
 #include "run/lost_version.h"
 #include "run/progress_reporter.h"
@@ -146,28 +147,36 @@ int32_t InspectInputFile(const char* inputPath) {
   return SettleStructure(file, inputPath, ByteView(header, sizeof header));
 }
 
+// The first file or folder of the output that could not be written ends the
+// run: logged, and named in the results for the host. failure: "<path>:
+// <system error>".
+int32_t StopOnWriteFailure(const std::string& failure) {
+  Log().ErrorFormat("The recovered output cannot be written: %s; the run stops here", failure.c_str());
+  AddResultRow("Write failure", failure.c_str(), "Failed", "The run stopped here; the recovered folder is incomplete");
+  return VORL_CANNOT_WRITE_OUTPUT;
+}
+
+int32_t StopOnWriteFailure(const std::string& path, int error) {
+  return StopOnWriteFailure(path + ": " + platform::SystemErrorText(error));
+}
+
 // Makes this run's own folder under the name, or the next free numbered
-// one; VORL_CANNOT_WRITE_OUTPUT when none can be made.
+// one, and its Blob folder; VORL_CANNOT_WRITE_OUTPUT when either cannot be made.
 int32_t PrepareOutputFolders(const std::string& name) {
   RunState& run = TheRunState();
   const platform::NumberedFolder made = platform::CreateNumberedFolder(name);
-  if (made.path.empty()) {
-    Log().ErrorFormat("The recovered folder %s cannot be created: %s", name.c_str(),
-                      platform::SystemErrorText(made.error).c_str());
-    return VORL_CANNOT_WRITE_OUTPUT;
-  }
+  if (made.path.empty()) return StopOnWriteFailure(name, made.error);
   run.RecoveredFolder = made.path;
   Log().Info("Recovered folder:", run.RecoveredFolder.c_str());
   if (!run.BlobFolder) {
     std::string blobFolder = run.RecoveredFolder + platform::kPathSeparator + "Blob";
-    if (platform::CreateNewFolder(blobFolder) == 0) run.BlobFolder = blobFolder;
+    if (const int error = platform::CreateNewFolder(blobFolder); error != 0) return StopOnWriteFailure(blobFolder, error);
+    run.BlobFolder = blobFolder;
     return VORL_OK;
   }
   if (!RecordBlobFolder(run.RecoveredFolder, *run.BlobFolder)) {
-    Log().ErrorFormat("The blob folder cannot be recorded in %s%c%s: %s", run.RecoveredFolder.c_str(),
-                      platform::kPathSeparator, kBlobFolderRecord,
-                      platform::SystemErrorText(platform::LastSystemError()).c_str());
-    return VORL_CANNOT_WRITE_OUTPUT;
+    return StopOnWriteFailure(run.RecoveredFolder + platform::kPathSeparator + kBlobFolderRecord,
+                              platform::LastSystemError());
   }
   if (!RecordCarries(*run.BlobFolder)) {
     Log().ErrorFormat("The blob folder %s holds a line end: the rebuild cannot hand it to the function library, "
@@ -214,9 +223,9 @@ bool OpenFiles(CDatabase& database, const char* inputPath, bool followFilePaths)
   return false;
 }
 
-// Reads the catalogue and writes the scripts: VORL_OK, VORL_CANCELLED, or
-// VORL_INTERNAL_FAILURE when something the engine did not expect escaped
-// every handler.
+// Reads the catalogue and writes the scripts: VORL_OK, VORL_CANCELLED,
+// VORL_CANNOT_WRITE_OUTPUT, or VORL_INTERNAL_FAILURE when something the
+// engine did not expect escaped every handler.
 int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool lowLevel) {
   try {
     database.ReadCatalogue(lowLevel);
@@ -228,6 +237,7 @@ int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool 
     return VORL_OK;
   } catch (const EngineError& error) {
     if (error.IsCancel()) return VORL_CANCELLED;
+    if (error.Code() == ErrorCode::kCannotWrite) return StopOnWriteFailure(error.what());
     Log().ErrorFormat("Internal failure: %s", error.what());
   } catch (const std::exception& error) {
     Log().ErrorFormat("Internal failure: %s", error.what());
@@ -257,20 +267,44 @@ int32_t CheckInputUnchanged(const CDatabase& database) {
   return VORL_PARTIAL_RECOVERY;
 }
 
-}  // namespace
+// The log's last word on the run: how it ended, and so whether its folder
+// is complete.
+const char* EndText(int32_t result) {
+  switch (result) {
+    case VORL_OK: return "Run complete: the recovered folder holds everything this run recovered";
+    case VORL_PARTIAL_RECOVERY:
+      return "Run complete, with losses: the recovered folder holds everything this run recovered, and the results "
+             "say what could not be";
+    case VORL_CANCELLED: return "Run cancelled by the user: the recovered folder is incomplete";
+    case VORL_CANNOT_WRITE_OUTPUT: return "Run stopped: the recovered output could not be written; the folder is incomplete";
+    case VORL_INTERNAL_FAILURE: return "Run stopped on an internal failure: the recovered folder is incomplete";
+    default: return "Run ended without recovering: nothing to rebuild";
+  }
+}
 
-void UseCancelFlag(volatile const unsigned char* flag) { TheRunState().CancelFlag = flag; }
+// Marks a normally ended run's folder complete, last of all, and logs how
+// the run ended; a marker that cannot be written makes the run a failure. A
+// partial recovery wrote all it could: its folder is complete as written,
+// and its marker says the recovery is partial.
+int32_t EndRun(int32_t result) {
+  const RunState& run = TheRunState();
+  const bool ended = result == VORL_OK || result == VORL_PARTIAL_RECOVERY;
+  if (ended && !run.RecoveredFolder.empty()) {
+    const char* state = result == VORL_OK ? "complete" : "partial";
+    if (const auto failure = WriteCompletionMarker(run.RecoveredFolder, state)) result = StopOnWriteFailure(*failure);
+  }
+  if (result == VORL_OK) {
+    Log().Info(EndText(result));
+  } else {
+    Log().Error(EndText(result));
+  }
+  return result;
+}
 
-int32_t RunFileRecover(const char* inputPath, const char* outputFolder, StatusCallback status, ProgressCallback progress, void* context,
-                       const char* logFilePath) {
-  ClearResults();
+// Every stage of the run, from the input file to the recovered folder.
+int32_t RunStages(const char* inputPath, const char* outputFolder, StatusLines& lines, ProgressCallback progress,
+                  void* context, const char* logFilePath) {
   ProgressReporter& reporter = TheProgressReporter();
-  reporter.SetCallback(progress);
-  reporter.SetContext(context);
-  ResetRunState();
-  ApplyUserSettings();
-
-  StatusLines lines(status, context);
   lines.Pass(1, TheStageTexts().StageText1);
   RunState& run = TheRunState();
   const std::string folderName = RecoveredFolderName(outputFolder != nullptr ? outputFolder : "",
@@ -309,4 +343,21 @@ int32_t RunFileRecover(const char* inputPath, const char* outputFolder, StatusCa
   lines.Done();
   reporter.Report(100);
   return inputState;
+}
+
+}  // namespace
+
+void UseCancelFlag(volatile const unsigned char* flag) { TheRunState().CancelFlag = flag; }
+
+int32_t RunFileRecover(const char* inputPath, const char* outputFolder, StatusCallback status, ProgressCallback progress, void* context,
+                       const char* logFilePath) {
+  ClearResults();
+  ProgressReporter& reporter = TheProgressReporter();
+  reporter.SetCallback(progress);
+  reporter.SetContext(context);
+  ResetRunState();
+  ApplyUserSettings();
+
+  StatusLines lines(status, context);
+  return EndRun(RunStages(inputPath, outputFolder, lines, progress, context, logFilePath));
 }

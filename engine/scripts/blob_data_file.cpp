@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/private_files.h"
+#include "scripts/output_failure.h"
 #include "scripts/sql_text.h"
 
 namespace {
@@ -19,9 +20,17 @@ constexpr char kFileSuffix[] = ".dat";
 BlobDataFiles::BlobDataFiles(std::string folder, std::string scriptName, std::string loaderName)
     : folder_(std::move(folder)), scriptName_(std::move(scriptName)), loaderName_(std::move(loaderName)) {}
 
-BlobDataFiles::~BlobDataFiles() { Close(); }
+BlobDataFiles::~BlobDataFiles() { Abandon(); }
 
 void BlobDataFiles::Close() {
+  if (file_ == nullptr) return;
+  std::FILE* file = file_;
+  file_ = nullptr;
+  platform::ClearLastSystemError();
+  if (std::fclose(file) != 0) ThrowCannotWrite(path_, platform::LastSystemError());
+}
+
+void BlobDataFiles::Abandon() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
 }
@@ -30,16 +39,16 @@ void AppendLoadOrFail(std::string& out, const std::string& load, const std::stri
   out += "COALESCE(" + load + ", CAST(CAST(" + missing + " AS INTEGER) AS BLOB))";
 }
 
-bool BlobDataFiles::OpenNext() {
+void BlobDataFiles::OpenNext() {
   Close();
   const std::string name = kFilePrefix + std::to_string(number_) + kFileSuffix;
   path_ = folder_ + platform::kPathSeparator + name;
-  file_ = platform::CreateNewFile(path_, "wb").file;
-  if (file_ == nullptr) return false;
+  const platform::OpenedFile opened = platform::CreateNewFile(path_, "wb");
+  if (opened.file == nullptr) ThrowCannotWrite(path_, opened.error);
+  file_ = opened.file;
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
   pathLiteral_.clear();
   AppendStringLiteral(pathLiteral_, PathStem() + std::to_string(number_) + kFileSuffix);
-  return true;
 }
 
 std::string BlobDataFiles::PathStem() const { return scriptName_ + kFilePrefix; }
@@ -48,13 +57,14 @@ std::string BlobDataFiles::LongestPath() const {
   return PathStem() + std::to_string(std::numeric_limits<uint32_t>::max()) + kFileSuffix;
 }
 
-std::optional<BlobDataFiles::Place> BlobDataFiles::Append(const uint8_t* bytes, uint32_t length, std::string& out) {
-  if (offset_ == 0 && !OpenNext()) return std::nullopt;
-  if (file_ == nullptr) return std::nullopt;
+BlobDataFiles::Place BlobDataFiles::Append(const uint8_t* bytes, uint32_t length, std::string& out) {
+  if (offset_ == 0 || file_ == nullptr) OpenNext();
   const uint8_t header[4] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
                              static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
   if (std::fwrite(header, 1, 4, file_) != 4 || (length > 0 && std::fwrite(bytes, 1, length, file_) != length)) {
-    return std::nullopt;
+    const int error = platform::LastSystemError();
+    Abandon();
+    ThrowCannotWrite(path_, error);
   }
   const Place place{number_, offset_};
   std::string call = loaderName_ + "(" + pathLiteral_ + ", '" + std::to_string(offset_) + "')";

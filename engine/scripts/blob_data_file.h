@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 // Appends load, the SQL call of a loading function, such that a NULL from it
@@ -19,6 +18,8 @@ class BlobDataFiles {
   // platform's separator; scriptName: the same folder as the scripts name it
   // to the loader, with the separator its files' names follow (BlobFolderName).
   BlobDataFiles(std::string folder, std::string scriptName, std::string loaderName);
+  // A file still open here belongs to a table that is ending on an error
+  // already; its close is not checked.
   ~BlobDataFiles();
   BlobDataFiles(const BlobDataFiles&) = delete;
   BlobDataFiles& operator=(const BlobDataFiles&) = delete;
@@ -28,17 +29,20 @@ class BlobDataFiles {
     uint32_t file;
     uint32_t offset;
   };
-  // Appends one blob and appends to out the SQL value that loads it back;
-  // nothing (and nothing appended) when the file cannot be written.
-  std::optional<Place> Append(const uint8_t* bytes, uint32_t length, std::string& out);
+  // Appends one blob and appends to out the SQL value that loads it back. A
+  // file that cannot be made or written ends the run (output_failure.h): a
+  // blob lost there must never turn into a NULL the rebuild takes as sound.
+  Place Append(const uint8_t* bytes, uint32_t length, std::string& out);
   // The files' path up to their number, as the scripts name them.
   std::string PathStem() const;
   // The longest name the scripts give one of the files.
   std::string LongestPath() const;
+  // Checked: the close writes what is still buffered.
   void Close();
 
  private:
-  bool OpenNext();
+  void OpenNext();
+  void Abandon();
 
   std::string folder_;
   std::string scriptName_;

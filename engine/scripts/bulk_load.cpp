@@ -12,6 +12,8 @@
 #include "scripts/blob_data_file.h"
 #include "scripts/column_definition.h"
 #include "scripts/generated_name.h"
+#include "scripts/output_failure.h"
+#include "scripts/script_file.h"
 #include "scripts/sql_name.h"
 #include "scripts/sql_text.h"
 #include "scripts/statement_terminator.h"
@@ -122,7 +124,6 @@ void BulkLoad::BeginRow(uint32_t rowNumber) {
   if (file_ == nullptr || first != firstScript_) {
     EndChunk();
     StartChunk(first);
-    if (!active_) return;
   }
   std::fill(record_.begin(), record_.end(), 0);
   std::memcpy(record_.data() + markOffset_, &kLoadMark, 4);
@@ -154,10 +155,8 @@ void BulkLoad::Blob(size_t column, uint32_t file, uint32_t offset) {
 void BulkLoad::EndRow() {
   if (!rowOpen_) return;
   rowOpen_ = false;
-  if (std::fwrite(record_.data(), 1, record_.size(), file_) != record_.size()) {
-    GiveUp("its rows file cannot be written");
-    return;
-  }
+  if (std::fwrite(record_.data(), 1, record_.size(), file_) != record_.size())
+    ThrowCannotWrite(rowsPath_, platform::LastSystemError());
   ++chunkRows_;
 }
 
@@ -185,25 +184,31 @@ void BulkLoad::StartChunk(uint32_t firstScript) {
   nullsInChunk_.assign(columns_.fields.size(), false);
   const std::string folder = paths::AbsoluteFolder(pass_.options.recoveredFolder) + platform::kPathSeparator + kRowsFolder;
   rowsPath_ = folder + platform::kPathSeparator + NumberedName(stem_, "_", firstScript, ".rows");
-  file_ = platform::EnsureFolder(folder) ? platform::CreateNewFile(rowsPath_, "wb").file : nullptr;
-  if (file_ == nullptr) {
-    GiveUp("its rows file cannot be created");
-    return;
-  }
+  if (const int error = platform::MakePrivateFolder(folder); error != 0) ThrowCannotWrite(folder, error);
+  const platform::OpenedFile opened = platform::CreateNewFile(rowsPath_, "wb");
+  if (opened.file == nullptr) ThrowCannotWrite(rowsPath_, opened.error);
+  file_ = opened.file;
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
 }
 
 void BulkLoad::EndChunk() {
   if (file_ == nullptr) return;
+  platform::ClearLastSystemError();
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!closed || chunkRows_ == 0) {
+  if (!closed) {
+    const int error = platform::LastSystemError();
     platform::RemoveFile(rowsPath_);
-    if (!closed) GiveUp("its rows file cannot be written");
+    ThrowCannotWrite(rowsPath_, error);
+  }
+  if (chunkRows_ == 0) {
+    platform::RemoveFile(rowsPath_);
     return;
   }
   const std::string script = NumberedName(stem_, "_load_", firstScript_, ".sql");
-  pass_.scripts.BeginAside(script).Write(LoadScriptText(rowsPath_));
+  ScriptFile load = pass_.scripts.BeginAside(script);
+  load.Write(LoadScriptText(rowsPath_));
+  load.Close();
   std::vector<std::string> replaced;
   const uint32_t scripts = (chunkRows_ + kRowsPerScript - 1) / kRowsPerScript;
   for (uint32_t number = firstScript_; number < firstScript_ + scripts; ++number)

@@ -105,4 +105,5 @@ void WriteCommentScript(PassContext& pass) {
   CommentSchemaObjects(pass, script);
   CommentRoutines(pass, script);
   script.Write("COMMIT;\n");
+  script.Close();
 }

@@ -47,4 +47,5 @@ void WriteDomainScript(PassContext& pass) {
     pass.ThrowIfCancelled();
     if (IsUserDomain(domain)) script.Write(DomainStatement(pass.catalogue, pass.log, domain));
   }
+  script.Close();
 }

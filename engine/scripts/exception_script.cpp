@@ -10,4 +10,5 @@ void WriteExceptionScript(PassContext& pass) {
     script.Write("CREATE EXCEPTION " + SqlName(exception.RDB$EXCEPTION_NAME) + " " +
                  StringLiteral(exception.RDB$MESSAGE) + ";\n\n");
   }
+  script.Close();
 }

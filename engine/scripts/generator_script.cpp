@@ -35,4 +35,5 @@ void WriteGeneratorScript(PassContext& pass) {
     if (auto value = values.ValueOf(generator.RDB$GENERATOR_ID))
       script.Write("SET GENERATOR " + name + " TO " + std::to_string(*value) + ";\n\n");
   }
+  script.Close();
 }

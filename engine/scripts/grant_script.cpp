@@ -83,4 +83,5 @@ void WriteGrantScript(PassContext& pass) {
     script.Write(GrantStatement(privilege, pass.log));
   }
   script.Write("COMMIT;");
+  script.Close();
 }

@@ -50,5 +50,6 @@ void WriteIndexScript(PassContext& pass) {
     ++count;
   }
   script.Write("\n");
+  script.Close();
   if (count > 0) pass.observer.AddResult("Indices", std::to_string(count), "Good", kIndicesDescription);
 }

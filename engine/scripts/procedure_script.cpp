@@ -52,4 +52,5 @@ void WriteProcedureScript(PassContext& pass) {
   }
   script.Write("SET TERM ; " + terminator + "\n\n");
   script.Write("\n");
+  script.Close();
 }

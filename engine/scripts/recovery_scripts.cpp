@@ -84,6 +84,7 @@ void WriteDatabaseScript(ScriptSet& scripts, const std::string& target, const Ca
   script.Write("CREATE DATABASE " + StringLiteral(target) + DefaultCharacterSet(catalogue) + ";\n");
   script.Write(DefaultSqlSecurity(catalogue));
   script.Write("COMMIT;\n");
+  script.Close();
 }
 
 // The original's own function names, which the loaders must not take.
@@ -102,7 +103,7 @@ bool RunPass(const Pass& pass, PassContext& context) {
     pass.write(context);
     context.log.InfoFormat("Creating %s done.", pass.name);
   } catch (const EngineError& error) {
-    if (error.IsCancel()) throw;
+    if (error.EndsRun()) throw;
     context.log.ErrorFormat("Creating %s failed: %s", pass.name, error.what());
     done = false;
   } catch (const std::exception& error) {
@@ -128,15 +129,16 @@ int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options
   scripts.SetConnectLine("CONNECT " + StringLiteral(target) + ";\n");
   const LoaderFunctions loaders =
       ChooseLoaderFunctions(FunctionNames(catalogue), MetadataNameLength(database.Context().ods));
-  scripts.Begin("LoadFunctions.sql").Write(LoaderFunctionDeclarations(loaders) + "COMMIT;\n");
+  scripts.WriteWhole("LoadFunctions.sql", LoaderFunctionDeclarations(loaders) + "COMMIT;\n");
 
   PassContext context{database, catalogue, options, scripts, observer, database.Context().log, loaders};
   int failed = 0;
   for (const Pass& pass : kPasses) {
     if (!RunPass(pass, context)) ++failed;
   }
-  scripts.Begin("DropLoadFunctions.sql").Write(LoaderFunctionRemovals(loaders) + "COMMIT;\n");
-  context.log.Info("Recovery complete.");
+  scripts.WriteWhole("DropLoadFunctions.sql", LoaderFunctionRemovals(loaders) + "COMMIT;\n");
   scripts.RunScript().Write(kUsageBlock);
+  scripts.Close();
+  context.log.Info("Recovery complete.");
   return failed;
 }

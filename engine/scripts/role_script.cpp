@@ -43,4 +43,5 @@ void WriteRoleScript(PassContext& pass) {
     }
   }
   script.Write("COMMIT;");
+  script.Close();
 }

@@ -1,7 +1,9 @@
 #include "scripts/script_file.h"
 
+#include "pages/engine_error.h"
 #include "platform/platform.h"
 #include "platform/private_files.h"
+#include "scripts/output_failure.h"
 
 namespace {
 
@@ -14,29 +16,47 @@ bool IsPlainFileName(const std::string& name) {
 
 }  // namespace
 
+ScriptFile::ScriptFile(ScriptFile&& other) noexcept : file_(other.file_), path_(std::move(other.path_)) {
+  other.file_ = nullptr;
+}
+
 ScriptFile& ScriptFile::operator=(ScriptFile&& other) noexcept {
   if (this != &other) {
-    Close();
+    Abandon();
     file_ = other.file_;
+    path_ = std::move(other.path_);
     other.file_ = nullptr;
   }
   return *this;
 }
 
 void ScriptFile::Write(std::string_view text) {
-  if (file_ != nullptr && !text.empty()) std::fwrite(text.data(), 1, text.size(), file_);
+  if (file_ == nullptr || text.empty()) return;
+  if (std::fwrite(text.data(), 1, text.size(), file_) == text.size()) return;
+  const int error = platform::LastSystemError();
+  Abandon();
+  ThrowCannotWrite(path_, error);
 }
 
 void ScriptFile::Close() {
+  if (file_ == nullptr) return;
+  std::FILE* file = file_;
+  file_ = nullptr;
+  platform::ClearLastSystemError();
+  if (std::fclose(file) != 0) ThrowCannotWrite(path_, platform::LastSystemError());
+}
+
+void ScriptFile::Abandon() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
 }
 
 ScriptFile CreateScriptFile(const std::string& folder, const std::string& fileName, LineBreaks breaks) {
-  if (!IsPlainFileName(fileName)) return ScriptFile();
   const std::string path = folder + platform::kPathSeparator + fileName;
+  if (!IsPlainFileName(fileName)) throw EngineError(ErrorCode::kCannotWrite, path + ": no plain file name");
   // Text mode is where the C library writes the system's line breaks.
-  std::FILE* file = platform::CreateNewFile(path, breaks == LineBreaks::kSystem ? "w" : "wb").file;
-  if (file != nullptr) std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
-  return ScriptFile(file);
+  const platform::OpenedFile opened = platform::CreateNewFile(path, breaks == LineBreaks::kSystem ? "w" : "wb");
+  if (opened.file == nullptr) ThrowCannotWrite(path, opened.error);
+  std::setvbuf(opened.file, nullptr, _IOFBF, 1 << 16);
+  return ScriptFile(opened.file, path);
 }

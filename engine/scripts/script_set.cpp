@@ -17,6 +17,17 @@ ScriptFile ScriptSet::BeginAside(const std::string& fileName) {
   return script;
 }
 
+void ScriptSet::WriteWhole(const std::string& fileName, const std::string& text) {
+  ScriptFile script = Begin(fileName);
+  script.Write(text);
+  script.Close();
+}
+
+void ScriptSet::Close() {
+  runScript_.Close();
+  bulkLoads_.Close();
+}
+
 void ScriptSet::AddBulkLoad(const std::string& loadScript, uint32_t rows, const std::vector<std::string>& replaced) {
   if (!bulkLoads_.IsOpen()) bulkLoads_ = CreateScriptFile(folder_, "bulkload.txt");
   std::string line = loadScript + "\t" + std::to_string(rows);

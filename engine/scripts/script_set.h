@@ -21,12 +21,16 @@ class ScriptSet {
   ScriptFile Begin(const std::string& fileName);
   // A script created with the connect line but run only in place of others.
   ScriptFile BeginAside(const std::string& fileName);
+  // A script named in the run script that holds text alone, closed.
+  void WriteWhole(const std::string& fileName, const std::string& text);
   // Names, in the list of loads (bulkload.txt), a load script, the rows it
   // takes and the scripts it stands for: one line, fields separated by tabs.
   void AddBulkLoad(const std::string& loadScript, uint32_t rows, const std::vector<std::string>& replaced);
   void SetConnectLine(std::string line) { connectLine_ = std::move(line); }
   ScriptFile& RunScript() { return runScript_; }
   const std::string& Folder() const { return folder_; }
+  // Closes the run script and the list of loads, once every script is named.
+  void Close();
 
  private:
   std::string folder_;

@@ -47,4 +47,5 @@ void WriteSettingsScript(PassContext& pass) {
   WriteTableSecurity(pass, script);
   WritePublication(pass, script);
   script.Write("COMMIT;\n");
+  script.Close();
 }

@@ -92,7 +92,7 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
     pass.observer.Advance(step);
     ++state.written;
   } catch (const EngineError& error) {
-    if (error.IsCancel()) throw;
+    if (error.EndsRun()) throw;
     pass.log.ErrorFormat("Error recovering table %s: %s", table->Name().c_str(), error.what());
     ++state.failed;
   } catch (const std::exception& error) {

@@ -20,6 +20,7 @@
 #include "scripts/column_definition.h"
 #include "scripts/identity_restart.h"
 #include "scripts/loader_functions.h"
+#include "scripts/output_failure.h"
 #include "scripts/sql_name.h"
 #include "scripts/sql_text.h"
 #include "scripts/statement_terminator.h"
@@ -114,7 +115,9 @@ class TableScriptWriter {
     if (needsBlobFiles_ && (blobFolder_ = TableBlobFolder(pass_.options.blobFolder, target_.stem))) {
       // A blob folder of the user's own choice may hold this table's folder
       // from an earlier run: that one is left alone and this run takes the next name.
-      if (auto made = platform::CreateNumberedFolder(*blobFolder_); !made.path.empty()) blobFolder_ = made.path;
+      const platform::NumberedFolder made = platform::CreateNumberedFolder(*blobFolder_);
+      if (made.path.empty()) ThrowCannotWrite(*blobFolder_, made.error);
+      blobFolder_ = made.path;
       blobs_.emplace(*blobFolder_, BlobFolderName(pass_.options.recoveredFolder, *blobFolder_),
                      SqlName(pass_.loaders.dataFileToBlob));
       RefuseUnloadableBlobPath();

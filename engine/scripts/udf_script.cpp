@@ -23,4 +23,5 @@ void WriteUdfScript(PassContext& pass) {
                  "\n\tENTRY_POINT " + StringLiteral(function.RDB$ENTRYPOINT) + "\n\tMODULE_NAME " +
                  StringLiteral(function.RDB$MODULE_NAME) + ";\n\n");
   }
+  script.Close();
 }

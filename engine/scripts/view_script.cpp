@@ -59,4 +59,5 @@ void WriteViewScript(PassContext& pass) {
     pass.observer.AddResult("Views", std::to_string(written), PassRating(written, failed), kViewsDescription);
   }
   script.Write("\n");
+  script.Close();
 }

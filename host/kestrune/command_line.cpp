@@ -40,8 +40,10 @@ const char* const kUsageText =
     "  LogLevel=WORD          all, debug, info (default), error or assert\n"
     "\n"
     "Exit status: 0 recovered; 3 the file holds no readable database; 4 the file\n"
-    "cannot be opened; 5 the engine failed (not the file); 130 cancelled; 2 wrong\n"
-    "arguments.\n";
+    "cannot be opened; 5 the engine failed (not the file); 8 the output could not\n"
+    "be written (the message names the path and the system's error); 130\n"
+    "cancelled; 2 wrong arguments. Only a run that ended with 0 writes\n"
+    "recovery.complete into its recovered folder, last.\n";
 
 namespace {
 

@@ -57,7 +57,8 @@ std::string ResultValue(const VorlTextList* names, const VorlTextList* values, c
   return {};
 }
 
-int ExitCodeFor(int32_t result, const CommandLine& line, const std::string& version) {
+// version: the results' Version; failure: their Write failure.
+int ExitCodeFor(int32_t result, const CommandLine& line, const std::string& version, const std::string& failure) {
   switch (result) {
     case VORL_OK:
       return 0;
@@ -80,8 +81,10 @@ int ExitCodeFor(int32_t result, const CommandLine& line, const std::string& vers
                    "the scripts written so far stay in the recovered folder; see the log for details\n");
       return 5;
     case VORL_CANNOT_WRITE_OUTPUT:
-      std::fprintf(stderr, "kestrune: cannot create the recovered folder in %s; see the log for why\n",
-                   line.outputFolder.c_str());
+      std::fprintf(stderr,
+                   "kestrune: cannot write %s; the run stopped there and its recovered folder is incomplete "
+                   "(no %s)\n",
+                   failure.empty() ? line.outputFolder.c_str() : failure.c_str(), VORL_COMPLETION_MARKER);
       return 8;
     case VORL_CANCELLED:
       std::fprintf(stderr, "kestrune: cancelled; the scripts written so far stay in the recovered folder\n");
@@ -140,5 +143,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kestrune: the log could not be written to %s; %s%s\n", logFile.c_str(),
                  writtenLog.empty() ? "no log was written" : "it went to ", writtenLog.c_str());
   std::printf("Log file: %s\n", writtenLog.empty() ? "none" : writtenLog.c_str());
-  return ExitCodeFor(result, *line, ResultValue(names, values, "Version"));
+  return ExitCodeFor(result, *line, ResultValue(names, values, "Version"), ResultValue(names, values, "Write failure"));
 }

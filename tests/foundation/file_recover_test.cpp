@@ -170,6 +170,48 @@ TEST(FileRecover, CancelFlagSetBeforeTheRunFailsTheOpening) {
   EXPECT_NE(ReadWholeFile(log).find(" ERROR  | Cannot find any info in a database! \n"), std::string::npos);
 }
 
+// The host's cancel byte, set once the tables are being written: the
+// catalogue is read and the folder holds scripts by then.
+volatile unsigned char cancelAtTables = 0;
+
+void CancelAtTables(const char* /*text*/, int32_t percent, void* /*context*/) {
+  if (percent > 10) cancelAtTables = 1;
+}
+
+TEST(FileRecover, OnlyARunThatEndsNormallyMarksItsFolderCompleteAndTheLogSaysHowItEnded) {
+  struct Case {
+    bool cancel;
+    int32_t result;
+    const char* endLine;
+  };
+  const Case cases[] = {
+      {false, VORL_OK, "Run complete: the recovered folder holds everything this run recovered"},
+      {true, VORL_CANCELLED, "Run cancelled by the user: the recovered folder is incomplete"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cancel ? "cancelled" : "normal");
+    ScratchFolder folder;
+    std::string input = folder.Text("fb30.fdb");
+    fs::copy_file(CorpusFile("fb30_test_ods12_1.fdb"), folder / "fb30.fdb");
+    cancelAtTables = 0;
+    SetBreakFlag(&cancelAtTables);
+    std::string log = folder.Text("run.log");
+    const int32_t result = FileRecover(input.c_str(), folder.Text().c_str(), nullptr, nullptr,
+                                       c.cancel ? CancelAtTables : nullptr, nullptr, log.c_str());
+    static volatile unsigned char clear = 0;
+    SetBreakFlag(&clear);
+    EXPECT_EQ(result, c.result);
+    const std::vector<fs::path> made = RecoveredFolders(folder.path());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(fs::exists(made[0] / VORL_COMPLETION_MARKER), !c.cancel);
+    EXPECT_FALSE(fs::exists(made[0] / (std::string(VORL_COMPLETION_MARKER) + ".tmp")));
+    if (!c.cancel) {
+      EXPECT_EQ(ReadWholeFile(made[0] / VORL_COMPLETION_MARKER).rfind("State: complete\n", 0), 0u);
+    }
+    const std::string text = ReadWholeFile(log);
+    EXPECT_NE(text.find(std::string(c.endLine) + " \n"), std::string::npos);
+  }
+}
+
 TEST(FileRecover, SecondRunKeepsOnlyItsOwnResults) {
   ScratchFolder folder;
   std::string input = folder.Text("first.fdb");

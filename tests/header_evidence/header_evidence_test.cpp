@@ -55,6 +55,9 @@ std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
     }
     const size_t version = text.find("/* Recovered from ODS ");
     if (version != std::string::npos) text.erase(version, text.find("*/", version) + 2 - version);
+    // Each run's completion marker says when that run ended.
+    const size_t ended = entry.path().filename() == "recovery.complete" ? text.find("\nEnded: ") : std::string::npos;
+    if (ended != std::string::npos) text.erase(ended + 1);
     files[fs::relative(entry.path(), folder).generic_string()] = text;
   }
   return files;

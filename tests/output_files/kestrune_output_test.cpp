@@ -234,9 +234,13 @@ TEST_F(KestruneOutput, ARecoveredFolderThatCannotBeMadeEndsTheRunWithItsOwnCode)
   fs::copy_file(input, longName);
   const ProcessResult run = Run({"--log", (dir.path() / "run.log").string(), longName.string(), output.string()});
   EXPECT_EQ(run.exitCode, 8) << run.out << run.err;
-  EXPECT_NE(run.err.find("cannot create the recovered folder in " + output.string()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("kestrune: cannot write " + (output / "Recovered n").string()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(".fdb "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(": File name too long; the run stopped there"), std::string::npos) << run.err;
   EXPECT_EQ(run.out.find("Recovered folder:"), std::string::npos) << run.out;
-  EXPECT_NE(ReadWholeFile(dir.path() / "run.log").find("cannot be created: File name too long"), std::string::npos);
+  const std::string log = ReadWholeFile(dir.path() / "run.log");
+  EXPECT_NE(log.find("The recovered output cannot be written: " + (output / "Recovered n").string()), std::string::npos);
+  EXPECT_NE(log.find(": File name too long; the run stops here"), std::string::npos);
 }
 
 }  // namespace

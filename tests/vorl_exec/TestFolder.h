@@ -33,9 +33,17 @@ inline QByteArray RunScript(const QStringList& scripts, const QByteArray& extraL
   return text + usage;
 }
 
+// The completion marker a recovery writes last; a folder without it is one
+// whose recovery did not finish.
+inline constexpr char kCompletionMarker[] = "recovery.complete";
+
+// A folder as a finished recovery leaves it: with its completion marker,
+// which a test of an unfinished one removes.
 class TestFolder {
  public:
-  TestFolder() : scripts_(QDir::tempPath() + "/vorl_exec-test-XXXXXX") {}
+  TestFolder() : scripts_(QDir::tempPath() + "/vorl_exec-test-XXXXXX") {
+    Write(kCompletionMarker, "State: complete\nEngine: Kestrune test\n");
+  }
   // Ends in a separator, as the wizard takes it.
   QString Path() const { return scripts_.path() + "/"; }
   QString File(const QString& name) const { return Path() + name; }

@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 
 #include "BulkLoadList.h"
+#include "CompletionMarker.h"
 #include "ForcedWrites.h"
 #include "IsqlMessages.h"
 #include "MessageLines.h"
@@ -172,6 +173,42 @@ TEST(RunSummary, NoScriptOrNoDatabaseIsAFailure) {
   EXPECT_EQ(SummaryLines({2, 0, {}, false}),
             QStringList({"Scripts run: 2 of 2, statements failed: 0",
                          "No database was made: database.sql created none in the folder", failed}));
+}
+
+// A folder whose recovery did not finish rebuilds at best part of the
+// database: never a success, however cleanly its scripts ran.
+TEST(RunSummary, AnIncompleteFolderIsAPartialRebuild) {
+  RunSummary clean{3, 0, {}, true, true};
+  EXPECT_FALSE(clean.Succeeded());
+  EXPECT_EQ(SummaryLines(clean).last(),
+            "Rebuild PARTIAL: the recovered folder was incomplete, so the new database lacks what its recovery did "
+            "not write");
+  RunSummary failing{3, 0, {{"T1.sql", {"At line 5 in file T1.sql: INSERT INTO T9"}}}, true, true};
+  EXPECT_EQ(SummaryLines(failing).last().left(15), "Rebuild FAILED:");
+}
+
+TEST(CompletionMarker, OnlyARegularFileThatNamesAnEndStateMarksAFolderComplete) {
+  struct Case {
+    const char* content;  // nullptr: no marker at all
+    bool complete;
+  };
+  const Case cases[] = {{"State: complete\nEngine: Kestrune 0.1.0\n", true},
+                        {"State: partial\n", true},
+                        {"", false},
+                        {"recovering\n", false},
+                        {nullptr, false}};
+  for (const Case& c : cases) {
+    TestFolder folder;
+    QFile::remove(folder.File(kCompletionMarker));
+    if (c.content != nullptr) folder.Write(kCompletionMarker, c.content);
+    EXPECT_EQ(IsMarkedComplete(folder.Path()), c.complete) << (c.content ? c.content : "none");
+  }
+  TestFolder linked;
+  TestFolder elsewhere;
+  QFile::remove(linked.File(kCompletionMarker));
+  ASSERT_TRUE(QFile::link(elsewhere.File(kCompletionMarker), linked.File(kCompletionMarker)));
+  EXPECT_FALSE(IsMarkedComplete(linked.Path()));
+  EXPECT_FALSE(IsMarkedComplete(linked.Path() + "missing/"));
 }
 
 TEST(ScriptList, TakesOnlyTheEnginesRunLines) {

@@ -54,6 +54,17 @@ for database in "$@"; do
   normalised_copy "$linux_folder" "$linux_folder" "$work/compare/$name/linux"
   normalised_copy "$windows_folder" "$(winepath -w "$windows_folder")" "$work/compare/$name/windows"
   sed -i 's/\r$//' "$work/compare/$name/windows/runme.bat"
+  # Each run marks its folder complete (the Windows one through its own
+  # rename) with the time it ended; everything else in the marker must match.
+  for side in linux windows; do
+    marker="$work/compare/$name/$side/recovery.complete"
+    if [ -f "$marker" ]; then
+      sed -i '/^Ended: /d' "$marker"
+    else
+      echo "$name: the $side run wrote no recovery.complete" >&2
+      status=1
+    fi
+  done
   if diff -r "$work/compare/$name/linux" "$work/compare/$name/windows" >"$work/compare/$name.diff"; then
     echo "$name: same scripts"
   else

@@ -96,6 +96,13 @@ uint64_t FreeSpace(const std::string& path) {
 
 bool RemoveFile(const std::string& path) { return _wremove(WideFromUtf8(path).c_str()) == 0; }
 
+int RenameFile(const std::string& from, const std::string& to) {
+  // Written through, so that the new name is on the disk when this returns.
+  const BOOL moved = MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  return moved ? 0 : static_cast<int>(GetLastError());
+}
+
 void ShowMessage(const char* caption, const char* text) {
   // A console program says it on its error stream; a program without one
   // (the wizard, a service's host) would otherwise say nothing at all.

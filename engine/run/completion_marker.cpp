@@ -1,0 +1,42 @@
+#include "run/completion_marker.h"
+
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "platform/private_files.h"
+#include "vorldll.h"
+
+namespace {
+
+std::string Failure(const std::string& path, int error) { return path + ": " + platform::SystemErrorText(error); }
+
+std::string MarkerText(const char* endState) {
+  const platform::LocalTime now = platform::ToLocalTime(platform::NowSeconds());
+  char ended[64];
+  std::snprintf(ended, sizeof ended, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
+                now.minute, now.second);
+  return std::string("State: ") + endState + "\nEngine: Kestrune " KESTRUNE_VERSION "\nEnded: " + ended + "\n";
+}
+
+}  // namespace
+
+std::optional<std::string> WriteCompletionMarker(const std::string& folder, const char* endState) {
+  const std::string marker = folder + platform::kPathSeparator + VORL_COMPLETION_MARKER;
+  const std::string written = marker + ".tmp";
+  const platform::OpenedFile opened = platform::CreateNewFile(written, "wb");
+  if (opened.file == nullptr) return Failure(written, opened.error);
+  const std::string text = MarkerText(endState);
+  platform::ClearLastSystemError();
+  const bool whole = std::fwrite(text.data(), 1, text.size(), opened.file) == text.size();
+  int error = whole ? 0 : platform::LastSystemError();
+  if (std::fclose(opened.file) != 0 && error == 0) error = platform::LastSystemError();
+  if (!whole || error != 0) {
+    platform::RemoveFile(written);
+    return Failure(written, error);
+  }
+  if (const int renamed = platform::RenameFile(written, marker); renamed != 0) {
+    platform::RemoveFile(written);
+    return Failure(marker, renamed);
+  }
+  return std::nullopt;
+}
