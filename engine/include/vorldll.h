@@ -37,6 +37,9 @@ enum {
   /* The file is of an on-disk structure version the engine does not read;
      the results name it. Nothing is written. */
   VORL_UNSUPPORTED_VERSION = -6,
+  /* Written, but something was lost or guessed (rows, blobs, objects, names,
+     types, layouts, the version): the results say which. */
+  VORL_PARTIAL_RECOVERY = -7,
   /* The run's own recovered folder could not be made; the log says why. */
   VORL_CANNOT_WRITE_OUTPUT = -8,
   VORL_CANCELLED = -1000
