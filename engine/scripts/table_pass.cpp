@@ -20,7 +20,8 @@ constexpr int32_t kProgressForTables = 93;
 
 const char* const kTablesDescription =
     "Results of search and recover for views inside the corrupted data. Rating of this parameter is "
-    "based on quantity of recovered tables / total quantity of tables.";
+    "Good only when every table came back with nothing lost or guessed, and Poor when more than a quarter is "
+    "lost: a table not written counts whole, the others by the share each lost.";
 
 const char* const kLostDescription =
     "What the table lost to damage or holds by a guess: data pages that read as none (their rows are lost), "

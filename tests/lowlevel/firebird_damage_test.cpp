@@ -419,8 +419,8 @@ TEST_F(FirebirdDamageTest, TheExitStatusAndTheTablesRatingSayWhatTheDamageLost) 
       {"undamaged", {}, 0, "Good", nullptr, nullptr},
       {"T's pointer page, its data pages found again", {"--type", "pointer", "--relation", "128"}, 0, "Good", nullptr,
        nullptr},
-      {"a fifth of T's data pages",
-       {"--type", "user-data", "--fraction", "0.2", "--seed", "3"}, 7, "Average", "Lost in T", "Average"},
+      {"a twentieth of T's data pages",
+       {"--type", "user-data", "--fraction", "0.05", "--seed", "3"}, 7, "Average", "Lost in T", "Average"},
       {"every data page of T", {"--type", "user-data"}, 7, "Poor", "Lost in T", "Poor"},
       {"RDB$RELATION_FIELDS data pages: T's column names guessed", {"--type", "data", "--relation", "5"}, 7,
        "Average", "Names lost in T", "Average"},
@@ -531,17 +531,20 @@ TEST_F(FirebirdDamageTest, TheFirebird3SampleLosesNoRowToALostCataloguePage) {
     // Computed columns keep their expression in their domain, so they go
     // with it; AR.C16 was never set, so its type is a guess.
     std::set<std::string> lost;
+    // 7 where a column is lost or a type or layout guessed, even when the
+    // guess proves right.
+    int exitCode;
   };
   const std::set<std::string> lostWithTheDomains = {"EMPLOYEE.FULL_NAME", "SALARY_HISTORY.NEW_SALARY", "SALES.AGED",
                                                     "AR.C16"};
   const Case cases[] = {
-      {"header random", {"--pages", "0", "--fill", "random"}, {}},
-      {"RDB$PAGES data pages", {"--type", "data", "--relation", "0"}, {}},
-      {"RDB$FIELDS data pages", {"--type", "data", "--relation", "2"}, lostWithTheDomains},
-      {"RDB$FORMATS data pages", {"--type", "data", "--relation", "8"}, {}},
-      {"RDB$FORMATS pointer page", {"--type", "pointer", "--relation", "8"}, {}},
-      {"pointer page of T2", {"--type", "pointer", "--relation", "142"}, {}},
-      {"pointer page of T5, which never stored a row", {"--type", "pointer", "--relation", "145"}, {}},
+      {"header random", {"--pages", "0", "--fill", "random"}, {}, 0},
+      {"RDB$PAGES data pages", {"--type", "data", "--relation", "0"}, {}, 0},
+      {"RDB$FIELDS data pages", {"--type", "data", "--relation", "2"}, lostWithTheDomains, 7},
+      {"RDB$FORMATS data pages: AR's older format laid out by a guess", {"--type", "data", "--relation", "8"}, {}, 7},
+      {"RDB$FORMATS pointer page", {"--type", "pointer", "--relation", "8"}, {}, 0},
+      {"pointer page of T2", {"--type", "pointer", "--relation", "142"}, {}, 0},
+      {"pointer page of T5, which never stored a row", {"--type", "pointer", "--relation", "145"}, {}, 0},
   };
   const auto whole = kestrune::test::CompareDatabases(sample, sample, *root_);
   ASSERT_TRUE(whole.equal) << whole.differences;
@@ -557,8 +560,7 @@ TEST_F(FirebirdDamageTest, TheFirebird3SampleLosesNoRowToALostCataloguePage) {
     ASSERT_EQ(damaged.out.find("damaged 0 of"), std::string::npos) << damaged.out;
     const Recovered rebuilt = RecoverAndRebuild(*root_, copy, folder_->path() / name, false);
     ASSERT_FALSE(rebuilt.database.empty());
-    // Columns gone with their domains, or typed by a guess, make it partial.
-    EXPECT_EQ(rebuilt.exitCode, c.lost.empty() ? 0 : 7) << rebuilt.out;
+    EXPECT_EQ(rebuilt.exitCode, c.exitCode) << rebuilt.out;
     kestrune::test::CompareOptions options;
     options.columnsLeftOut = c.lost;
     const auto compared = kestrune::test::CompareDatabases(sample, rebuilt.database, *root_, options);

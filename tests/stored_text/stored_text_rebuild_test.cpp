@@ -100,14 +100,15 @@ int WriteEditedCopy(const fs::path& original, const fs::path& copy, std::string 
 }
 
 // Recovers the database into a fresh folder under parent; the recovered
-// folder, and the run's log beside it. An object whose refused text costs
-// it makes the recovery partial.
-fs::path Recover(const fs::path& database, const fs::path& parent, bool refused) {
+// folder, and the run's log beside it. Every payload costs some object its
+// text (a check or an expression, whose brackets or ';' give it away), so the
+// recovery is partial.
+fs::path Recover(const fs::path& database, const fs::path& parent) {
   const fs::path output = parent / "out";
   fs::create_directories(output);
   const int32_t result = RunFileRecover(database.c_str(), output.c_str(), IgnoreStatus, IgnoreProgress, nullptr,
                                         (parent / "run.log").c_str());
-  EXPECT_EQ(result, refused ? VORL_PARTIAL_RECOVERY : VORL_OK);
+  EXPECT_EQ(result, VORL_PARTIAL_RECOVERY);
   for (const auto& entry : fs::directory_iterator(output)) {
     if (entry.is_directory()) return entry.path();
   }
@@ -215,7 +216,7 @@ TEST_F(StoredTextRebuildTest, NoEditedTextEndsAStatementOrRunsACommand) {
     fs::create_directories(folder);
     const fs::path copy = folder / "marked.fdb";
     ASSERT_EQ(WriteEditedCopy(original_, copy, payload.text), 12);
-    const fs::path recovered = Recover(copy, folder, payload.refused);
+    const fs::path recovered = Recover(copy, folder);
     PlaceInputBait(recovered);
     const auto rebuild = kestrune::test::RebuildFromFolder(recovered, *root_);
     ASSERT_TRUE(rebuild.Completed()) << rebuild.ErrorOutput();
@@ -235,7 +236,7 @@ TEST_F(StoredTextRebuildTest, TheWizardsRebuildRunsNoCommandOfTheFile) {
   fs::create_directories(folder);
   const fs::path copy = folder / "marked.fdb";
   ASSERT_EQ(WriteEditedCopy(original_, copy, "'x';SHELL touch CANARY_SHELL;--"), 12);
-  const fs::path recovered = Recover(copy, folder, true);
+  const fs::path recovered = Recover(copy, folder);
   const schema_test::WizardRebuild rebuilt = schema_test::RebuildWithWizard(recovered, copy);
   ASSERT_TRUE(rebuilt.run.started && !rebuilt.run.timedOut) << rebuilt.run.err;
   EXPECT_EQ(CanaryFiles(folder, kInputBait), "");
