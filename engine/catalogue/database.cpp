@@ -134,7 +134,9 @@ std::vector<Row> CDatabase::ReadRelation(const SystemRelation<Row>& relation, co
                                          uint32_t firstPointerPage) const {
   const auto pages = SystemRelationPages(relation.name, relation.relationId, firstPointerPage);
   if (!pages) return {};
-  std::vector<Row> rows = RelationReader<Row>(relation, layout, pages_, context_, Inventory()).Read(*pages);
+  RelationReader<Row> reader(relation, layout, pages_, context_, Inventory());
+  std::vector<Row> rows = reader.Read(*pages);
+  unreadCatalogueRecords_ += reader.UnreadRecords();
   context_.log.InfoFormat("%s: %zu rows", relation.name, rows.size());
   return rows;
 }

@@ -43,6 +43,9 @@ class CDatabase {
   const DataPageIndex& DataPages() const;
   bool IsLowLevel() const { return lowLevel_; }
   const ReadContext& Context() const { return context_; }
+  // Records of the system relations that could not be read whole: the
+  // objects they described are lost with them.
+  uint64_t UnreadCatalogueRecords() const { return unreadCatalogueRecords_; }
 
   // What the catalogue says of a user relation: name, columns with their
   // domains' types (or, where those are lost, the types its record format
@@ -99,4 +102,5 @@ class CDatabase {
   mutable bool rdbPagesDamaged_ = false;
   // RDB$RELATIONS lost a pointer page or a data page, and rows with it.
   mutable bool relationsDamaged_ = false;
+  mutable uint64_t unreadCatalogueRecords_ = 0;
 };

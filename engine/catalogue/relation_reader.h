@@ -4,6 +4,7 @@
 // before it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -53,6 +54,7 @@ class RelationReader {
       if (Decode(stream, blobs, row)) {
         rows.push_back(std::move(row));
       } else {
+        ++unread_;
         context_.log.ErrorFormat("record %u of %s cannot be read whole; passed over",
                                  stream.Record().recordNumber, relation_.name);
       }
@@ -60,6 +62,9 @@ class RelationReader {
     LogPassedOver(context_.log, relation_.name, stream.Counts());
     return rows;
   }
+
+  // The records Read passed over because they could not be read whole.
+  uint64_t UnreadRecords() const { return unread_; }
 
  private:
   struct Binding {
@@ -128,4 +133,5 @@ class RelationReader {
   const TransactionInventory* inventory_;
   std::vector<FormatItem> items_;
   std::vector<Binding> bindings_;
+  uint64_t unread_ = 0;
 };

@@ -37,8 +37,9 @@ enum {
   /* The file is of an on-disk structure version the engine does not read;
      the results name it. Nothing is written. */
   VORL_UNSUPPORTED_VERSION = -6,
-  /* The scripts were written, but not all of the database came back whole:
-     the results and the log say what. */
+  /* Written, but something was lost or guessed (rows, blobs, objects, names,
+     types, layouts, the version), or the input changed during the run: the
+     results say which. */
   VORL_PARTIAL_RECOVERY = -7,
   /* The run's own recovered folder, or a file or folder in it, could not be
      made or written; the results' row "Write failure" names the path and

@@ -60,6 +60,9 @@ class RecordStream {
   // The page list entry the current record's primary version stands on.
   size_t Entry() const { return cursor_.Entry(); }
   const VersionCounts& Counts() const { return counts_; }
+  // The data pages reached so far, and those of them lost (SlotCursor).
+  uint64_t PagesReached() const { return cursor_.PagesReached(); }
+  uint64_t LostPages() const { return cursor_.LostPages(); }
 
  private:
   bool NextRow();

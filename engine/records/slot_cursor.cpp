@@ -28,13 +28,21 @@ void SlotCursor::Rewind() {
   slotIndex_ = 0;
   slotCount_ = 0;
   overlapping_ = 0;
+  reached_ = 0;
+  lost_ = 0;
 }
 
 bool SlotCursor::LoadPage(size_t entry) {
   entry_ = entry;
   slotIndex_ = 0;
   const bool loaded = reader_.ReadPage(pages_[entry].page, page_.data());
-  slotCount_ = loaded ? SlotCount(ByteView(page_.data(), page_.size())) : 0;
+  ++reached_;
+  if (!loaded || page_[layout::kPageTypeOffset] != layout::kDataPageType) {
+    ++lost_;
+    slotCount_ = 0;
+    return false;
+  }
+  slotCount_ = SlotCount(ByteView(page_.data(), page_.size()));
   if (slotCount_ == 0) return false;
   overlaps_.Mark(ByteView(page_.data(), page_.size()));
   LogOverlaps();

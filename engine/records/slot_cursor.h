@@ -34,6 +34,10 @@ class SlotCursor {
   size_t Entry() const { return entry_; }
   // The slots of any kind passed over so far for naming bytes of another.
   uint64_t OverlappingSlots() const { return overlapping_; }
+  // The pages reached so far, and those of them that read as no data page:
+  // the page list names data pages only, so each of those is a lost one.
+  uint64_t PagesReached() const { return reached_; }
+  uint64_t LostPages() const { return lost_; }
 
  private:
   bool LoadPage(size_t entry);
@@ -52,4 +56,6 @@ class SlotCursor {
   RecordHeader header_;
   SlotOverlaps overlaps_;
   uint64_t overlapping_ = 0;
+  uint64_t reached_ = 0;
+  uint64_t lost_ = 0;
 };

@@ -49,6 +49,7 @@ bool CTable::MoveFirst() {
     return false;
   }
   stream_.Rewind();
+  losses_ = {};
   atEnd_ = false;
   return MoveNext();
 }
@@ -56,7 +57,11 @@ bool CTable::MoveFirst() {
 bool CTable::MoveNext() {
   if (atEnd_) return false;
   while (stream_.Next()) {
-    if (FillsItsFormat()) return true;
+    if (FillsItsFormat()) {
+      ++losses_.rows;
+      return true;
+    }
+    ++losses_.unreadRecords;
   }
   atEnd_ = true;
   return false;
@@ -111,8 +116,18 @@ const RecordFormat* CTable::GuessLostFormat(uint8_t number, size_t length) {
                            "%u and are read as those, a guess",
                            info_.name.c_str(), static_cast<unsigned>(number), length, *fields,
                            static_cast<unsigned>(newest->number));
+  losses_.guessedLayout = true;
   info_.formats.push_back(FirstFieldsFormat(*newest, *fields, number, context_.ods));
   return &info_.formats.back();
+}
+
+TableLosses CTable::Losses() const {
+  TableLosses losses = losses_;
+  losses.pages = stream_.PagesReached();
+  losses.lostPages = stream_.LostPages();
+  // A slot passed over because its bytes are another's is a damaged record.
+  losses.unreadRecords += stream_.Counts().overlapping;
+  return losses;
 }
 
 const RecordFormat* CTable::Newest() const { return NewestOf(info_.formats); }
@@ -136,7 +151,9 @@ std::optional<Value> CTable::FieldValue(const FieldDescriptor& field) const {
 std::optional<std::string> CTable::ReadBlob(const BlobId& id) {
   auto bytes = blobs_.Read(id, stream_.Entry());
   // Record number 0 is also the id of an empty blob, for which nothing is stored.
+  if (bytes) ++losses_.blobs;
   if (!bytes && id.recordNumber != 0) {
+    ++losses_.lostBlobs;
     context_.log.ErrorFormat("lost blob, value left NULL (table = %s, rec_numb = %u, column = %s)",
                              info_.name.c_str(), CurrentRecordNumber(), ColumnHolding(id).c_str());
   }

@@ -15,6 +15,7 @@
 #include "records/field_descriptor.h"
 #include "records/record_format.h"
 #include "records/record_stream.h"
+#include "records/table_losses.h"
 #include "records/value.h"
 
 class PageReader;
@@ -55,6 +56,8 @@ class CTable {
   const RecordView& Record() const { return stream_.Record(); }
   // What the table passed over so far, and why.
   const VersionCounts& Counts() const { return stream_.Counts(); }
+  // What the reading since MoveFirst lost to damage.
+  TableLosses Losses() const;
   uint32_t CurrentRecordNumber() const { return stream_.Record().recordNumber; }
   bool IsNull(const FieldDescriptor& field) const { return stream_.Record().IsNull(field.fieldId); }
   // The field's item in the current record's format and in the table's
@@ -84,4 +87,5 @@ class CTable {
   bool atEnd_ = true;
   // Format numbers already reported as lost.
   std::vector<uint8_t> unknownFormats_;
+  TableLosses losses_;
 };

@@ -5,7 +5,8 @@
 #include "pages/page_reader.h"
 #include "run/result_lists.h"
 
-void AddChainFileRows(const PageReader& pages) {
+uint64_t AddChainFileRows(const PageReader& pages) {
+  uint64_t notRead = 0;
   for (const ChainFileOutcome& file : pages.ChainFiles()) {
     const std::string name = "Chain file " + std::to_string(file.sequence);
     const std::string& value = file.path.empty() ? file.recordedName : file.path;
@@ -15,5 +16,7 @@ void AddChainFileRows(const PageReader& pages) {
     }
     const std::string why = *file.refusal + "; the pages it holds are lost (recorded as " + file.recordedName + ")";
     AddResultRow(name.c_str(), value.c_str(), "Not read", why.c_str());
+    ++notRead;
   }
+  return notRead;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogue/database.h"
 #include "logger/logger.h"
@@ -28,6 +29,8 @@
 #include "run/run_settings.h"
 #include "run/run_state.h"
 #include "run/stage_texts.h"
+#include "scripts/loss_account.h"
+#include "scripts/pass_rating.h"
 #include "scripts/recovery_scripts.h"
 
 namespace {
@@ -62,12 +65,17 @@ class StatusLines {
 // result lists.
 class RunObserver : public ScriptObserver {
  public:
+  explicit RunObserver(LossAccount& losses) : losses_(losses) {}
   void Progress(int32_t percent) override { TheProgressReporter().Report(percent); }
   void Advance(int32_t step) override { TheProgressReporter().Advance(step); }
   void AddResult(const char* name, const std::string& value, const char* rating, const char* description) override {
     AddResultRow(name, value.c_str(), rating, description);
   }
   void RateFile(const char* code) override { SetFirstRowRating(code); }
+  void Lost(const LossAccount& losses) override { losses_.Add(losses); }
+
+ private:
+  LossAccount& losses_;
 };
 
 // The size text rounds down to whole kilobytes.
@@ -83,6 +91,7 @@ void ResetRunState() {
   run.LogFile.clear();
   run.OdsVersion = {};
   run.PageSize = 0;
+  run.VersionGuessed = false;
 }
 
 // VORL_UNSUPPORTED_VERSION, with the version in the results, for a file
@@ -208,12 +217,13 @@ ScriptOptions OptionsOf(const RunState& run, const char* inputPath) {
   return options;
 }
 
-// Opens the file chain; false when the file holds no readable database or
-// the run was cancelled while the files opened.
-bool OpenFiles(CDatabase& database, const char* inputPath, bool followFilePaths) {
+// Opens the file chain, a file of it not read being lost; false when the
+// file holds no readable database or the run was cancelled while the files
+// opened.
+bool OpenFiles(CDatabase& database, const char* inputPath, bool followFilePaths, LossAccount& losses) {
   try {
     if (database.OpenFiles(inputPath, followFilePaths ? ChainFilePaths::kAsRecorded : ChainFilePaths::kBesidePrimary)) {
-      AddChainFileRows(database.Pages());
+      losses.lostObjects += AddChainFileRows(database.Pages());
       return true;
     }
   } catch (const EngineError& error) {
@@ -226,12 +236,12 @@ bool OpenFiles(CDatabase& database, const char* inputPath, bool followFilePaths)
 // Reads the catalogue and writes the scripts: VORL_OK, VORL_CANCELLED,
 // VORL_CANNOT_WRITE_OUTPUT, or VORL_INTERNAL_FAILURE when something the
 // engine did not expect escaped every handler.
-int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool lowLevel) {
+int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool lowLevel, LossAccount& losses) {
   try {
     database.ReadCatalogue(lowLevel);
     Log().Info("Database was Opened!");
     TheProgressReporter().Report(5);
-    RunObserver observer;
+    RunObserver observer(losses);
     const int failedPasses = WriteRecoveryScripts(database, options, observer);
     if (failedPasses > 0) Log().ErrorFormat("%d of the script passes failed; see above", failedPasses);
     return VORL_OK;
@@ -254,6 +264,17 @@ void ReportForeignPages(const CDatabase& database) {
   AddResultRow("Pages past the end", count.c_str(), "",
                "Past the last page the database has in use (freed, or another database's), or numbered for another "
                "place: not read (see the log)");
+}
+
+// VORL_OK for a run that lost and guessed nothing; otherwise the log and the
+// File row say it is partial, a File row rated Good by its tables alone
+// becoming Average.
+int32_t EndState(const LossAccount& losses) {
+  if (!losses.Any()) return VORL_OK;
+  Log().ErrorFormat("Partial recovery: %s; the result rows say where", losses.Text().c_str());
+  const std::vector<std::string>& ratings = TheResultLists().ratings.Texts();
+  if (!ratings.empty() && ratings.front() == RateLoss(0.0, false).code) SetFirstRowRating(RateLoss(0.0, true).code);
+  return VORL_PARTIAL_RECOVERY;
 }
 
 // A file that changed while it was read gave pages of two states, and the
@@ -327,8 +348,10 @@ int32_t RunStages(const char* inputPath, const char* outputFolder, StatusLines& 
   lines.Done();
   lines.Pass(2, TheStageTexts().StageText2);
 
-  if (!OpenFiles(*database, inputPath, run.FollowFilePaths)) return VORL_CANNOT_OPEN_DATABASE;
-  const int32_t recovered = RecoverDatabase(*database, OptionsOf(run, inputPath), run.LowLevelRecovery);
+  LossAccount losses;
+  if (run.VersionGuessed) ++losses.guesses;
+  if (!OpenFiles(*database, inputPath, run.FollowFilePaths, losses)) return VORL_CANNOT_OPEN_DATABASE;
+  const int32_t recovered = RecoverDatabase(*database, OptionsOf(run, inputPath), run.LowLevelRecovery, losses);
   if (recovered != VORL_OK) return recovered;
   if (run.IsCancelled()) return VORL_CANCELLED;
   ReportForeignPages(*database);
@@ -342,7 +365,8 @@ int32_t RunStages(const char* inputPath, const char* outputFolder, StatusLines& 
   Log().Info("Cleaning done!");
   lines.Done();
   reporter.Report(100);
-  return inputState;
+  const int32_t lossState = EndState(losses);
+  return inputState != VORL_OK ? inputState : lossState;
 }
 
 }  // namespace

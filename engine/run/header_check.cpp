@@ -9,6 +9,7 @@
 #include "pages/page_layout.h"
 #include "run/pages_version.h"
 #include "run/result_lists.h"
+#include "run/run_state.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ OdsVersion CheckedVersion(const platform::ReadOnlyFile& file, const char* inputP
     Log().ErrorFormat("The header says %s, which is not read, and neither the page headers nor the catalogue's "
                       "records say the version: %s is a guess",
                       said.c_str(), used.c_str());
+    TheRunState().VersionGuessed = true;
   }
   AddResultRow("Version", used.c_str(), pages.certain ? "Inferred" : "Guessed",
                ("The header says " + said + "; the version was read from the other pages").c_str());

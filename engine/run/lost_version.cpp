@@ -7,6 +7,7 @@
 #include "pages/ods_support.h"
 #include "run/pages_version.h"
 #include "run/result_lists.h"
+#include "run/run_state.h"
 
 OdsVersion InferLostVersion(const platform::ReadOnlyFile& file, const char* inputPath) {
   const auto pageSize = InferPageSize(file);
@@ -23,6 +24,7 @@ OdsVersion InferLostVersion(const platform::ReadOnlyFile& file, const char* inpu
     Log().ErrorFormat("The header page is lost and neither the page headers nor the catalogue's records say the "
                       "version: %s is a guess",
                       version.c_str());
+    TheRunState().VersionGuessed = true;
   }
   AddResultRow("Version", version.c_str(), inferred.certain ? "Inferred" : "Guessed",
                "The header page is lost; the version was read from the other pages");

@@ -25,6 +25,9 @@ struct RunState {
   ::OdsVersion OdsVersion;
   // 0 where the page reader is to take the header's.
   uint16_t PageSize = 0;
+  // Neither the header nor the pages said the version for certain: the one
+  // read with is a guess, and the recovery partial however much it found.
+  bool VersionGuessed = false;
 
   bool IsCancelled() const { return CancelFlag != nullptr && *CancelFlag != 0; }
 };

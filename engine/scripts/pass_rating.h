@@ -1,4 +1,4 @@
-// The rating of a pass's result row from its written and failed counts.
+// The rating of a pass's result row from what it wrote and what it lost.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,10 @@ struct Rating {
   const char* code;  // what the File row takes from the table pass
 };
 
-// "Good" (3) above 0.7 of the objects written, "Average" (2) above 0.3, else "Poor" (1).
+// "Good" (3) only when nothing was lost or guessed; "Poor" (1) when more
+// than a quarter was lost; "Average" (2) for any other loss or a guess.
+Rating RateLoss(double shareLost, bool lostOrGuessed);
+// By the share of the pass's objects that failed; a pass that had none to
+// write is Poor, as nothing of it came back.
 Rating RatePass(int32_t written, int32_t failed);
 const char* PassRating(int32_t written, int32_t failed);

@@ -46,6 +46,7 @@ void WriteProcedureScript(PassContext& pass) {
   const std::string terminator = ChooseTerminator(statements);
   script.Write("SET TERM " + terminator + " ;\n\n");
   for (const std::string& statement : statements) script.Write(statement + terminator + "\n\n");
+  pass.observer.Lost({.lostObjects = static_cast<uint64_t>(failedProcedures)});
   if (procedures > 0) {
     pass.observer.AddResult("Procedures", std::to_string(procedures), PassRating(procedures, failedProcedures),
                             kProceduresDescription);

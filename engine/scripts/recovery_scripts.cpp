@@ -132,9 +132,13 @@ int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options
   scripts.WriteWhole("LoadFunctions.sql", LoaderFunctionDeclarations(loaders) + "COMMIT;\n");
 
   PassContext context{database, catalogue, options, scripts, observer, database.Context().log, loaders};
+  observer.Lost({.lostRecords = database.UnreadCatalogueRecords()});
   int failed = 0;
   for (const Pass& pass : kPasses) {
-    if (!RunPass(pass, context)) ++failed;
+    if (RunPass(pass, context)) continue;
+    // What the pass would have written is lost with it.
+    ++failed;
+    observer.Lost({.lostObjects = 1});
   }
   scripts.WriteWhole("DropLoadFunctions.sql", LoaderFunctionRemovals(loaders) + "COMMIT;\n");
   scripts.RunScript().Write(kUsageBlock);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "scripts/loss_account.h"
+
 class ScriptObserver {
  public:
   virtual ~ScriptObserver() = default;
@@ -16,4 +18,6 @@ class ScriptObserver {
                          const char* description) = 0;
   // The rating of the whole file, which the table pass decides.
   virtual void RateFile(const char* code) = 0;
+  // What a pass lost or guessed, added to the run's account.
+  virtual void Lost(const LossAccount& losses) = 0;
 };

@@ -20,7 +20,13 @@ constexpr int32_t kProgressForTables = 93;
 
 const char* const kTablesDescription =
     "Results of search and recover for views inside the corrupted data. Rating of this parameter is "
-    "based on quantity of recovered tables / total quantity of tables.";
+    "Good only when every table came back with nothing lost or guessed, and Poor when more than a quarter is "
+    "lost: a table not written counts whole, the others by the share each lost.";
+
+const char* const kLostDescription =
+    "What the table lost to damage or holds by a guess: data pages that read as none (their rows are lost), "
+    "records that could not be read, blobs left NULL, a lost format's layout guessed, rows kept whose "
+    "transaction's state is lost. Poor when more than a quarter of its pages, records or blobs is lost.";
 
 const char* const kPassedOverDescription =
     "Record versions of the table that are no rows of the committed state: written by transactions that did "
@@ -31,6 +37,10 @@ const char* const kPassedOverDescription =
 struct TablePass {
   int written = 0;
   int failed = 0;
+  // The sum over the written tables of the share each lost, and whether
+  // any lost or guessed anything: the Tables row's rating.
+  double sharesLost = 0.0;
+  bool anyLostOrGuessed = false;
   // Result rows of the tables that passed versions over, added after the
   // Tables row.
   std::vector<std::pair<std::string, VersionCounts>> passedOver;
@@ -62,7 +72,40 @@ void AddColumnsRow(PassContext& pass, const std::string& what, const std::vector
   if (columns.empty()) return;
   std::string names;
   for (const std::string& name : columns) names += (names.empty() ? "" : ", ") + name;
-  pass.observer.AddResult(what.c_str(), names, "", why);
+  pass.observer.AddResult(what.c_str(), names, RateLoss(0.0, true).word, why);
+}
+
+// Guessed rows are rows still, so they count as guesses, not losses.
+uint64_t GuessesOf(const CTable& table, const TableLosses& losses) {
+  return table.Info().lostNames.size() + table.Info().guessedTypes.size() + (losses.guessedLayout ? 1 : 0) +
+         table.Counts().unknownState;
+}
+
+std::string LostText(const TableLosses& losses, uint64_t guesses) {
+  std::string text = std::to_string(losses.lostPages) + " of " + std::to_string(losses.pages) +
+                     " data pages lost, " + std::to_string(losses.unreadRecords) + " records unreadable, " +
+                     std::to_string(losses.lostBlobs) + " of " + std::to_string(losses.blobs + losses.lostBlobs) +
+                     " blobs lost";
+  if (guesses != 0) text += ", " + std::to_string(guesses) + " guesses";
+  return text;
+}
+
+// The table's loss goes to the run's account and, where there is any, to a
+// result row of its own rated by the share lost.
+void AccountTable(PassContext& pass, const CTable& table, TablePass& state) {
+  const TableLosses losses = table.Losses();
+  const uint64_t guesses = GuessesOf(table, losses);
+  pass.observer.Lost({.lostPages = losses.lostPages,
+                      .lostRecords = losses.unreadRecords,
+                      .lostBlobs = losses.lostBlobs,
+                      .guesses = guesses});
+  state.sharesLost += losses.ShareLost();
+  if (!losses.AnyLost() && guesses == 0) return;
+  state.anyLostOrGuessed = true;
+  const std::string text = LostText(losses, guesses);
+  pass.log.ErrorFormat("Table %s: %s", table.Name().c_str(), text.c_str());
+  pass.observer.AddResult(("Lost in " + table.Name()).c_str(), text, RateLoss(losses.ShareLost(), true).word,
+                          kLostDescription);
 }
 
 void AddLostColumnRows(PassContext& pass, const TableInfo& table) {
@@ -81,10 +124,12 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
   if (table->Info().fields.empty()) {
     pass.log.ErrorFormat("Table %s: none of its columns could be read; not written", table->Name().c_str());
     ++state.failed;
+    pass.observer.Lost({.lostObjects = 1});
     return;
   }
   try {
     WriteTable(pass, *table);
+    AccountTable(pass, *table, state);
     AddLostColumnRows(pass, table->Info());
     LogPassedOver(pass.log, table->Name().c_str(), table->Counts());
     if (table->Counts().Any()) state.passedOver.emplace_back(table->Name(), table->Counts());
@@ -95,9 +140,11 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
     if (error.EndsRun()) throw;
     pass.log.ErrorFormat("Error recovering table %s: %s", table->Name().c_str(), error.what());
     ++state.failed;
+    pass.observer.Lost({.lostObjects = 1});
   } catch (const std::exception& error) {
     pass.log.ErrorFormat("Error recovering table %s: %s", table->Name().c_str(), error.what());
     ++state.failed;
+    pass.observer.Lost({.lostObjects = 1});
   }
 }
 
@@ -151,7 +198,9 @@ void WriteTableScripts(PassContext& pass) {
     WriteRelation(pass, static_cast<uint16_t>(relation.RDB$RELATION_ID), step, state);
   }
   if (state.written > 0 || state.failed > 0) {
-    const Rating rating = RatePass(state.written, state.failed);
+    // A failed table is wholly lost, a written one by the share it lost.
+    const Rating rating = RateLoss((state.failed + state.sharesLost) / (state.written + state.failed),
+                                   state.failed > 0 || state.anyLostOrGuessed);
     pass.observer.RateFile(rating.code);
     pass.observer.AddResult("Tables", std::to_string(state.written), rating.word, kTablesDescription);
   } else if (pass.catalogue.m_RDB$RELATIONS.empty()) {

@@ -65,6 +65,7 @@ void WriteTriggerScript(PassContext& pass) {
   script.Write("SET TERM " + terminator + " ;\n\n");
   for (const std::string& statement : statements) script.Write(statement + terminator + "\n");
   script.Write("SET TERM ; " + terminator + "\n\n");
+  pass.observer.Lost({.lostObjects = static_cast<uint64_t>(failed)});
   script.Close();
   if (!statements.empty() || failed > 0) {
     const auto written = static_cast<int32_t>(statements.size());

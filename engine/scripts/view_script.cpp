@@ -55,6 +55,7 @@ void WriteViewScript(PassContext& pass) {
       ++written;
     }
   }
+  pass.observer.Lost({.lostObjects = static_cast<uint64_t>(failed)});
   if (written > 0 || failed > 0) {
     pass.observer.AddResult("Views", std::to_string(written), PassRating(written, failed), kViewsDescription);
   }

@@ -39,11 +39,18 @@ const char* const kUsageText =
     "  OLD_VERSIONS=1         the record versions that are no rows too (as --versions)\n"
     "  LogLevel=WORD          all, debug, info (default), error or assert\n"
     "\n"
-    "Exit status: 0 recovered; 3 the file holds no readable database; 4 the file\n"
-    "cannot be opened; 5 the engine failed (not the file); 8 the output could not\n"
-    "be written (the message names the path and the system's error); 130\n"
-    "cancelled; 2 wrong arguments. Only a run that ended with 0 writes\n"
-    "recovery.complete into its recovered folder, last.\n";
+    "Exit status:\n"
+    "  0    everything came back\n"
+    "  2    wrong arguments\n"
+    "  3    the file holds no readable database\n"
+    "  4    the input cannot be opened, or is no regular file or disk\n"
+    "  5    the engine failed (not the file)\n"
+    "  6    a version this program does not read; nothing written\n"
+    "  7    partial recovery: rows, blobs or objects lost or guessed (the results say which)\n"
+    "  8    the output could not be written\n"
+    "  130  cancelled\n"
+    "Only a run that ended with 0 or 7 writes recovery.complete into its\n"
+    "recovered folder, last.\n";
 
 namespace {
 

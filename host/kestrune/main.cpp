@@ -75,6 +75,11 @@ int ExitCodeFor(int32_t result, const CommandLine& line, const std::string& vers
       std::fprintf(stderr, "kestrune: %s is a database of %s, which this version does not read; nothing was written\n",
                    line.database.c_str(), version.c_str());
       return 6;
+    case VORL_PARTIAL_RECOVERY:
+      std::fprintf(stderr,
+                   "kestrune: partial recovery: rows, blobs or objects were lost or guessed; the results above "
+                   "say which\n");
+      return 7;
     case VORL_INTERNAL_FAILURE:
       std::fprintf(stderr,
                    "kestrune: the recovery stopped on an internal failure of the engine, not on the file; "

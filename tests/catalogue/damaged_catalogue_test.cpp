@@ -39,10 +39,12 @@ kestrune::test::FirebirdRoot::Options PlainRoot() {
 
 bool Holds(std::string_view decoded, std::string_view text) { return decoded.find(text) != std::string_view::npos; }
 
-// The recovered folder a whole run writes for file into output.
+// The recovered folder a whole run writes for file into output. A row cut
+// short costs what it held, and a name made up is a guess: each run here is
+// a partial recovery.
 std::filesystem::path Recover(const std::filesystem::path& file, const std::filesystem::path& output) {
   std::filesystem::create_directories(output);
-  EXPECT_EQ(RunFileRecover(file.c_str(), output.c_str(), nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(RunFileRecover(file.c_str(), output.c_str(), nullptr, nullptr, nullptr, nullptr), VORL_PARTIAL_RECOVERY);
   for (const auto& entry : std::filesystem::directory_iterator(output))
     if (entry.is_directory()) return entry.path();
   return {};

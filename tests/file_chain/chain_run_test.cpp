@@ -183,7 +183,8 @@ TEST_F(ChainRunTest, TheSecondFileIsFoundBesideTheCopyOrAtItsRecordedPathWhenAsk
     const fs::path output = folder_.path() / (name + " out");
     const auto run = Run(input, output, c.followFilePaths);
     ASSERT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // A file of the chain not read loses its pages: a partial recovery.
+    EXPECT_EQ(run.exitCode, c.secondRead.empty() ? 7 : 0) << run.err;
     const std::string log = ReadBytes(output / "kestrune.log");
     EXPECT_NE(run.out.find("Chain file 1"), std::string::npos) << run.out;
     if (!c.secondRead.empty()) {
@@ -244,7 +245,7 @@ TEST_F(ChainRunTest, HeaderEntriesNamingOtherFilesReadNoneOfThem) {
     const fs::path output = folder_.path() / (name + " out");
     const auto run = Run(input, output, c.followFilePaths);
     ASSERT_FALSE(run.timedOut) << "the run blocked";
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 7) << run.err;
     const std::string log = ReadBytes(output / "kestrune.log");
     EXPECT_NE(log.find("(recorded as " + c.entry + "), is not read: " + c.refusal + "; the pages it holds are lost"),
               std::string::npos)

@@ -82,6 +82,40 @@ TEST_F(KestruneProgram, FailuresExitWithTheirOwnCodeAndMessage) {
   ProgramRun help = Run("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Kestrune.conf"), std::string::npos);
+  for (const char* status : {"  0    ", "  6    ", "  7    partial recovery", "  8    ", "  130  "})
+    EXPECT_NE(help.out.find(status), std::string::npos) << status;
+}
+
+// Zeroes the first data page of a user table (relation id 128 on): its rows
+// are lost with it.
+void ZeroAUserDataPage(const std::string& path) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  unsigned char size[2] = {};
+  file.seekg(16);
+  file.read(reinterpret_cast<char*>(size), 2);
+  const size_t pageSize = size[0] | size[1] << 8;
+  ASSERT_GE(pageSize, 1024u);
+  std::string page(pageSize, '\0');
+  for (size_t number = 1; file.seekg(static_cast<std::streamoff>(number * pageSize)), file.read(page.data(), pageSize);
+       ++number) {
+    const auto relation = static_cast<unsigned char>(page[20]) | static_cast<unsigned char>(page[21]) << 8;
+    if (page[0] != 5 || relation < 128) continue;
+    file.clear();
+    file.seekp(static_cast<std::streamoff>(number * pageSize));
+    file.write(std::string(pageSize, '\0').data(), static_cast<std::streamsize>(pageSize));
+    return;
+  }
+  FAIL() << "no data page of a user table in " << path;
+}
+
+TEST_F(KestruneProgram, APartialRecoveryExitsWith7AndSaysSo) {
+  const std::string input = CorpusCopy("fb30_test_ods12_1.fdb");
+  ZeroAUserDataPage(input);
+  ProgramRun run = Run("'" + input + "' '" + (folder / "out").string() + "'");
+  EXPECT_EQ(run.exitCode, 7) << run.out << run.err;
+  EXPECT_NE(run.err.find("partial recovery"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("Lost in "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Recovered folder: "), std::string::npos) << run.out;
 }
 
 // A Firebird 4 file whose header names a version its pages allow but the

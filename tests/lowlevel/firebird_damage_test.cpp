@@ -229,10 +229,17 @@ TEST_F(FirebirdDamageTest, ATableWhoseRecordFormatsAreLostIsReadByTheFormatItsCo
   }
 }
 
-// A whole run of the program on file, rebuilt with the real server; the
-// rebuilt database's path, empty when no folder came out.
-fs::path RecoverAndRebuild(const FirebirdRoot& root, const fs::path& file, const fs::path& output,
-                           bool lowLevel) {
+// A whole run of the program, rebuilt with the real server: the rebuilt
+// database's path (empty when no folder came out), the program's exit status
+// and what it printed.
+struct Recovered {
+  fs::path database;
+  int exitCode = -1;
+  std::string out;
+};
+
+Recovered RecoverAndRebuild(const FirebirdRoot& root, const fs::path& file, const fs::path& output,
+                            bool lowLevel) {
   fs::create_directories(output);
   ProcessRequest request;
   request.argv = {KESTRUNE_PROGRAM, "-l", (output / "kestrune.log").string()};
@@ -241,6 +248,7 @@ fs::path RecoverAndRebuild(const FirebirdRoot& root, const fs::path& file, const
   request.argv.push_back(output.string());
   const auto run = RunProcess(request);
   EXPECT_FALSE(run.timedOut);
+  Recovered recovered{{}, run.exitCode, run.out};
   for (const auto& entry : fs::directory_iterator(output)) {
     if (!entry.is_directory() || entry.path().filename().string().rfind("Recovered", 0) != 0) continue;
     for (const auto& script : fs::directory_iterator(entry.path())) {
@@ -250,8 +258,26 @@ fs::path RecoverAndRebuild(const FirebirdRoot& root, const fs::path& file, const
     const auto rebuilt = kestrune::test::RebuildFromFolder(entry.path(), root);
     EXPECT_TRUE(rebuilt.Completed()) << rebuilt.setupError;
     for (const auto& made : fs::directory_iterator(entry.path())) {
-      if (made.path().filename().string().rfind("Recovered_", 0) == 0) return made.path();
+      if (made.path().filename().string().rfind("Recovered_", 0) == 0) recovered.database = made.path();
     }
+  }
+  return recovered;
+}
+
+// The rating the program printed for the result row named item; empty when
+// there is no such row. Cells are set apart by two spaces at least.
+std::string RatingOf(const std::string& out, const std::string& item) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(item + "  ", 0) != 0) continue;
+    std::vector<std::string> cells;
+    for (size_t at = 0; at < line.size();) {
+      const size_t gap = line.find("  ", at);
+      cells.push_back(line.substr(at, gap - at));
+      if (gap == std::string::npos) break;
+      at = line.find_first_not_of(' ', gap);
+    }
+    return cells.size() > 2 ? cells[2] : std::string();
   }
   return {};
 }
@@ -260,15 +286,19 @@ TEST_F(FirebirdDamageTest, RunsWithAndWithoutLowLevelRebuildTheTableWhosePointer
   const fs::path copy = folder_->path() / "run_no_pointer_page.fdb";
   ASSERT_EQ(Damage({"--type", "pointer", "--relation", "128", original_->string(), copy.string()}).exitCode, 0);
 
-  const fs::path lowLevel = RecoverAndRebuild(*root_, copy, folder_->path() / "low", true);
-  ASSERT_FALSE(lowLevel.empty());
-  const auto compared = kestrune::test::CompareDatabases(*original_, lowLevel, *root_);
+  // Every row is found again: nothing was lost.
+  const Recovered lowLevel = RecoverAndRebuild(*root_, copy, folder_->path() / "low", true);
+  ASSERT_FALSE(lowLevel.database.empty());
+  EXPECT_EQ(lowLevel.exitCode, 0) << lowLevel.out;
+  const auto compared = kestrune::test::CompareDatabases(*original_, lowLevel.database, *root_);
   EXPECT_TRUE(compared.equal) << compared.differences;
   EXPECT_EQ(compared.rowsCompared, 2500u);
 
-  const fs::path normal = RecoverAndRebuild(*root_, copy, folder_->path() / "normal", false);
-  ASSERT_FALSE(normal.empty());
-  const auto comparedNormal = kestrune::test::CompareDatabases(*original_, normal, *root_);
+  const Recovered normal = RecoverAndRebuild(*root_, copy, folder_->path() / "normal", false);
+  ASSERT_FALSE(normal.database.empty());
+  EXPECT_EQ(normal.exitCode, 0) << normal.out;
+  EXPECT_EQ(RatingOf(normal.out, "Tables"), "Good") << normal.out;
+  const auto comparedNormal = kestrune::test::CompareDatabases(*original_, normal.database, *root_);
   EXPECT_TRUE(comparedNormal.equal) << comparedNormal.differences;
   EXPECT_EQ(comparedNormal.rowsCompared, 2500u);
 }
@@ -301,10 +331,11 @@ TEST_F(FirebirdDamageTest, ALostCataloguePageOrHeaderCostsNoRow) {
     arguments.insert(arguments.end(), {original_->string(), copy.string()});
     const auto damaged = Damage(arguments);
     ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
-    const fs::path rebuilt = RecoverAndRebuild(*root_, copy, folder_->path() / ("catalogue_" + std::to_string(number)),
-                                               false);
-    ASSERT_FALSE(rebuilt.empty());
-    const auto compared = kestrune::test::CompareDatabases(*original_, rebuilt, *root_);
+    const Recovered rebuilt =
+        RecoverAndRebuild(*root_, copy, folder_->path() / ("catalogue_" + std::to_string(number)), false);
+    ASSERT_FALSE(rebuilt.database.empty());
+    EXPECT_EQ(rebuilt.exitCode, 0) << rebuilt.out;
+    const auto compared = kestrune::test::CompareDatabases(*original_, rebuilt.database, *root_);
     EXPECT_TRUE(compared.equal) << compared.differences;
     EXPECT_EQ(compared.rowsCompared, 2500u);
   }
@@ -371,6 +402,51 @@ std::vector<std::optional<std::string>> Bodies(const FirebirdRoot& root, const f
   return fetched.values;
 }
 
+// What each damage cost is what the exit status and the ratings say: rows
+// lost with their data pages or names guessed for lost columns make a partial
+// recovery whose table is not Good; rows the page scan finds again are no
+// loss.
+TEST_F(FirebirdDamageTest, TheExitStatusAndTheTablesRatingSayWhatTheDamageLost) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> damage;
+    int exitCode;
+    const char* tables;    // the Tables row's rating
+    const char* itsRow;    // the row that names what T lost, or none
+    const char* itsRating;
+  };
+  const Case cases[] = {
+      {"undamaged", {}, 0, "Good", nullptr, nullptr},
+      {"T's pointer page, its data pages found again", {"--type", "pointer", "--relation", "128"}, 0, "Good", nullptr,
+       nullptr},
+      {"a twentieth of T's data pages",
+       {"--type", "user-data", "--fraction", "0.05", "--seed", "3"}, 7, "Average", "Lost in T", "Average"},
+      {"every data page of T", {"--type", "user-data"}, 7, "Poor", "Lost in T", "Poor"},
+      {"RDB$RELATION_FIELDS data pages: T's column names guessed", {"--type", "data", "--relation", "5"}, 7,
+       "Average", "Names lost in T", "Average"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "rated_" + std::to_string(++number);
+    fs::path file = *original_;
+    if (!c.damage.empty()) {
+      file = folder_->path() / (name + ".fdb");
+      std::vector<std::string> arguments = c.damage;
+      arguments.insert(arguments.end(), {original_->string(), file.string()});
+      const auto damaged = Damage(arguments);
+      ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
+      ASSERT_EQ(damaged.out.find("damaged 0 of"), std::string::npos) << damaged.out;
+    }
+    const Recovered recovered = RecoverAndRebuild(*root_, file, folder_->path() / name, false);
+    ASSERT_FALSE(recovered.database.empty());
+    EXPECT_EQ(recovered.exitCode, c.exitCode) << recovered.out;
+    EXPECT_EQ(RatingOf(recovered.out, "Tables"), c.tables) << recovered.out;
+    if (c.itsRow != nullptr) EXPECT_EQ(RatingOf(recovered.out, c.itsRow), c.itsRating) << recovered.out;
+    if (c.itsRow == nullptr) EXPECT_EQ(recovered.out.find("Lost in"), std::string::npos) << recovered.out;
+  }
+}
+
 TEST_F(FirebirdDamageTest, ABlobOnAZeroedBlobPageComesBackNullAndTheLogNamesIt) {
   const fs::path original = MakeBlobDatabase(*root_, folder_->path());
   const auto expected = Bodies(*root_, original);
@@ -378,9 +454,10 @@ TEST_F(FirebirdDamageTest, ABlobOnAZeroedBlobPageComesBackNullAndTheLogNamesIt) 
 
   // Undamaged, empty and NULL blobs included: every value back, no line.
   const fs::path whole = folder_->path() / "blobs_whole";
-  const fs::path rebuiltWhole = RecoverAndRebuild(*root_, original, whole, false);
-  ASSERT_FALSE(rebuiltWhole.empty());
-  EXPECT_EQ(Bodies(*root_, rebuiltWhole), expected);
+  const Recovered rebuiltWhole = RecoverAndRebuild(*root_, original, whole, false);
+  ASSERT_FALSE(rebuiltWhole.database.empty());
+  EXPECT_EQ(rebuiltWhole.exitCode, 0) << rebuiltWhole.out;
+  EXPECT_EQ(Bodies(*root_, rebuiltWhole.database), expected);
   EXPECT_TRUE(LostBlobLines(whole / "kestrune.log").empty());
 
   const fs::path copy = folder_->path() / "blob_page.fdb";
@@ -388,9 +465,13 @@ TEST_F(FirebirdDamageTest, ABlobOnAZeroedBlobPageComesBackNullAndTheLogNamesIt) 
   ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
   ASSERT_EQ(damaged.out.rfind("damaged 1 of", 0), 0u) << damaged.out;
   const fs::path output = folder_->path() / "blobs_damaged";
-  const fs::path rebuilt = RecoverAndRebuild(*root_, copy, output, false);
-  ASSERT_FALSE(rebuilt.empty());
-  const auto bodies = Bodies(*root_, rebuilt);
+  const Recovered rebuilt = RecoverAndRebuild(*root_, copy, output, false);
+  ASSERT_FALSE(rebuilt.database.empty());
+  // The lost blob makes the recovery partial, and the table's row says so.
+  EXPECT_EQ(rebuilt.exitCode, 7) << rebuilt.out;
+  EXPECT_EQ(RatingOf(rebuilt.out, "Lost in BIG"), "Average") << rebuilt.out;
+  EXPECT_NE(rebuilt.out.find("1 of 5 blobs lost"), std::string::npos) << rebuilt.out;
+  const auto bodies = Bodies(*root_, rebuilt.database);
   ASSERT_EQ(bodies.size(), expected.size());
   size_t lost = 0;
   for (size_t i = 0; i < bodies.size(); ++i) {
@@ -450,17 +531,20 @@ TEST_F(FirebirdDamageTest, TheFirebird3SampleLosesNoRowToALostCataloguePage) {
     // Computed columns keep their expression in their domain, so they go
     // with it; AR.C16 was never set, so its type is a guess.
     std::set<std::string> lost;
+    // 7 where a column is lost or a type or layout guessed, even when the
+    // guess proves right.
+    int exitCode;
   };
   const std::set<std::string> lostWithTheDomains = {"EMPLOYEE.FULL_NAME", "SALARY_HISTORY.NEW_SALARY", "SALES.AGED",
                                                     "AR.C16"};
   const Case cases[] = {
-      {"header random", {"--pages", "0", "--fill", "random"}, {}},
-      {"RDB$PAGES data pages", {"--type", "data", "--relation", "0"}, {}},
-      {"RDB$FIELDS data pages", {"--type", "data", "--relation", "2"}, lostWithTheDomains},
-      {"RDB$FORMATS data pages", {"--type", "data", "--relation", "8"}, {}},
-      {"RDB$FORMATS pointer page", {"--type", "pointer", "--relation", "8"}, {}},
-      {"pointer page of T2", {"--type", "pointer", "--relation", "142"}, {}},
-      {"pointer page of T5, which never stored a row", {"--type", "pointer", "--relation", "145"}, {}},
+      {"header random", {"--pages", "0", "--fill", "random"}, {}, 0},
+      {"RDB$PAGES data pages", {"--type", "data", "--relation", "0"}, {}, 0},
+      {"RDB$FIELDS data pages", {"--type", "data", "--relation", "2"}, lostWithTheDomains, 7},
+      {"RDB$FORMATS data pages: AR's older format laid out by a guess", {"--type", "data", "--relation", "8"}, {}, 7},
+      {"RDB$FORMATS pointer page", {"--type", "pointer", "--relation", "8"}, {}, 0},
+      {"pointer page of T2", {"--type", "pointer", "--relation", "142"}, {}, 0},
+      {"pointer page of T5, which never stored a row", {"--type", "pointer", "--relation", "145"}, {}, 0},
   };
   const auto whole = kestrune::test::CompareDatabases(sample, sample, *root_);
   ASSERT_TRUE(whole.equal) << whole.differences;
@@ -474,11 +558,12 @@ TEST_F(FirebirdDamageTest, TheFirebird3SampleLosesNoRowToALostCataloguePage) {
     const auto damaged = Damage(arguments);
     ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
     ASSERT_EQ(damaged.out.find("damaged 0 of"), std::string::npos) << damaged.out;
-    const fs::path rebuilt = RecoverAndRebuild(*root_, copy, folder_->path() / name, false);
-    ASSERT_FALSE(rebuilt.empty());
+    const Recovered rebuilt = RecoverAndRebuild(*root_, copy, folder_->path() / name, false);
+    ASSERT_FALSE(rebuilt.database.empty());
+    EXPECT_EQ(rebuilt.exitCode, c.exitCode) << rebuilt.out;
     kestrune::test::CompareOptions options;
     options.columnsLeftOut = c.lost;
-    const auto compared = kestrune::test::CompareDatabases(sample, rebuilt, *root_, options);
+    const auto compared = kestrune::test::CompareDatabases(sample, rebuilt.database, *root_, options);
     EXPECT_TRUE(compared.equal) << compared.differences << compared.notes;
     EXPECT_EQ(compared.rowsCompared, whole.rowsCompared);
   }

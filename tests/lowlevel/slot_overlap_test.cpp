@@ -131,13 +131,15 @@ struct RecoveryRun {
   fs::path rebuilt;    // the database rebuilt from it
 };
 
-// kestrune on file, then the rebuild of its folder with the real isql.
+// kestrune on file, then the rebuild of its folder with the real isql. The
+// slots passed over are damaged records: the recovery is partial (7).
 RecoveryRun RecoverAndRebuild(const FirebirdRoot& root, const fs::path& file, const fs::path& output) {
   fs::create_directories(output);
   kestrune::test::ProcessRequest request;
   request.argv = {KESTRUNE_PROGRAM, "-l", (output / "kestrune.log").string(), file.string(), output.string()};
   const auto ran = kestrune::test::RunProcess(request);
-  EXPECT_TRUE(ran.Succeeded()) << ran.err;
+  EXPECT_FALSE(ran.timedOut);
+  EXPECT_EQ(ran.exitCode, 7) << ran.err;
   RecoveryRun run{ran.out, ReadWhole(output / "kestrune.log"), {}, {}};
   for (const auto& entry : fs::directory_iterator(output)) {
     if (entry.is_directory() && entry.path().filename().string().rfind("Recovered", 0) == 0) run.recovered = entry;

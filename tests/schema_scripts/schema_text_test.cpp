@@ -171,11 +171,16 @@ TEST(FieldTypeNameTest, WordsOfTheTypeCodes) {
   EXPECT_STREQ(FieldTypeName(9, 0), "UNKNOWN");
 }
 
-TEST(PassRatingTest, ThresholdsAreStrict) {
-  EXPECT_STREQ(PassRating(8, 2), "Good");
-  EXPECT_STREQ(PassRating(7, 3), "Average");
-  EXPECT_STREQ(PassRating(3, 7), "Poor");
+// Good only when nothing failed; a quarter lost is still Average, more is Poor.
+TEST(PassRatingTest, GoodOnlyWhenNothingWasLostPoorPastAQuarter) {
+  EXPECT_STREQ(PassRating(10, 0), "Good");
+  EXPECT_STREQ(PassRating(99, 1), "Average");
+  EXPECT_STREQ(PassRating(3, 1), "Average");
+  EXPECT_STREQ(PassRating(2, 1), "Poor");
   EXPECT_STREQ(PassRating(0, 0), "Poor");
+  // A guess without a loss is no longer Good either.
+  EXPECT_STREQ(RateLoss(0.0, true).word, "Average");
+  EXPECT_STREQ(RateLoss(0.0, false).word, "Good");
 }
 
 }  // namespace

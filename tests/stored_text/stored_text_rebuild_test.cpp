@@ -92,13 +92,15 @@ int WriteEditedCopy(const fs::path& original, const fs::path& copy, std::string 
 }
 
 // Recovers the database into a fresh folder under parent; the recovered
-// folder, and the run's log beside it.
+// folder, and the run's log beside it. Every payload costs some object its
+// text (a check or an expression, whose brackets or ';' give it away), so the
+// recovery is partial.
 fs::path Recover(const fs::path& database, const fs::path& parent) {
   const fs::path output = parent / "out";
   fs::create_directories(output);
   const int32_t result = RunFileRecover(database.c_str(), output.c_str(), IgnoreStatus, IgnoreProgress, nullptr,
                                         (parent / "run.log").c_str());
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, VORL_PARTIAL_RECOVERY);
   for (const auto& entry : fs::directory_iterator(output)) {
     if (entry.is_directory()) return entry.path();
   }

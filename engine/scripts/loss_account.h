@@ -1,0 +1,30 @@
+// What a run lost or guessed, by kind, gathered where each loss is decided:
+// a run that lost and guessed nothing came back whole, any other is a
+// partial recovery, whatever its passes managed to write.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct LossAccount {
+  uint64_t lostPages = 0;    // data pages of tables that read as none
+  uint64_t lostRecords = 0;  // records on the pages read that could not be read
+  uint64_t lostBlobs = 0;    // blobs left NULL because they could not be read
+  uint64_t lostObjects = 0;  // tables, views, procedures, ... not written; chain files not read
+  uint64_t guesses = 0;      // names, types, layouts, versions and transaction states guessed
+
+  bool Any() const { return lostPages + lostRecords + lostBlobs + lostObjects + guesses != 0; }
+  void Add(const LossAccount& other) {
+    lostPages += other.lostPages;
+    lostRecords += other.lostRecords;
+    lostBlobs += other.lostBlobs;
+    lostObjects += other.lostObjects;
+    guesses += other.guesses;
+  }
+  // One line for the log and the host: what of each kind.
+  std::string Text() const {
+    return std::to_string(lostPages) + " data pages, " + std::to_string(lostRecords) + " records, " +
+           std::to_string(lostBlobs) + " blobs and " + std::to_string(lostObjects) + " objects lost; " +
+           std::to_string(guesses) + " names, types, layouts or states guessed";
+  }
+};
