@@ -67,6 +67,8 @@ std::map<std::string, std::string> RecoveredFiles(const fs::path& output) {
       for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
         text.erase(at, prefix.size());
       }
+      // The completion marker says when its run ended, which two runs need not share.
+      if (entry.path().filename() == "recovery.complete") text = text.substr(0, text.find("\nEnded: "));
       files[fs::relative(entry.path(), folder.path()).generic_string()] = text;
     }
   }
