@@ -16,6 +16,7 @@
 #include "scripts/blob_data_file.h"
 #include "scripts/bulk_load.h"
 #include "scripts/column_definition.h"
+#include "scripts/column_value_rules.h"
 #include "scripts/identity_restart.h"
 #include "scripts/sql_name.h"
 #include "scripts/sql_text.h"
@@ -31,6 +32,7 @@ constexpr int16_t kCharacterSetOctets = 1;
 struct ExportedColumn {
   const FieldDescriptor* field;
   bool octets;
+  ColumnValueRules rules;
 };
 
 bool IsExported(const FieldDescriptor& field) {
@@ -76,9 +78,15 @@ class TableScriptWriter {
   void WriteDefinition() {
     std::string definition = pass_.options.tableCommand + " TABLE " + quotedName_ + " (";
     std::string computed;
+    const std::set<std::string> primaryKey = PrimaryKeyColumns(pass_.catalogue, table_.Name());
     for (const FieldDescriptor& field : table_.Info().fields) {
       pass_.ThrowIfCancelled();
-      if (IsExported(field)) columns_.push_back({&field, field.sqlType != SQL_BLOB && IsOctets(field)});
+      if (IsExported(field)) {
+        ColumnValueRules rules = RulesOf(pass_.catalogue, field, primaryKey);
+        // The table of other versions declares no column NOT NULL.
+        if (target_.versionColumns) rules.mayBeNull = true;
+        columns_.push_back({&field, field.sqlType != SQL_BLOB && IsOctets(field), rules});
+      }
       if (target_.versionColumns && !IsExported(field)) continue;
       // A stored column whose type was lost with its domain (and that its
       // record format cannot type) cannot be declared; the log names it.
@@ -278,7 +286,32 @@ class TableScriptWriter {
     line += "NULL";
   }
 
+  // A suspect value becomes NULL where the column allows it and the user
+  // did not ask for every value as decoded; it is logged and counted either
+  // way, with what was written.
   void AppendLiteral(size_t index, std::string& line) {
+    const ExportedColumn& column = columns_[index];
+    const FormatItem* stored = table_.RecordItem(column.field->fieldId);
+    const std::optional<std::string> suspect =
+        stored != nullptr ? SuspectValue(table_.Record().bytes, *stored, column.rules.limits) : std::nullopt;
+    if (!suspect) {
+      AppendDecoded(index, line);
+      return;
+    }
+    if (column.rules.mayBeNull && !pass_.options.keepSuspectValues) {
+      AppendNull(index, line);
+      table_.NoteSuspect(*column.field, *suspect, true);
+      return;
+    }
+    // The rows file would hand the server the damaged bytes themselves.
+    if (bulk_) bulk_->GiveUp("a suspect value is kept as decoded");
+    const size_t start = line.size();
+    AppendDecoded(index, line);
+    // A value that has no literal (a date past the year 9999) is NULL even so.
+    table_.NoteSuspect(*column.field, *suspect, line.compare(start, std::string::npos, "NULL") == 0);
+  }
+
+  void AppendDecoded(size_t index, std::string& line) {
     const ExportedColumn& column = columns_[index];
     const FieldDescriptor& field = *column.field;
     // A record written before the column's type changed holds the old type.
@@ -293,7 +326,8 @@ class TableScriptWriter {
         }
       }
     }
-    const auto value = table_.FieldValue(field);
+    std::optional<Value> value = table_.FieldValue(field);
+    if (!value && stored != nullptr) value = DecodeVaryingRoom(table_.Record().bytes, *stored);
     if (!value || !AppendColumnLiteral(*value, field, column.octets, line)) {
       AppendNull(index, line);
     } else {
