@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "file_text.h"
 #include "firebird_root.h"
 #include "isql.h"
@@ -33,6 +34,15 @@ constexpr const char* kTables =
     "insert into sv_null values (1, '1234-05-06', 'Qw3rTy7X', true, 'Zq9', 1.5);\n"
     "insert into sv_null values (2, '2020-01-02', 'sound', false, 'gr\xc3\xbc\xc3\x9f', 327.67);\n"
     "insert into sv_null values (3, '9999-12-31', 'Wk2', true, '\xe2\x82\xac', -327.68);\n"
+    // Rows past the first script's thousand also go to the rows files.
+    "set term ^;\n"
+    "execute block as declare k integer = 4; begin\n"
+    " while (k <= 2500) do begin\n"
+    "  insert into sv_null values (:k, '2021-03-04', 'r' || :k, false, iif(:k = 2000, 'Fv8', 'x'), 1);\n"
+    "  k = k + 1;\n"
+    " end\n"
+    "end^\n"
+    "set term ;^\n"
     "insert into sv_strict values (1, '1500-03-07', 'Pz8kLm2W', true, 'Yj5', 2.25);\n"
     "insert into sv_strict values (2, '1600-08-09', 'Hn4vBc6S', false, 'Xk7', 3.5);\n"
     "commit;\n";
@@ -55,6 +65,7 @@ const std::vector<Edit>& Edits() {
       {"\x08\x00Qw3rTy7X"s, 0, '\x09', "SV_NULL.VC"},
       {"Qw3rTy7X\x01"s, 8, '\x07', "SV_NULL.B"},
       {"Zq9"s, 1, '\xff', "SV_NULL.U"},
+      {"Fv8"s, 1, '\xff', "SV_NULL.U of row 2000"},
       {"\x08\x00Pz8kLm2W"s, 0, '\x09', "SV_STRICT.VC"},
       {"Pz8kLm2W\x01"s, 8, '\x07', "SV_STRICT.B"},
       {"\x84\x8f\xfe\xff\x08\x00Hn"s, 2, '\x80', "SV_STRICT.D"},
@@ -88,10 +99,10 @@ std::string Query(const FirebirdRoot& root, const fs::path& database, const std:
   return run.out;
 }
 
-// The log line of a suspect value of the table's row 0 or 1.
+// The log line of a suspect value.
 std::regex SuspectLine(const std::string& table, const std::string& column, const std::string& why,
                        const std::string& outcome) {
-  return std::regex("suspect value \\(table = " + table + ", page = [0-9]+, slot = [0-9]+, rec_numb = [01], column = " +
+  return std::regex("suspect value \\(table = " + table + ", page = [0-9]+, slot = [0-9]+, rec_numb = [0-9]+, column = " +
                     column + "\\): " + why + "; " + outcome);
 }
 
@@ -144,14 +155,14 @@ TEST_F(SuspectValues, NullableColumnsGetNullNotNullColumnsKeepTheValueEachLogged
                      {"SV_STRICT", "U", kUtf8, "kept as decoded"},
                      // No literal holds a date before the year 1: the log says what was written.
                      {"SV_STRICT", "D", kDate, "written as NULL"}});
-  EXPECT_TRUE(std::regex_search(recovery.run.out, std::regex("Suspect values in SV_NULL\\s+4"))) << recovery.run.out;
+  EXPECT_TRUE(std::regex_search(recovery.run.out, std::regex("Suspect values in SV_NULL\\s+5"))) << recovery.run.out;
   EXPECT_TRUE(std::regex_search(recovery.run.out, std::regex("Suspect values in SV_STRICT\\s+4"))) << recovery.run.out;
 
   // The damaged values are NULL, every other value as Firebird stored it.
   EXPECT_EQ(Query(root_, recovery.rebuilt, "select id, d, vc, b, u, n from sv_null order by id;\n"),
             Query(root_, original_,
                   "select id, iif(id = 1, null, d) d, iif(id = 1, null, vc) vc, iif(id = 1, null, b) b, "
-                  "iif(id = 1, null, u) u, n from sv_null order by id;\n"));
+                  "iif(id in (1, 2000), null, u) u, n from sv_null order by id;\n"));
   // The kept text is its column's room and the kept boolean TRUE, as stored
   // before the damage; the row whose date has no literal is refused by the
   // server, not changed.
@@ -176,12 +187,33 @@ TEST_F(SuspectValues, TheSettingAndTheOptionKeepEveryValueAsDecoded) {
                        {"SV_NULL", "B", kBoolean, "kept as decoded"},
                        {"SV_NULL", "U", kUtf8, "kept as decoded"},
                        {"SV_NULL", "D", kDate, "written as NULL"}});
-    EXPECT_TRUE(std::regex_search(recovery.run.out, std::regex("Suspect values in SV_NULL\\s+4"))) << recovery.run.out;
+    EXPECT_TRUE(std::regex_search(recovery.run.out, std::regex("Suspect values in SV_NULL\\s+5"))) << recovery.run.out;
     // Row 1 as decoded: the text of the column's room, the boolean byte 7
     // as TRUE, the invalid text's bytes, the date that has no literal NULL.
     const std::string script = ReadWhole(recovery.folder / "SV_NULL.sql");
     EXPECT_NE(script.find("VALUES (1, NULL, 'Qw3rTy7X', TRUE, 'Z\xff" "9', 1.50)"), std::string::npos) << script;
   }
+}
+
+// The rows files carry the server's own bytes: a value made NULL has its
+// null marker set there, and the wizard's load takes it so.
+TEST_F(SuspectValues, TheRowsFilesHoldTheNullToo) {
+  const fs::path output = root_.WorkFolder() / "wizard";
+  const Recovery recovery = RecoverAndRebuild(root_, damaged_, output);
+  ASSERT_FALSE(recovery.folder.empty()) << recovery.run.out << recovery.run.err;
+  fs::remove(recovery.rebuilt);
+  ASSERT_FALSE(fs::is_empty(recovery.folder / "Rows"));
+  ProcessRequest wizard;
+  wizard.argv = {VORL_EXEC_PROGRAM, "--batch", recovery.folder.string() + "/"};
+  wizard.timeLimit = std::chrono::minutes(2);
+  const ProcessResult rebuild = RunProcess(wizard);
+  // Only the NOT NULL row whose date has no literal fails, as with isql.
+  EXPECT_NE(rebuild.out.find("statements failed: 1\nSV_STRICT.sql: 1 failed"), std::string::npos) << rebuild.out;
+  EXPECT_NE(rebuild.out.find("Loaded 1500 rows with SV_NULL_load_0002.sql"), std::string::npos) << rebuild.out;
+  EXPECT_EQ(Query(root_, recovery.rebuilt, "select count(*) n, count(u) u from sv_null;\n"),
+            Query(root_, original_, "select count(*) n, count(u) - 2 u from sv_null;\n"));
+  EXPECT_EQ(Query(root_, recovery.rebuilt, "select id, d, vc, b, u from sv_null where id = 2000;\n"),
+            Query(root_, original_, "select id, d, vc, b, null u from sv_null where id = 2000;\n"));
 }
 
 }  // namespace
