@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "records/field_type.h"
-#include "records/value.h"
 
 namespace {
 
@@ -92,7 +91,8 @@ std::optional<std::string> SuspectDecoded(const Value& value, const FormatItem& 
 
 }  // namespace
 
-std::optional<std::string> SuspectValue(const ByteView& record, const FormatItem& item, const ValueLimits& limits) {
+std::optional<std::string> SuspectValue(const ByteView& record, const FormatItem& item,
+                                        const std::optional<Value>& decoded, const ValueLimits& limits) {
   if (!record.Contains(item.offset, item.length)) return "it lies past the end of its record";
   // The one way a text's bytes disagree with its format: the length word
   // claims more than the column declares, and so reaches into the next value.
@@ -103,7 +103,6 @@ std::optional<std::string> SuspectValue(const ByteView& record, const FormatItem
              std::to_string(item.length - 2);
     }
   }
-  const auto value = DecodeValue(record, item);
-  if (!value) return std::nullopt;
-  return SuspectDecoded(*value, item, limits);
+  if (!decoded) return std::nullopt;
+  return SuspectDecoded(*decoded, item, limits);
 }

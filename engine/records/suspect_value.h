@@ -10,6 +10,7 @@
 
 #include "pages/byte_view.h"
 #include "records/record_format.h"
+#include "records/value.h"
 
 // The server's dates run from 1 January 0001 to 31 December 9999 (day
 // numbers count from 17 November 1858); its times of day end before this.
@@ -27,9 +28,11 @@ struct ValueLimits {
 };
 
 // Why the value of item in record cannot be one the server stored; nothing
-// when it can. The record is one that fills its format (CTable passes over
-// the others).
-std::optional<std::string> SuspectValue(const ByteView& record, const FormatItem& item, const ValueLimits& limits);
+// when it can. decoded: DecodeValue of the item, which every caller needs
+// anyway and which runs once per value. The record is one that fills its
+// format (CTable passes over the others).
+std::optional<std::string> SuspectValue(const ByteView& record, const FormatItem& item,
+                                        const std::optional<Value>& decoded, const ValueLimits& limits);
 
 // What the table's values and records showed of damage, for the results.
 struct SuspectCounts {

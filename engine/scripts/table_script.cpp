@@ -292,10 +292,15 @@ class TableScriptWriter {
   void AppendLiteral(size_t index, std::string& line) {
     const ExportedColumn& column = columns_[index];
     const FormatItem* stored = table_.RecordItem(column.field->fieldId);
-    const std::optional<std::string> suspect =
-        stored != nullptr ? SuspectValue(table_.Record().bytes, *stored, column.rules.limits) : std::nullopt;
+    const ByteView& record = table_.Record().bytes;
+    std::optional<Value> value;
+    std::optional<std::string> suspect;
+    if (stored != nullptr) {
+      value = DecodeValue(record, *stored);
+      suspect = SuspectValue(record, *stored, value, column.rules.limits);
+    }
     if (!suspect) {
-      AppendDecoded(index, line);
+      AppendDecoded(index, stored, value, line);
       return;
     }
     if (column.rules.mayBeNull && !pass_.options.keepSuspectValues) {
@@ -305,29 +310,27 @@ class TableScriptWriter {
     }
     // The rows file would hand the server the damaged bytes themselves.
     if (bulk_) bulk_->GiveUp("a suspect value is kept as decoded");
+    // A damaged length word keeps the bytes the column has room for.
+    if (!value && stored != nullptr) value = DecodeVaryingRoom(record, *stored);
     const size_t start = line.size();
-    AppendDecoded(index, line);
+    AppendDecoded(index, stored, value, line);
     // A value that has no literal (a date past the year 9999) is NULL even so.
     table_.NoteSuspect(*column.field, *suspect, line.compare(start, std::string::npos, "NULL") == 0);
   }
 
-  void AppendDecoded(size_t index, std::string& line) {
+  // stored: the value's item in its record's format; value: what it decodes to.
+  void AppendDecoded(size_t index, const FormatItem* stored, const std::optional<Value>& value, std::string& line) {
     const ExportedColumn& column = columns_[index];
     const FieldDescriptor& field = *column.field;
     // A record written before the column's type changed holds the old type.
-    const FormatItem* stored = table_.RecordItem(field.fieldId);
     const FormatItem* newest = table_.NewestItem(field.fieldId);
     if (stored != nullptr && newest != nullptr && !SameStorage(*stored, *newest)) {
       if (bulk_) bulk_->GiveUp("a row keeps an older type of a column");
-      if (const auto value = DecodeValue(table_.Record().bytes, *stored)) {
-        if (AppendStoredLiteral(*value, stored->scale, column.octets, line)) {
-          NoteUnnamedZone(*value);
-          return;
-        }
+      if (value && AppendStoredLiteral(*value, stored->scale, column.octets, line)) {
+        NoteUnnamedZone(*value);
+        return;
       }
     }
-    std::optional<Value> value = table_.FieldValue(field);
-    if (!value && stored != nullptr) value = DecodeVaryingRoom(table_.Record().bytes, *stored);
     if (!value || !AppendColumnLiteral(*value, field, column.octets, line)) {
       AppendNull(index, line);
     } else {

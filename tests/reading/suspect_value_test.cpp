@@ -97,7 +97,8 @@ TEST(SuspectValue, NamesWhatNoServerStoresAndPassesEveryEdgeItCan) {
     item.scale = c.scale;
     item.offset = 4;
     item.length = static_cast<uint16_t>(c.stored.size());
-    const auto why = SuspectValue(ByteView(record.data(), record.size()), item, c.limits);
+    const ByteView view(record.data(), record.size());
+    const auto why = SuspectValue(view, item, DecodeValue(view, item), c.limits);
     EXPECT_EQ(why.value_or(""), c.why);
   }
 }
@@ -108,7 +109,8 @@ TEST(SuspectValue, AnItemPastItsRecordIsNamedNotRead) {
   item.dataType = item_type::kLong;
   item.offset = 4;
   item.length = 4;
-  EXPECT_EQ(SuspectValue(ByteView(record.data(), record.size()), item, {}).value_or(""),
+  const ByteView view(record.data(), record.size());
+  EXPECT_EQ(SuspectValue(view, item, DecodeValue(view, item), {}).value_or(""),
             "it lies past the end of its record");
 }
 
