@@ -84,6 +84,7 @@ bool CTable::FillsItsFormat() {
     if (format->length != 0 && record.bytes.Size() == format->length) return true;
     // A record longer than any row was decoded no further than that.
     const bool cut = record.bytes.Size() > longestRow_;
+    ++suspects_.records;
     context_.log.ErrorFormat("record %u of %s decodes to %s%zu bytes, its format %u to %u; passed over",
                              record.recordNumber, info_.name.c_str(), cut ? "more than " : "",
                              cut ? longestRow_ : record.bytes.Size(), static_cast<unsigned>(record.format),
@@ -146,6 +147,16 @@ std::optional<Value> CTable::FieldValue(const FieldDescriptor& field) const {
   const FormatItem* item = RecordItem(field.fieldId);
   if (item == nullptr) return std::nullopt;
   return DecodeValue(stream_.Record().bytes, *item);
+}
+
+void CTable::NoteSuspect(const FieldDescriptor& field, const std::string& why, bool madeNull) {
+  ++(madeNull ? suspects_.madeNull : suspects_.kept);
+  const size_t entry = stream_.Entry();
+  const uint32_t page = entry < info_.pages.size() ? info_.pages[entry].page : 0;
+  const uint32_t slot = entry < info_.pages.size() ? CurrentRecordNumber() - info_.pages[entry].firstRecord : 0;
+  context_.log.ErrorFormat("suspect value (table = %s, page = %u, slot = %u, rec_numb = %u, column = %s): %s; %s",
+                           info_.name.c_str(), page, slot, CurrentRecordNumber(), field.name.c_str(), why.c_str(),
+                           madeNull ? "written as NULL" : "kept as decoded");
 }
 
 std::optional<std::string> CTable::ReadBlob(const BlobId& id) {

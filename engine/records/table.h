@@ -15,6 +15,7 @@
 #include "records/field_descriptor.h"
 #include "records/record_format.h"
 #include "records/record_stream.h"
+#include "records/suspect_value.h"
 #include "records/table_losses.h"
 #include "records/value.h"
 
@@ -68,6 +69,13 @@ class CTable {
   // nothing when the format does not hold it.
   std::optional<Value> FieldValue(const FieldDescriptor& field) const;
 
+  // A suspect value of the current row (SuspectValue gives why): logged with
+  // its page, slot and column, and counted as made NULL or kept.
+  void NoteSuspect(const FieldDescriptor& field, const std::string& why, bool madeNull);
+  // The suspect values so far, and the records passed over for not filling
+  // their format.
+  const SuspectCounts& Suspects() const { return suspects_; }
+
   // A blob of the current row. Nothing when it cannot be read, which is
   // logged with the table, the row's record number and the column.
   std::optional<std::string> ReadBlob(const BlobId& id);
@@ -88,4 +96,5 @@ class CTable {
   // Format numbers already reported as lost.
   std::vector<uint8_t> unknownFormats_;
   TableLosses losses_;
+  SuspectCounts suspects_;
 };

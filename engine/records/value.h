@@ -62,3 +62,8 @@ struct Value {
 // not fit its type, a VARCHAR's length word passes its item, or no record
 // stores values of its type.
 std::optional<Value> DecodeValue(const ByteView& record, const FormatItem& item);
+
+// The text of a VARCHAR item as far as the item has room, whatever its
+// length word says: what is kept of a text whose length word is damaged.
+// Nothing for an item of another type or outside the record.
+std::optional<Value> DecodeVaryingRoom(const ByteView& record, const FormatItem& item);

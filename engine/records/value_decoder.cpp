@@ -112,3 +112,13 @@ std::optional<Value> DecodeValue(const ByteView& record, const FormatItem& item)
       return std::nullopt;
   }
 }
+
+std::optional<Value> DecodeVaryingRoom(const ByteView& record, const FormatItem& item) {
+  if (item.dataType != item_type::kVarying || item.length < 2 || !record.Contains(item.offset, item.length)) {
+    return std::nullopt;
+  }
+  Value value;
+  value.kind = Value::Kind::kText;
+  value.text = record.Text(item.offset + 2, item.length - 2u);
+  return value;
+}

@@ -214,6 +214,7 @@ ScriptOptions OptionsOf(const RunState& run, const char* inputPath) {
   options.tableCommand = run.TableCommand;
   options.inputPath = inputPath;
   options.otherVersions = run.OldVersions;
+  options.keepSuspectValues = run.KeepSuspectValues;
   return options;
 }
 

@@ -20,6 +20,7 @@ void ApplyUserSettings() {
   run.LowLevelRecovery = false;
   run.FollowFilePaths = false;
   run.OldVersions = false;
+  run.KeepSuspectValues = false;
   run.TableCommand = "CREATE";
   auto key = platform::SettingsKey::OpenUserKey();
   if (!key) return;
@@ -39,4 +40,7 @@ void ApplyUserSettings() {
   auto oldVersions = key->ReadString("OLD_VERSIONS", kLowLevelBuffer);
   run.OldVersions = oldVersions && *oldVersions == "1";
   if (run.OldVersions) Log().Info("The record versions that are no rows are written too");
+  auto keepSuspect = key->ReadString("KEEP_SUSPECT_VALUES", kLowLevelBuffer);
+  run.KeepSuspectValues = keepSuspect && *keepSuspect == "1";
+  if (run.KeepSuspectValues) Log().Info("Suspect values are written as decoded");
 }

@@ -3,8 +3,8 @@
 
 #include <string>
 
-// Sets BlobFolder, TableCommand, LowLevelRecovery, FollowFilePaths and OldVersions from
-// the settings key, logging what it finds; every setting keeps its default when the key
-// is absent.
+// Sets BlobFolder, TableCommand, LowLevelRecovery, FollowFilePaths, OldVersions and
+// KeepSuspectValues from the settings key, logging what it finds; every setting keeps its
+// default when the key is absent.
 void ApplyUserSettings();
 

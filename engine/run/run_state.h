@@ -18,6 +18,8 @@ struct RunState {
   // beside the input file.
   bool FollowFilePaths = false;
   bool OldVersions = false;
+  // Suspect values of nullable columns are written as decoded, not as NULL.
+  bool KeepSuspectValues = false;
   std::string TableCommand = "CREATE";
   // The folder this run made, and the log file it writes; empty until made.
   std::string RecoveredFolder;

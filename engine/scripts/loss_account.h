@@ -12,19 +12,22 @@ struct LossAccount {
   uint64_t lostBlobs = 0;    // blobs left NULL because they could not be read
   uint64_t lostObjects = 0;  // tables, views, procedures, ... not written; chain files not read
   uint64_t guesses = 0;      // names, types, layouts, versions and transaction states guessed
+  uint64_t suspectValues = 0;  // values no column could hold: written as NULL, or kept and marked
 
-  bool Any() const { return lostPages + lostRecords + lostBlobs + lostObjects + guesses != 0; }
+  bool Any() const { return lostPages + lostRecords + lostBlobs + lostObjects + guesses + suspectValues != 0; }
   void Add(const LossAccount& other) {
     lostPages += other.lostPages;
     lostRecords += other.lostRecords;
     lostBlobs += other.lostBlobs;
     lostObjects += other.lostObjects;
     guesses += other.guesses;
+    suspectValues += other.suspectValues;
   }
   // One line for the log and the host: what of each kind.
   std::string Text() const {
     return std::to_string(lostPages) + " data pages, " + std::to_string(lostRecords) + " records, " +
            std::to_string(lostBlobs) + " blobs and " + std::to_string(lostObjects) + " objects lost; " +
-           std::to_string(guesses) + " names, types, layouts or states guessed";
+           std::to_string(guesses) + " names, types, layouts or states guessed; " + std::to_string(suspectValues) +
+           " suspect values";
   }
 };

@@ -11,4 +11,5 @@ struct ScriptOptions {
   std::string tableCommand = "CREATE";    // the verb of each table definition
   std::string inputPath;                  // names the rebuilt database
   bool otherVersions = false;             // also the versions that are no rows, per table
+  bool keepSuspectValues = false;         // suspect values of nullable columns too are written as decoded
 };

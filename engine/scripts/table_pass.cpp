@@ -33,6 +33,11 @@ const char* const kPassedOverDescription =
     "not commit, or rows whose deletion committed; and slots passed over as damage because their bytes are "
     "another slot's or another record's.";
 
+const char* const kSuspectDescription =
+    "Values no server could have stored (a text longer than its column or invalid in its character set, a date or "
+    "time out of range, a boolean other than 0 or 1, a scale no column has), each named in the log with its page, "
+    "slot and column; and records whose decoded length disagrees with their format, passed over.";
+
 // What the pass keeps from table to table.
 struct TablePass {
   int written = 0;
@@ -44,6 +49,8 @@ struct TablePass {
   // Result rows of the tables that passed versions over, added after the
   // Tables row.
   std::vector<std::pair<std::string, VersionCounts>> passedOver;
+  // Result rows of the tables that held suspect values or records.
+  std::vector<std::pair<std::string, SuspectCounts>> suspect;
   // The names of the tables of other versions must differ from every other.
   std::set<std::string> relationNames;
 };
@@ -54,6 +61,12 @@ std::string PassedOverText(const VersionCounts& counts) {
          std::to_string(counts.limbo) + " limbo), " + std::to_string(counts.deleted) + " deleted, " +
          std::to_string(counts.overlapping) + " slots whose bytes are another's; " +
          std::to_string(counts.unknownState) + " rows kept whose transaction's state is lost";
+}
+
+std::string SuspectText(const SuspectCounts& counts) {
+  return std::to_string(counts.madeNull) + " written as NULL, " + std::to_string(counts.kept) +
+         " kept as decoded (NOT NULL or primary key columns, or KEEP_SUSPECT_VALUES); " +
+         std::to_string(counts.records) + " records passed over";
 }
 
 void WriteVersions(PassContext& pass, uint16_t relationId, TablePass& state) {
@@ -133,6 +146,10 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
     AddLostColumnRows(pass, table->Info());
     LogPassedOver(pass.log, table->Name().c_str(), table->Counts());
     if (table->Counts().Any()) state.passedOver.emplace_back(table->Name(), table->Counts());
+    if (table->Suspects().Any()) {
+      state.suspect.emplace_back(table->Name(), table->Suspects());
+      pass.observer.Lost({.suspectValues = table->Suspects().Values()});
+    }
     if (pass.options.otherVersions) WriteVersions(pass, relationId, state);
     pass.observer.Advance(step);
     ++state.written;
@@ -148,10 +165,14 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
   }
 }
 
-void AddPassedOverRows(PassContext& pass, const TablePass& state) {
+void AddPassedOverAndSuspectRows(PassContext& pass, const TablePass& state) {
   for (const auto& [table, counts] : state.passedOver) {
     pass.observer.AddResult(("Passed over in " + table).c_str(), std::to_string(counts.PassedOver()), "",
                             (std::string(kPassedOverDescription) + " " + PassedOverText(counts)).c_str());
+  }
+  for (const auto& [table, counts] : state.suspect) {
+    pass.observer.AddResult(("Suspect values in " + table).c_str(), std::to_string(counts.Values()), "",
+                            (std::string(kSuspectDescription) + " " + SuspectText(counts)).c_str());
   }
 }
 
@@ -183,7 +204,7 @@ void WriteTableScripts(PassContext& pass) {
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) state.relationNames.insert(relation.RDB$RELATION_NAME);
   if (pass.database.IsLowLevel()) {
     WriteScannedTables(pass, state);
-    AddPassedOverRows(pass, state);
+    AddPassedOverAndSuspectRows(pass, state);
     return;
   }
   int32_t userRelations = 0;
@@ -207,5 +228,5 @@ void WriteTableScripts(PassContext& pass) {
     // Not even the system relations: the catalogue gave nothing.
     pass.observer.RateFile(RatePass(0, 1).code);
   }
-  AddPassedOverRows(pass, state);
+  AddPassedOverAndSuspectRows(pass, state);
 }

@@ -18,6 +18,7 @@
 #include "scripts/blob_folder_name.h"
 #include "scripts/bulk_load.h"
 #include "scripts/column_definition.h"
+#include "scripts/column_value_rules.h"
 #include "scripts/identity_restart.h"
 #include "scripts/loader_functions.h"
 #include "scripts/output_failure.h"
@@ -35,6 +36,7 @@ constexpr int16_t kCharacterSetOctets = 1;
 struct ExportedColumn {
   const FieldDescriptor* field;
   bool octets;
+  ColumnValueRules rules;
 };
 
 bool IsExported(const FieldDescriptor& field) {
@@ -79,9 +81,15 @@ class TableScriptWriter {
   void WriteDefinition() {
     std::string definition = pass_.options.tableCommand + " TABLE " + quotedName_ + " (";
     std::string computed;
+    const std::set<std::string> primaryKey = PrimaryKeyColumns(pass_.catalogue, table_.Name());
     for (const FieldDescriptor& field : table_.Info().fields) {
       pass_.ThrowIfCancelled();
-      if (IsExported(field)) columns_.push_back({&field, field.sqlType != SQL_BLOB && IsOctets(field)});
+      if (IsExported(field)) {
+        ColumnValueRules rules = RulesOf(pass_.catalogue, field, primaryKey);
+        // The table of other versions declares no column NOT NULL.
+        if (target_.versionColumns) rules.mayBeNull = true;
+        columns_.push_back({&field, field.sqlType != SQL_BLOB && IsOctets(field), rules});
+      }
       if (target_.versionColumns && !IsExported(field)) continue;
       // A stored column whose type was lost with its domain (and that its
       // record format cannot type) cannot be declared; the log names it.
@@ -295,22 +303,51 @@ class TableScriptWriter {
     line += "NULL";
   }
 
+  // A suspect value becomes NULL where the column allows it and the user
+  // did not ask for every value as decoded; it is logged and counted either
+  // way, with what was written.
   void AppendLiteral(size_t index, std::string& line) {
+    const ExportedColumn& column = columns_[index];
+    const FormatItem* stored = table_.RecordItem(column.field->fieldId);
+    const ByteView& record = table_.Record().bytes;
+    std::optional<Value> value;
+    std::optional<std::string> suspect;
+    if (stored != nullptr) {
+      value = DecodeValue(record, *stored);
+      suspect = SuspectValue(record, *stored, value, column.rules.limits);
+    }
+    if (!suspect) {
+      AppendDecoded(index, stored, value, line);
+      return;
+    }
+    if (column.rules.mayBeNull && !pass_.options.keepSuspectValues) {
+      AppendNull(index, line);
+      table_.NoteSuspect(*column.field, *suspect, true);
+      return;
+    }
+    // The rows file would hand the server the damaged bytes themselves.
+    if (bulk_) bulk_->GiveUp("a suspect value is kept as decoded");
+    // A damaged length word keeps the bytes the column has room for.
+    if (!value && stored != nullptr) value = DecodeVaryingRoom(record, *stored);
+    const size_t start = line.size();
+    AppendDecoded(index, stored, value, line);
+    // A value that has no literal (a date past the year 9999) is NULL even so.
+    table_.NoteSuspect(*column.field, *suspect, line.compare(start, std::string::npos, "NULL") == 0);
+  }
+
+  // stored: the value's item in its record's format; value: what it decodes to.
+  void AppendDecoded(size_t index, const FormatItem* stored, const std::optional<Value>& value, std::string& line) {
     const ExportedColumn& column = columns_[index];
     const FieldDescriptor& field = *column.field;
     // A record written before the column's type changed holds the old type.
-    const FormatItem* stored = table_.RecordItem(field.fieldId);
     const FormatItem* newest = table_.NewestItem(field.fieldId);
     if (stored != nullptr && newest != nullptr && !SameStorage(*stored, *newest)) {
       if (bulk_) bulk_->GiveUp("a row keeps an older type of a column");
-      if (const auto value = DecodeValue(table_.Record().bytes, *stored)) {
-        if (AppendStoredLiteral(*value, stored->scale, column.octets, line)) {
-          NoteUnnamedZone(*value);
-          return;
-        }
+      if (value && AppendStoredLiteral(*value, stored->scale, column.octets, line)) {
+        NoteUnnamedZone(*value);
+        return;
       }
     }
-    const auto value = table_.FieldValue(field);
     if (!value || !AppendColumnLiteral(*value, field, column.octets, line)) {
       AppendNull(index, line);
     } else {

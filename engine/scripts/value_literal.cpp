@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "records/field_type.h"
+#include "records/suspect_value.h"
 #include "scripts/sql_text.h"
 #include "scripts/time_zone_name.h"
 #include "scripts/value_text.h"
@@ -55,11 +56,8 @@ Value::Kind KindOf(uint16_t sqlType) {
   }
 }
 
-// No column has a positive scale or more decimals than the widest NUMERIC
-// has digits: such a scale is damage, and a literal of it would not load.
-constexpr int kMostDecimals = 38;
-
-// An exact numeric of an integer or INT128 value x 10^scale.
+// An exact numeric of an integer or INT128 value x 10^scale; a scale no
+// column has is damage, and a literal of it would not load.
 std::string ScaledLiteral(const Value& value, int16_t scale) {
   if (scale > 0 || scale < -kMostDecimals) return "NULL";
   if (value.kind == Value::Kind::kInt128) return Int128Literal(value.wide, scale);

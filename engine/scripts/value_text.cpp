@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "records/suspect_value.h"
 #include "scripts/decimal_float.h"
 #include "scripts/time_zone_name.h"
 
@@ -146,11 +147,7 @@ WideBits Magnitude(const WideBits& value) {
   return {~value.low + 1, ~value.high + (value.low == 0 ? 1 : 0)};
 }
 
-constexpr uint32_t kTicksPerDay = 864000000;
 constexpr int64_t kTicksPerMinute = 600000;
-// 1 January 0001 and 31 December 9999, the dates a literal may hold.
-constexpr int32_t kFirstDay = -678575;
-constexpr int32_t kLastDay = 2973483;
 
 // "hh:mm:ss", with ".ffff" when there is a fraction.
 std::string ClockText(uint32_t ticks) {
@@ -316,14 +313,14 @@ std::string BooleanLiteral(uint8_t value) { return value != 0 ? "TRUE" : "FALSE"
 // A date or time no literal can hold is damage: NULL keeps the rest of the
 // row and the script loadable.
 std::string DateLiteral(int32_t dayNumber) {
-  if (dayNumber < kFirstDay || dayNumber > kLastDay) return "NULL";
+  if (dayNumber < kFirstServerDay || dayNumber > kLastServerDay) return "NULL";
   return QuoteText(CalendarDate(dayNumber).Format("%m/%d/%y"));
 }
 
 std::string TimeLiteral(uint32_t ticks) { return ticks < kTicksPerDay ? QuoteText(FormatTime(ticks)) : "NULL"; }
 
 std::string TimestampLiteral(int32_t dayNumber, uint32_t ticks) {
-  if (dayNumber < kFirstDay || dayNumber > kLastDay || ticks >= kTicksPerDay) return "NULL";
+  if (dayNumber < kFirstServerDay || dayNumber > kLastServerDay || ticks >= kTicksPerDay) return "NULL";
   return QuoteText(CalendarDate(dayNumber).Format("%m/%d/%y") + " " + FormatTime(ticks));
 }
 
@@ -361,12 +358,12 @@ std::string TimestampWithZoneLiteral(int32_t dayNumber, uint32_t ticks, uint16_t
   if (const auto offset = TimeZoneOffset(zone)) {
     const int64_t local = static_cast<int64_t>(dayNumber) * kTicksPerDay + ticks + *offset * kTicksPerMinute;
     const int64_t localDay = (local >= 0 ? local : local - (kTicksPerDay - 1)) / kTicksPerDay;
-    if (localDay < kFirstDay || localDay > kLastDay) return "NULL";
+    if (localDay < kFirstServerDay || localDay > kLastServerDay) return "NULL";
     return "TIMESTAMP '" +
            InstantText(static_cast<int32_t>(localDay), static_cast<uint32_t>(local - localDay * kTicksPerDay)) + " " +
            *TimeZoneName(zone) + "'";
   }
-  if (dayNumber < kFirstDay || dayNumber > kLastDay) return "NULL";
+  if (dayNumber < kFirstServerDay || dayNumber > kLastServerDay) return "NULL";
   std::string literal = "TIMESTAMP '" + InstantText(dayNumber, ticks) + " UTC'";
   if (const auto name = TimeZoneName(zone)) literal += " AT TIME ZONE '" + *name + "'";
   return literal;

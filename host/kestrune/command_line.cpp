@@ -20,6 +20,9 @@ const char* const kUsageText =
     "                            no rows (deleted rows not yet cleaned up, older\n"
     "                            versions, versions of transactions that did not\n"
     "                            commit) into a table <TABLE>$VERSIONS\n"
+    "      --keep-suspect-values write every value as decoded, also those no server\n"
+    "                            could have stored, which a nullable column\n"
+    "                            otherwise gets as NULL (each is logged either way)\n"
     "  -b, --blob-folder DIR     put blob data files into DIR instead of the\n"
     "                            recovered folder's Blob folder\n"
     "  -t, --table-command VERB  verb that starts each table definition, for\n"
@@ -37,6 +40,7 @@ const char* const kUsageText =
     "  LL_RECOVERY=1          low-level recovery on (exactly 1; anything else: off)\n"
     "  FOLLOW_FILE_PATHS=1    chain files at their recorded paths (as --follow-file-paths)\n"
     "  OLD_VERSIONS=1         the record versions that are no rows too (as --versions)\n"
+    "  KEEP_SUSPECT_VALUES=1  every value as decoded (as --keep-suspect-values)\n"
     "  LogLevel=WORD          all, debug, info (default), error or assert\n"
     "\n"
     "Exit status:\n"
@@ -102,6 +106,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       line.followFilePaths = true;
     } else if (argument == "-V" || argument == "--versions") {
       line.versions = true;
+    } else if (argument == "--keep-suspect-values") {
+      line.keepSuspectValues = true;
     } else if (argument == "-p" || argument == "--password") {
       error = kPasswordRefused;
       return std::nullopt;

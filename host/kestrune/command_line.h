@@ -14,6 +14,7 @@ struct CommandLine {
   bool lowLevel = false;
   bool followFilePaths = false;
   bool versions = false;
+  bool keepSuspectValues = false;
   bool help = false;
 };
 

@@ -44,6 +44,19 @@ TEST_F(RunSettingsTest, OldVersionsOnlyForExactlyOne) {
   }
 }
 
+TEST_F(RunSettingsTest, KeepSuspectValuesOnlyForExactlyOne) {
+  const std::pair<const char*, bool> cases[] = {
+      {"KEEP_SUSPECT_VALUES=1\n", true}, {"KEEP_SUSPECT_VALUES=on\n", false},
+      {"KEEP_SUSPECT_VALUES=1 \n", false}, {"OLD_VERSIONS=1\n", false},
+  };
+  for (const auto& [text, on] : cases) {
+    SCOPED_TRACE(text);
+    Settings(text);
+    ApplyUserSettings();
+    EXPECT_EQ(TheRunState().KeepSuspectValues, on);
+  }
+}
+
 TEST_F(RunSettingsTest, TableCommandOfOneHundredCharactersCountsAsAbsent) {
   Settings("CREATE_COMMAND=RECREATE\n");
   ApplyUserSettings();

@@ -5,7 +5,7 @@
 TEST(CommandLine, OptionsAndPositionalArguments) {
   std::string error;
   auto line = ParseCommandLine({"--log=run.log", "-L", "--blob-folder", "/b", "-t", "RECREATE",
-                                "--versions", "--follow-file-paths", "db.fdb", "out"},
+                                "--versions", "--follow-file-paths", "--keep-suspect-values", "db.fdb", "out"},
                                error);
   ASSERT_TRUE(line) << error;
   EXPECT_EQ(line->database, "db.fdb");
@@ -16,12 +16,14 @@ TEST(CommandLine, OptionsAndPositionalArguments) {
   EXPECT_TRUE(line->lowLevel);
   EXPECT_TRUE(line->versions);
   EXPECT_TRUE(line->followFilePaths);
+  EXPECT_TRUE(line->keepSuspectValues);
 
   line = ParseCommandLine({"--", "-odd-name.fdb", "out"}, error);
   ASSERT_TRUE(line) << error;
   EXPECT_EQ(line->database, "-odd-name.fdb");
   EXPECT_FALSE(line->versions);
   EXPECT_FALSE(line->followFilePaths);
+  EXPECT_FALSE(line->keepSuspectValues);
 }
 
 TEST(CommandLine, MistakesAreNamed) {
