@@ -13,6 +13,7 @@
 
 #include "file_text.h"
 #include "firebird_root.h"
+#include "folder_files.h"
 #include "isql.h"
 #include "pages/header_page.h"
 #include "pages/ods_support.h"
@@ -27,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using portable_test::PathText;
 using portable_test::ScratchFolder;
+using kestrune::test::FirstDifference;
 
 struct Recovery {
   int32_t result = 0;
@@ -43,22 +45,13 @@ struct Recovery {
   }
 };
 
+// The recovered folder's files, without the version line that names the
+// structure the run settled on.
 std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  if (!fs::is_directory(folder)) return files;
-  const std::string prefix = PathText(folder) + static_cast<char>(fs::path::preferred_separator);
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    std::string text = kestrune::test::ReadWhole(entry.path());
-    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
-      text.erase(at, prefix.size());
-    }
+  std::map<std::string, std::string> files = kestrune::test::FolderFiles(folder);
+  for (auto& [name, text] : files) {
     const size_t version = text.find("/* Recovered from ODS ");
     if (version != std::string::npos) text.erase(version, text.find("*/", version) + 2 - version);
-    // Each run's completion marker says when that run ended.
-    const size_t ended = entry.path().filename() == "recovery.complete" ? text.find("\nEnded: ") : std::string::npos;
-    if (ended != std::string::npos) text.erase(ended + 1);
-    files[fs::relative(entry.path(), folder).generic_string()] = text;
   }
   return files;
 }
@@ -82,18 +75,6 @@ Recovery Recover(const fs::path& database, const fs::path& output) {
   return run;
 }
 
-// The first file the two folders differ in; empty where they are the same.
-std::string FirstDifference(const std::map<std::string, std::string>& got,
-                            const std::map<std::string, std::string>& expected) {
-  for (const auto& [name, text] : expected) {
-    const auto found = got.find(name);
-    if (found == got.end()) return name + " is missing";
-    if (found->second != text) return name + " differs";
-  }
-  for (const auto& entry : got)
-    if (expected.count(entry.first) == 0) return entry.first + " is extra";
-  return "";
-}
 
 std::vector<uint8_t> HeaderBytes(const fs::path& file) {
   std::vector<uint8_t> header(layout::kHeaderReadSize);

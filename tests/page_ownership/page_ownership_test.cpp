@@ -14,6 +14,7 @@
 #include "child_process.h"
 #include "file_text.h"
 #include "firebird_root.h"
+#include "folder_files.h"
 #include "isql.h"
 #include "run/engine_lifetime.h"
 #include "run/file_recover.h"
@@ -25,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using portable_test::PathText;
 using portable_test::ScratchFolder;
+using kestrune::test::FirstDifference;
 
 class EngineEnvironment : public ::testing::Environment {
  public:
@@ -54,25 +56,11 @@ void CopyOf(const std::string& name, const fs::path& into) {
   fs::permissions(into, fs::perms::owner_write, fs::perm_options::add);
 }
 
-// Every file of the one recovered folder under output, by its path inside
-// it, the folder's own path taken out.
+// Every file of the one recovered folder under output, by its path inside it.
 std::map<std::string, std::string> RecoveredFiles(const fs::path& output) {
-  std::map<std::string, std::string> files;
-  for (const auto& folder : fs::directory_iterator(output)) {
-    if (!folder.is_directory()) continue;
-    const std::string prefix = PathText(folder.path()) + "/";
-    for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
-      if (!entry.is_regular_file()) continue;
-      std::string text = kestrune::test::ReadWhole(entry.path());
-      for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
-        text.erase(at, prefix.size());
-      }
-      // The completion marker says when its run ended, which two runs need not share.
-      if (entry.path().filename() == "recovery.complete") text = text.substr(0, text.find("\nEnded: "));
-      files[fs::relative(entry.path(), folder.path()).generic_string()] = text;
-    }
-  }
-  return files;
+  for (const auto& folder : fs::directory_iterator(output))
+    if (folder.is_directory()) return kestrune::test::FolderFiles(folder.path());
+  return {};
 }
 
 struct LowLevelRun {
@@ -95,17 +83,6 @@ LowLevelRun RunLowLevel(const fs::path& database, const fs::path& output) {
   return result;
 }
 
-std::string FirstDifference(const std::map<std::string, std::string>& got,
-                            const std::map<std::string, std::string>& expected) {
-  for (const auto& [name, text] : expected) {
-    const auto found = got.find(name);
-    if (found == got.end()) return name + " is missing";
-    if (found->second != text) return name + " differs";
-  }
-  for (const auto& entry : got)
-    if (expected.count(entry.first) == 0) return entry.first + " is extra";
-  return "";
-}
 
 // The database, then the other database's bytes: appended after its end, or
 // (the other being larger) left past its end by a copy over the other.
