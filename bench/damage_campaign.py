@@ -206,15 +206,15 @@ def kind_of_difference(row, other):
 
 def counterpart(row, by_key, left):
     """The leftover baseline row this leftover row is an altered copy of, taken
-    out of the leftovers: one of the same columns and first value, else one of
-    the same columns that differs in at most half of them (the key itself was
-    hit)."""
+    out of the leftovers: one of the same columns and first value, else one as
+    wide that differs in at most half of its values, the columns' order taken
+    (the key itself or a column name was hit)."""
     columns = tuple(c for c, _ in row)
     key = (columns, row[0][1] if row else None)
     if by_key.get(key):
         other = by_key[key].pop()
     else:
-        near = [other for other, n in left.items() if n > 0 and tuple(c for c, _ in other) == columns and
+        near = [other for other, n in left.items() if n > 0 and len(other) == len(row) and
                 sum(a != b for (_, a), (_, b) in zip(row, other)) * 2 <= len(row)]
         if not near:
             return None
@@ -290,6 +290,15 @@ def do_baseline(kestrune, original, target):
                                                           sum(map(len, tables.values()))), flush=True)
 
 
+def expected_label(label, kind, seed, other_labels):
+    """The file whose rows a copy should give: another database put before this
+    one is the database the copy's header describes."""
+    others = [o for o in other_labels if o != label]
+    if kind == "concat" and others and seed % 2 == 1:
+        return others[seed % len(others)]
+    return label
+
+
 def do_run(bin_dir, work, label, kind, seed, other_labels):
     seed = int(seed)
     original = os.path.join(work, label + ".fdb")
@@ -303,7 +312,7 @@ def do_run(bin_dir, work, label, kind, seed, other_labels):
         before = sha256(copy)
         result, tables, suspect = recover(os.path.join(bin_dir, "kestrune"), copy, os.path.join(run, "out"))
         result["input_written"] = sha256(copy) != before
-        with open(os.path.join(work, label + ".baseline"), "rb") as f:
+        with open(os.path.join(work, expected_label(label, kind, seed, other_labels) + ".baseline"), "rb") as f:
             baseline = pickle.load(f)
         result.update(compare(baseline, tables, suspect))
     finally:
@@ -336,7 +345,7 @@ def do_report(path):
     print("Good where a table lost rows %d" % sum(r["tables_rating"] == "Good" for r in lost))
     print("exit 0 with lost rows %d" % sum(r["rc"] == 0 for r in lost))
     print("exit 0 with altered or invented rows %d"
-          % sum(r["rc"] == 0 and (r.get("altered", 0) or r.get("invented", 0)) for r in runs))
+          % sum(r["rc"] == 0 and bool(r.get("altered", 0) or r.get("invented", 0)) for r in runs))
     print("exit 0 without recovery.complete %d" % sum(r["rc"] == 0 and not r["complete"] for r in runs))
     print("rows back %(back)d  lost %(lost)d  invented %(invented)d  with values written as NULL %(nulled)d" % total)
     print("altered rows %(altered)d: flagged suspect %(altered_flagged)d, not flagged %(altered_unflagged)d "
@@ -344,11 +353,14 @@ def do_report(path):
           "blob %(altered_unflagged_blob)d, mixed %(altered_unflagged_mixed)d)" % total)
     by_kind = collections.defaultdict(collections.Counter)
     for r in runs:
-        by_kind[r["kind"]].update(runs=1, lost_runs=r.get("lost", 0) > 0, exit0=r["rc"] == 0, altered=r.get("altered", 0),
-                                  unflagged=r.get("altered_unflagged", 0))
+        lost_rows = r.get("lost", 0) > 0
+        by_kind[r["kind"]].update(runs=1, lost_runs=lost_rows, exit0=r["rc"] == 0, altered=r.get("altered", 0),
+                                  unflagged=r.get("altered_unflagged", 0), exit0_lost=lost_rows and r["rc"] == 0,
+                                  good_lost=lost_rows and r["tables_rating"] == "Good")
     for kind, c in sorted(by_kind.items()):
-        print("  %-8s runs %4d  exit 0 %4d  with lost rows %4d  altered %5d  not flagged %5d"
-              % (kind, c["runs"], c["exit0"], c["lost_runs"], c["altered"], c["unflagged"]))
+        print("  %-8s runs %4d  exit 0 %4d  with lost rows %4d (exit 0 %4d, Good %4d)  altered %5d  not flagged %5d"
+              % (kind, c["runs"], c["exit0"], c["lost_runs"], c["exit0_lost"], c["good_lost"], c["altered"],
+                 c["unflagged"]))
     for r in runs:
         if r["hang"] or r["crash"] or r.get("input_written"):
             print("  case %s %s %d: exit %s hang %s crash %s %s input written %s"
