@@ -204,6 +204,11 @@ def kind_of_difference(row, other):
     return "mixed"
 
 
+def distance(row, other):
+    """Values that differ, leaving out those written as NULL (lost, not altered)."""
+    return sum(a != b and b != "NULL" for (_, a), (_, b) in zip(other, row))
+
+
 def counterpart(row, by_key, left):
     """The leftover baseline row this leftover row is an altered copy of, taken
     out of the leftovers: one of the same columns and first value, else one as
@@ -212,14 +217,16 @@ def counterpart(row, by_key, left):
     columns = tuple(c for c, _ in row)
     key = (columns, row[0][1] if row else None)
     if by_key.get(key):
-        other = by_key[key].pop()
+        # A key of several columns leaves several candidates: the nearest is the one.
+        other = min(by_key[key], key=lambda candidate: distance(row, candidate))
+        by_key[key].remove(other)
     else:
         near = [other for other, n in left.items() if n > 0 and len(other) == len(row) and
                 sum(a != b for (_, a), (_, b) in zip(row, other)) * 2 <= len(row)]
         if not near:
             return None
         other = near[0]
-        by_key[(columns, other[0][1] if other else None)].remove(other)
+        by_key[(tuple(c for c, _ in other), other[0][1] if other else None)].remove(other)
     left[other] -= 1
     return other
 
@@ -242,12 +249,12 @@ def compare(baseline, tables, suspect):
         for row in extra:
             other = counterpart(row, by_key, left)
             if other is not None:
-                if SHOW:
-                    print("altered in %s:\n  was %s\n  now %s" % (table, other, row), file=sys.stderr)
                 if all(b == "NULL" for (_, a), (_, b) in zip(other, row) if a != b):
                     # Values written as NULL are lost, as the run's account says, not altered.
                     counts["nulled"] += 1
                     continue
+                if SHOW:
+                    print("altered in %s:\n  was %s\n  now %s" % (table, other, row), file=sys.stderr)
                 flagged = table in suspect
                 counts["altered"] += 1
                 counts["altered_flagged" if flagged else "altered_unflagged"] += 1
