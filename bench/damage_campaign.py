@@ -325,7 +325,8 @@ def do_run(bin_dir, work, label, kind, seed, other_labels):
     finally:
         shutil.rmtree(run, ignore_errors=True)
     result.update(label=label, kind=kind, seed=seed)
-    print(json.dumps(result), flush=True)
+    # One write of less than a pipe's buffer, so that lines of parallel runs never interleave.
+    os.write(sys.stdout.fileno(), (json.dumps(result) + "\n").encode())
 
 
 def do_plan(labels):
