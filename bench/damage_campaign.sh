@@ -44,6 +44,8 @@ zcat /usr/share/doc/firebird3.0-common-doc/examples/employee.sql.gz |
 [ -f "$work/employee.fdb" ] && labels="$labels employee"
 labels=${CAMPAIGN_FILES:-$labels}
 
+# No compiled copies of the scripts left in the source tree.
+export PYTHONDONTWRITEBYTECODE=1
 py="$here/bench/damage_campaign.py"
 for label in $labels; do
   python3 "$py" baseline "$bin/kestrune" "$work/$label.fdb" "$work/$label.baseline" || exit 1
