@@ -52,7 +52,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from page_damage_sweep import BLOB_CALL, statements  # noqa: E402
+from page_damage_sweep import resolve, statements  # noqa: E402
 
 # CAMPAIGN_SHOW=1 prints each altered row beside the baseline's, and the lost ones.
 SHOW = os.environ.get("CAMPAIGN_SHOW") == "1"
@@ -124,27 +124,6 @@ def make_copy(bin_dir, original, copy, kind, seed, others):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=TIMEOUT)
 
 
-def blob_value(value, folder, cache):
-    """A blob loader call as the hash of the bytes it loads, read only inside the folder."""
-    match = BLOB_CALL.match(value)
-    if not match:
-        return value
-    path = os.path.realpath(os.path.join(folder, match.group(1).replace("''", "'")))
-    offset = int(match.group(2))
-    if not path.startswith(os.path.realpath(folder) + os.sep):
-        return "BLOB-OUTSIDE"
-    if path not in cache:
-        try:
-            cache[path] = open(path, "rb").read()
-        except OSError:
-            cache[path] = b""
-    data = cache[path]
-    if offset + 4 > len(data):
-        return "BLOB?"
-    length = struct.unpack_from("<I", data, offset)[0]
-    return "BLOB:" + hashlib.sha1(data[offset + 4:offset + 4 + length]).hexdigest()
-
-
 def table_rows(folder):
     """Rows per table of the folder's table scripts, each row its (column, value) pairs in order."""
     tables = collections.defaultdict(list)
@@ -157,7 +136,7 @@ def table_rows(folder):
         # One script a table, named after it (a name the engine made safe for a file).
         table = os.path.basename(path)[:-len(".sql")]
         for columns, items in statements(text):
-            tables[table].append(tuple(zip(columns, (blob_value(v, folder, cache) for v in items))))
+            tables[table].append(tuple(zip(columns, (resolve(v, folder, cache) for v in items))))
     return tables
 
 

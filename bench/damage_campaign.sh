@@ -24,14 +24,8 @@ done
 rm -rf "$work"
 mkdir -p "$work/runs"
 
-# A private embedded Firebird root, so that making the sample touches
-# nothing of the system's.
-fbhome=$(dirname "$(find /usr/lib -name firebird.msg -path '*firebird/3.0*' | head -1)")
-root="$work/fbroot"
-mkdir -p "$root/lock" "$root/tmp"
-for entry in firebird.msg plugins.conf plugins intl; do ln -s "$fbhome/$entry" "$root/$entry"; done
-touch "$root/firebird.conf"
-export FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" FIREBIRD_TMP="$root/tmp"
+. "$here/bench/private_firebird_root.sh"
+private_firebird_root "$work/fbroot"
 
 labels=""
 for file in "$corpus"/*.fdb "$corpus"/*.gdb; do

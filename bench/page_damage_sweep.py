@@ -162,12 +162,17 @@ def statements(text):
 BLOB_CALL = re.compile(r"^(?:COALESCE\()?[A-Z0-9_]+\('((?:[^']|'')*)', '(\d+)'\)(?:, .*\))?$")
 
 
-def resolve(value, cache):
-    """A blob loader call as the hash of the bytes it loads."""
+def resolve(value, folder, cache):
+    """A blob loader call as the hash of the bytes it loads. The scripts name
+    the recovered folder's blob files relative to it; a file outside the
+    folder is never read."""
     match = BLOB_CALL.match(value)
     if not match:
         return value
-    path, offset = match.group(1).replace("''", "'"), int(match.group(2))
+    path = os.path.realpath(os.path.join(folder, match.group(1).replace("''", "'")))
+    offset = int(match.group(2))
+    if not path.startswith(os.path.realpath(folder) + os.sep):
+        return "BLOB-OUTSIDE"
     if path not in cache:
         try:
             cache[path] = open(path, "rb").read()
@@ -193,7 +198,7 @@ def recovered_rows(folder):
             continue
         text = open(path, errors="surrogateescape").read()
         for names, items in statements(text):
-            rows.append(tuple(sorted(zip(names, (resolve(v, cache) for v in items)))))
+            rows.append(tuple(sorted(zip(names, (resolve(v, folder, cache) for v in items)))))
     return rows
 
 
