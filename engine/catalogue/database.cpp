@@ -133,10 +133,19 @@ template <typename Row>
 std::vector<Row> CDatabase::ReadRelation(const SystemRelation<Row>& relation, const std::vector<LayoutField>& layout,
                                          uint32_t firstPointerPage) const {
   const auto pages = SystemRelationPages(relation.name, relation.relationId, firstPointerPage);
-  if (!pages) return {};
+  if (!pages) {
+    // A relation without data pages has none for the scan to find; one whose
+    // pointer page lies past the end of the files lost its pages with it.
+    if (pages_.CheckPageType(firstPointerPage, layout::kPointerPageType) == PageCheck::kReadFailed) {
+      ++lostCatalogueRelations_;
+    }
+    return {};
+  }
   RelationReader<Row> reader(relation, layout, pages_, context_, Inventory());
   std::vector<Row> rows = reader.Read(*pages);
   unreadCatalogueRecords_ += reader.UnreadRecords();
+  // A record of RDB$RELATIONS lost is a relation that may still have pages.
+  if (relation.relationId == RdbRelations().relationId && reader.UnreadRecords() > 0) relationsDamaged_ = true;
   context_.log.InfoFormat("%s: %zu rows", relation.name, rows.size());
   return rows;
 }

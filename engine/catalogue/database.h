@@ -46,6 +46,13 @@ class CDatabase {
   // Records of the system relations that could not be read whole: the
   // objects they described are lost with them.
   uint64_t UnreadCatalogueRecords() const { return unreadCatalogueRecords_; }
+  // System relations whose pointer page lies past the end of the files and
+  // of which the scan found no data page: what they described is lost whole.
+  uint64_t LostCatalogueRelations() const { return lostCatalogueRelations_; }
+  // False when not even RDB$RELATIONS gave a row, read or restored from user
+  // relations' data pages: the file holds nothing of a database beyond,
+  // perhaps, its header.
+  bool HoldsRelations() const { return !catalogue_.m_RDB$RELATIONS.empty(); }
 
   // What the catalogue says of a user relation: name, columns with their
   // domains' types (or, where those are lost, the types its record format
@@ -87,6 +94,7 @@ class CDatabase {
   bool HasNoRowsOnDisk(const TableInfo& table) const;
   void ListPages(uint16_t relationId, TableInfo& table) const;
   void FillLostPointerPages(const std::string& name, uint16_t relationId, PointerPageChain& chain) const;
+  bool ChainScannedPointerPages(uint16_t relationId, TableInfo& table, PointerPageChain& chain) const;
   std::optional<std::vector<PageListEntry>> ScannedRelationPages(const char* name, uint16_t relationId) const;
   bool AllDataPagesOf(uint16_t relationId, const std::vector<PageListEntry>& entries) const;
   const DataPageIndex& ScannedDataPages() const;
@@ -100,7 +108,9 @@ class CDatabase {
   // Some of RDB$PAGES' rows are lost: a relation it names no pointer page
   // for may still have data pages.
   mutable bool rdbPagesDamaged_ = false;
-  // RDB$RELATIONS lost a pointer page or a data page, and rows with it.
+  // RDB$RELATIONS lost a pointer page, a data page or a record, and rows
+  // with it.
   mutable bool relationsDamaged_ = false;
   mutable uint64_t unreadCatalogueRecords_ = 0;
+  mutable uint64_t lostCatalogueRelations_ = 0;
 };

@@ -47,7 +47,7 @@ class RelationReader {
   std::vector<Row> Read(const std::vector<PageListEntry>& pages) {
     std::vector<Row> rows;
     // No field is read past the layout's end.
-    RecordStream stream(reader_, pages, context_, RecordLength(items_), inventory_);
+    RecordStream stream(reader_, pages, relation_.relationId, context_, RecordLength(items_), inventory_);
     BlobReader blobs(reader_, pages, context_);
     while (stream.Next()) {
       Row row{};
@@ -60,10 +60,12 @@ class RelationReader {
       }
     }
     LogPassedOver(context_.log, relation_.name, stream.Counts());
+    unread_ += stream.Counts().overlapping + stream.OutOfPageSlots();
     return rows;
   }
 
-  // The records Read passed over because they could not be read whole.
+  // The records Read passed over because they could not be read whole, or
+  // whose slots name bytes of another or past their page.
   uint64_t UnreadRecords() const { return unread_; }
 
  private:

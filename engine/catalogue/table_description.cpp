@@ -1,6 +1,9 @@
 // What the catalogue holds about a user relation: name, columns with their
 // domains' types, record formats and data pages.
 #include "catalogue/database.h"
+
+#include <algorithm>
+
 #include "catalogue/array_columns.h"
 #include "catalogue/format_columns.h"
 #include "logger/logger.h"
@@ -111,17 +114,59 @@ void CDatabase::ListPages(uint16_t relationId, TableInfo& table) const {
   if (!lowLevel_ && (!first || !rdbPagesDamaged_)) {
     if (table.systemFlag == 0) FillLostPointerPages(table.name, relationId, chain);
     table.pages = chain.Build();
+    table.lostPointerPages = static_cast<uint32_t>(chain.UnvouchedLosses());
     return;
   }
+  if (!lowLevel_ && ChainScannedPointerPages(relationId, table, chain)) return;
   if (!lowLevel_) {
     context_.log.ErrorFormat("Table %s has no pointer page in RDB$PAGES; its data pages come from the page scan",
                              table.name.c_str());
+    // Every table has a first pointer page from its creation on: the scan
+    // meeting none of them, and no data page either, means they are lost
+    // together.
+    if (ScannedDataPages().PointerPagesOf(relationId).empty() && ScannedDataPages().Find(relationId) == nullptr) {
+      table.lostPointerPages = 1;
+    }
   }
   // Taken even when RDB$PAGES has lost the relation's rows: the table still
   // opens from the scanned pages.
   if (const DataPageEntry* scanned = ScannedDataPages().Find(relationId)) {
     table.pages = BuildScannedPageList(*scanned, pages_.PageSize());
   }
+}
+
+// Where RDB$PAGES lost the rows that name a table's pointer pages, the
+// pointer pages the scan met still list its data pages, so that a data page
+// lost among them is counted, not passed over unseen. Taken only when they
+// make one chain, one page a sequence (a dropped relation's freed pointer
+// pages may carry the same id); a sequence missing in between is a lost
+// pointer page whose data pages the scan fills in. False, with nothing
+// taken, when they make none.
+bool CDatabase::ChainScannedPointerPages(uint16_t relationId, TableInfo& table, PointerPageChain& chain) const {
+  std::vector<DataPageRef> found = ScannedDataPages().PointerPagesOf(relationId);
+  if (found.empty()) return false;
+  std::sort(found.begin(), found.end(), [](const DataPageRef& a, const DataPageRef& b) { return a.sequence < b.sequence; });
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (found[i].sequence >= pages_.PagesOnDisk() || (i > 0 && found[i].sequence == found[i - 1].sequence)) return false;
+  }
+  context_.log.ErrorFormat("Table %s has no pointer page in RDB$PAGES; the page scan found %zu of its pointer pages",
+                           table.name.c_str(), found.size());
+  uint32_t next = 0;
+  for (const DataPageRef& pointer : found) {
+    while (next < pointer.sequence) chain.AppendMissing(next++);
+    chain.Append(pointer.page, pointer.sequence);
+    ++next;
+  }
+  std::vector<uint8_t> last(pages_.PageSize());
+  if (!pages_.ReadPage(found.back().page, last.data()) ||
+      ByteView(last.data(), last.size()).U32(layout::kPointerNextOffset) != 0) {
+    chain.AppendMissing(next);
+  }
+  table.firstPointerPage = found.front().page;
+  if (table.systemFlag == 0) FillLostPointerPages(table.name, relationId, chain);
+  table.pages = chain.Build();
+  table.lostPointerPages = static_cast<uint32_t>(chain.UnvouchedLosses());
+  return true;
 }
 
 // A table does not lose its rows with a pointer page: the file scan finds

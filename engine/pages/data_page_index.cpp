@@ -16,6 +16,16 @@ const DataPageEntry* DataPageIndex::Find(uint32_t relationId) const {
   return found != byRelation_.end() ? &entries_[found->second] : nullptr;
 }
 
+void DataPageIndex::AddPointerPage(uint32_t relationId, uint32_t page, uint32_t sequence) {
+  pointerPages_[relationId].push_back({page, sequence});
+}
+
+const std::vector<DataPageRef>& DataPageIndex::PointerPagesOf(uint32_t relationId) const {
+  static const std::vector<DataPageRef> kNone;
+  const auto found = pointerPages_.find(relationId);
+  return found != pointerPages_.end() ? found->second : kNone;
+}
+
 std::vector<PageListEntry> BuildScannedPageList(const DataPageEntry& entry, uint32_t pageSize) {
   const uint32_t perPage = layout::RecordsPerPage(pageSize);
   if (perPage == std::numeric_limits<uint32_t>::max()) {

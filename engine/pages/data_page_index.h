@@ -1,6 +1,8 @@
 // Data pages found by reading every page of the file, grouped by the
-// relation id written in each page. Low-level recovery takes a user table's
-// pages from here when its pointer pages can no longer be trusted.
+// relation id written in each page, and the pointer pages met on the way.
+// Low-level recovery takes a user table's pages from here when its pointer
+// pages can no longer be trusted; where only RDB$PAGES lost the rows that
+// name a table's pointer pages, the scanned pointer pages still list them.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,11 @@ class DataPageIndex {
   void Add(uint32_t relationId, uint32_t page, uint32_t sequence);
   // The entry of a relation id, or null; kept valid until the next Add.
   const DataPageEntry* Find(uint32_t relationId) const;
+  // A pointer page met by the scan, with its relation and sequence as the
+  // page itself gives them.
+  void AddPointerPage(uint32_t relationId, uint32_t page, uint32_t sequence);
+  // The pointer pages of a relation in file order; empty when the scan met none.
+  const std::vector<DataPageRef>& PointerPagesOf(uint32_t relationId) const;
 
   // Entries in the order their relations were first met.
   const std::vector<DataPageEntry>& Entries() const { return entries_; }
@@ -44,6 +51,7 @@ class DataPageIndex {
   std::vector<DataPageEntry> entries_;
   ForeignPages foreign_;
   std::unordered_map<uint32_t, size_t> byRelation_;
+  std::unordered_map<uint32_t, std::vector<DataPageRef>> pointerPages_;
 };
 
 // Reads every page the files hold once, in chunks, and notes each data page

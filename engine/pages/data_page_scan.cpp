@@ -1,5 +1,5 @@
-// The low-level scan: each data page of this database noted under the
-// relation id it carries.
+// The low-level scan: each data page and pointer page of this database
+// noted under the relation id it carries.
 #include "logger/logger.h"
 #include "pages/data_page_index.h"
 #include "pages/page_layout.h"
@@ -34,8 +34,13 @@ DataPageIndex ScanDataPages(const PageReader& reader, const OdsVersion& ods, con
   DataPageIndex index;
   PageOwnership ownership(reader, ods, cancel);
   ForEachPage(reader, cancel, [&index, &ownership](uint32_t number, const ByteView& page) {
-    if (!ownership.Owns(number, page) || page.U8(layout::kPageTypeOffset) != layout::kDataPageType) return;
-    index.Add(page.U16(layout::kDataRelationOffset), number, page.U32(layout::kDataSequenceOffset));
+    if (!ownership.Owns(number, page)) return;
+    const uint8_t type = page.U8(layout::kPageTypeOffset);
+    if (type == layout::kDataPageType) {
+      index.Add(page.U16(layout::kDataRelationOffset), number, page.U32(layout::kDataSequenceOffset));
+    } else if (type == layout::kPointerPageType) {
+      index.AddPointerPage(page.U16(layout::kPointerRelationOffset), number, page.U32(layout::kPointerSequenceOffset));
+    }
   });
   index.SetForeign(ownership.Foreign());
   LogForeignPages(ownership, reader, log);

@@ -20,6 +20,7 @@ const char* FaultText(PointerPageFault fault) {
     case PointerPageFault::kOtherRelation: return "it is a pointer page of another relation";
     case PointerPageFault::kWrongSequence: return "it has the wrong sequence";
     case PointerPageFault::kUnplaced: return "none of its data pages shows where it belongs";
+    case PointerPageFault::kNotFound: return "the page scan found no pointer page of that sequence";
   }
   return "";
 }
@@ -67,8 +68,8 @@ void PointerPageChain::Append(uint32_t page, uint32_t sequence) {
     if (!first) fault = PointerPageFault::kUnplaced;
   }
   if (fault) {
-    lost_.push_back({page, sequence, *fault});
     if (!openSpan_) openSpan_ = list_.NextPosition();
+    lost_.push_back({page, sequence, *fault, *openSpan_});
     return;
   }
   if (openSpan_) {
@@ -79,6 +80,11 @@ void PointerPageChain::Append(uint32_t page, uint32_t sequence) {
     list_.SkipTo(start);
   }
   list_.AppendPointerPage(view);
+}
+
+void PointerPageChain::AppendMissing(uint32_t sequence) {
+  if (!openSpan_) openSpan_ = list_.NextPosition();
+  lost_.push_back({0, sequence, PointerPageFault::kNotFound, *openSpan_});
 }
 
 std::vector<PointerPageChain::Span> PointerPageChain::LostSpans() const {
@@ -99,14 +105,34 @@ size_t PointerPageChain::FillLost(const DataPageEntry& scanned) {
   size_t filled = 0;
   for (const DataPageRef& ref : scanned.pages) {
     if (ref.sequence > largestSequence || std::binary_search(listed.begin(), listed.end(), ref.page)) continue;
-    const bool lost = std::any_of(spans.begin(), spans.end(), [&](const Span& span) {
-      return ref.sequence >= span.first && ref.sequence < span.end;
+    const auto span = std::find_if(spans.begin(), spans.end(), [&](const Span& lost) {
+      return ref.sequence >= lost.first && ref.sequence < lost.end;
     });
-    if (!lost) continue;
+    if (span == spans.end()) continue;
     list_.AddPage(ref.page, ref.sequence);
+    filled_[span->first].push_back(ref.sequence);
     ++filled;
   }
   return filled;
+}
+
+namespace {
+
+// Positions that run on from first without a hole.
+bool RunFrom(uint32_t first, std::vector<uint32_t> positions) {
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  return positions.front() == first && positions.back() - positions.front() + 1 == positions.size();
+}
+
+}  // namespace
+
+size_t PointerPageChain::UnvouchedLosses() const {
+  return static_cast<size_t>(std::count_if(lost_.begin(), lost_.end(), [this](const LostPointerPage& lost) {
+    const auto filled = filled_.find(lost.spanFirst);
+    if (filled != filled_.end()) return !RunFrom(lost.spanFirst, filled->second);
+    return lost.fault == PointerPageFault::kUnreadable || lost.fault == PointerPageFault::kNotFound;
+  }));
 }
 
 std::vector<PageListEntry> PointerPageChain::Build() const { return list_.Build(reader_.PageSize()); }

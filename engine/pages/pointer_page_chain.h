@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,7 @@ enum class PointerPageFault {
   kOtherRelation,
   kWrongSequence,
   kUnplaced,  // follows a lost one and lists no data page of the relation to place it by
+  kNotFound,  // the page scan met no pointer page of that sequence
 };
 
 // The reason as a log line gives it.
@@ -31,6 +33,7 @@ struct LostPointerPage {
   uint32_t page;
   uint32_t sequence;  // as RDB$PAGES gives it
   PointerPageFault fault;
+  uint32_t spanFirst = 0;  // the first position of the run of lost positions it is part of
 };
 
 class PointerPageChain {
@@ -40,11 +43,21 @@ class PointerPageChain {
   // The pointer page RDB$PAGES names with that sequence, the next in order:
   // its data pages join the list, or it is noted as lost.
   void Append(uint32_t page, uint32_t sequence);
+  // The pointer page of that sequence, the next in order, is known to be
+  // lost without a page number to read.
+  void AppendMissing(uint32_t sequence);
   const std::vector<LostPointerPage>& Lost() const { return lost_; }
   // Adds the scanned data pages of the relation whose own sequence falls
   // where lost pointer pages listed theirs and that no surviving pointer
   // page lists; answers how many.
   size_t FillLost(const DataPageEntry& scanned);
+  // The lost pointer pages that took data pages with them, as far as can be
+  // told: those whose positions the scan filled with a gap (a data page lost
+  // too), and those missing from the files (cut off, or not found by the
+  // scan) whose positions it filled with none. A pointer page overwritten in
+  // place leaves its data pages on disk for the scan, so one whose
+  // positions stay empty listed none.
+  size_t UnvouchedLosses() const;
   std::vector<PageListEntry> Build() const;
 
  private:
@@ -62,6 +75,8 @@ class PointerPageChain {
   PageListBuilder list_;
   std::vector<LostPointerPage> lost_;
   std::vector<Span> closedSpans_;
+  // The positions FillLost filled, by the first position of their span.
+  std::map<uint32_t, std::vector<uint32_t>> filled_;
   std::optional<uint32_t> openSpan_;  // first position of a loss no surviving pointer page has ended yet
   std::vector<uint8_t> page_;
 };

@@ -63,6 +63,10 @@ TransactionState TransactionInventory::StateOf(uint64_t transaction) const {
   if (transaction == kSystemTransaction || transaction < counters_.oldestInteresting) {
     return TransactionState::kCommitted;
   }
+  // No transaction past the next one the header would give has started: a
+  // version naming one lost bits of its transaction number, and the state
+  // of the one it was written by is not known.
+  if (counters_.next != 0 && transaction > counters_.next) return TransactionState::kUnknown;
   if (perPage_ == 0) return TransactionState::kUnknown;
   const uint64_t sequence = transaction / perPage_;
   if (sequence >= states_.size() || states_[sequence].empty()) return TransactionState::kUnknown;

@@ -38,7 +38,8 @@ class TransactionInventory {
                        const std::map<uint32_t, uint32_t>& pagesBySequence, const ReadContext& context);
 
   // Transactions older than the oldest interesting one committed, as the
-  // server treats them; the rest as their inventory page says.
+  // server treats them; those past the header's next one unknown; the rest
+  // as their inventory page says.
   TransactionState StateOf(uint64_t transaction) const;
 
   const TransactionCounters& Counters() const { return counters_; }

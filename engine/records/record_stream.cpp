@@ -18,10 +18,10 @@ bool CountsAsCommitted(TransactionState state) {
 
 }  // namespace
 
-RecordStream::RecordStream(const PageReader& reader, const std::vector<PageListEntry>& pages,
+RecordStream::RecordStream(const PageReader& reader, const std::vector<PageListEntry>& pages, uint16_t relationId,
                            const ReadContext& context, size_t longestRecord, const TransactionInventory* inventory,
                            StreamContent content)
-    : cursor_(reader, pages, context),
+    : cursor_(reader, pages, relationId, context),
       chain_(reader, context, longestRecord),
       inventory_(inventory),
       content_(content) {}

@@ -46,8 +46,8 @@ class RecordStream {
   // for RDB$PAGES, which the inventory is found through. longestRecord: the
   // longest record the relation's formats read; a version that decodes
   // longer is only read so far (VersionChain).
-  RecordStream(const PageReader& reader, const std::vector<PageListEntry>& pages, const ReadContext& context,
-               size_t longestRecord, const TransactionInventory* inventory = nullptr,
+  RecordStream(const PageReader& reader, const std::vector<PageListEntry>& pages, uint16_t relationId,
+               const ReadContext& context, size_t longestRecord, const TransactionInventory* inventory = nullptr,
                StreamContent content = StreamContent::kRows);
 
   // Starts again before the first record.
@@ -63,6 +63,8 @@ class RecordStream {
   // The data pages reached so far, and those of them lost (SlotCursor).
   uint64_t PagesReached() const { return cursor_.PagesReached(); }
   uint64_t LostPages() const { return cursor_.LostPages(); }
+  // Slots passed over for naming bytes past their page's end (SlotCursor).
+  uint64_t OutOfPageSlots() const { return cursor_.OutOfPageSlots(); }
 
  private:
   bool NextRow();

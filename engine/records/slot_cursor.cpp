@@ -19,8 +19,9 @@ constexpr size_t kLongestOverlapList = 8000;
 
 }  // namespace
 
-SlotCursor::SlotCursor(const PageReader& reader, const std::vector<PageListEntry>& pages, const ReadContext& context)
-    : reader_(reader), pages_(pages), context_(context), page_(reader.PageSize()) {}
+SlotCursor::SlotCursor(const PageReader& reader, const std::vector<PageListEntry>& pages, uint16_t relationId,
+                       const ReadContext& context)
+    : reader_(reader), pages_(pages), relationId_(relationId), context_(context), page_(reader.PageSize()) {}
 
 void SlotCursor::Rewind() {
   started_ = false;
@@ -28,8 +29,26 @@ void SlotCursor::Rewind() {
   slotIndex_ = 0;
   slotCount_ = 0;
   overlapping_ = 0;
+  outOfPage_ = 0;
   reached_ = 0;
   lost_ = 0;
+}
+
+// A page overwritten with other bytes whose type byte still reads as data
+// carries another relation's id and another place in the sequence, or
+// garbage in both: its records are none of this relation's. A page of the
+// right place whose id alone differs lost a bit of the id, and is read.
+bool SlotCursor::IsForeign(const ByteView& page) const {
+  const uint16_t carried = page.U16(layout::kDataRelationOffset);
+  if (carried == relationId_) return false;
+  const uint32_t perPage = layout::RecordsPerPage(reader_.PageSize());
+  const uint32_t place = pages_[entry_].firstRecord / perPage;
+  const bool placed = perPage != static_cast<uint32_t>(-1) && page.U32(layout::kDataSequenceOffset) == place;
+  context_.log.ErrorFormat("data page %u carries relation %u, not %u%s", pages_[entry_].page,
+                           static_cast<unsigned>(carried), static_cast<unsigned>(relationId_),
+                           placed ? ", in its place in the sequence: read as the relation's"
+                                  : ", and another place in the sequence: its rows are lost");
+  return !placed;
 }
 
 bool SlotCursor::LoadPage(size_t entry) {
@@ -37,14 +56,20 @@ bool SlotCursor::LoadPage(size_t entry) {
   slotIndex_ = 0;
   const bool loaded = reader_.ReadPage(pages_[entry].page, page_.data());
   ++reached_;
-  if (!loaded || page_[layout::kPageTypeOffset] != layout::kDataPageType) {
+  const ByteView view(page_.data(), page_.size());
+  if (!loaded || view.U8(layout::kPageTypeOffset) != layout::kDataPageType) {
     ++lost_;
     slotCount_ = 0;
     return false;
   }
-  slotCount_ = SlotCount(ByteView(page_.data(), page_.size()));
+  if (IsForeign(view)) {
+    ++lost_;
+    slotCount_ = 0;
+    return false;
+  }
+  slotCount_ = SlotCount(view);
   if (slotCount_ == 0) return false;
-  overlaps_.Mark(ByteView(page_.data(), page_.size()));
+  overlaps_.Mark(view);
   LogOverlaps();
   return true;
 }
@@ -97,7 +122,16 @@ bool SlotCursor::Next() {
 bool SlotCursor::TakeCurrentSlot() {
   if (overlaps_.Overlapped(slotIndex_) != kOverlapsNothing) return false;
   const ByteView page(page_.data(), page_.size());
-  slot_ = SlotBytes(page, SlotAt(page, slotIndex_));
+  const ::Slot slot = SlotAt(page, slotIndex_);
+  slot_ = SlotBytes(page, slot);
+  if (slot_.Empty() && !slot.IsEmpty() && slot.length != 0) {
+    // Its length or offset lost bits: a record, or a piece of one, is lost.
+    context_.log.ErrorFormat("data page %u: slot %u names bytes %u to %u, past the page's end; passed over",
+                             pages_[entry_].page, slotIndex_, static_cast<unsigned>(slot.offset),
+                             static_cast<unsigned>(slot.offset) + slot.length);
+    ++outOfPage_;
+    return false;
+  }
   const auto header = ReadRecordHeader(slot_, context_.ods);
   if (!header || !layout::IsPrimaryVersion(header->flags)) return false;
   header_ = *header;

@@ -16,7 +16,10 @@ class PageReader;
 
 class SlotCursor {
  public:
-  SlotCursor(const PageReader& reader, const std::vector<PageListEntry>& pages, const ReadContext& context);
+  // pages: the data pages of the relation relationId; a page of another
+  // relation among them is a lost one.
+  SlotCursor(const PageReader& reader, const std::vector<PageListEntry>& pages, uint16_t relationId,
+             const ReadContext& context);
 
   // Starts again before the first record.
   void Rewind();
@@ -34,8 +37,11 @@ class SlotCursor {
   size_t Entry() const { return entry_; }
   // The slots of any kind passed over so far for naming bytes of another.
   uint64_t OverlappingSlots() const { return overlapping_; }
+  // The slots passed over so far for naming bytes past the page's end.
+  uint64_t OutOfPageSlots() const { return outOfPage_; }
   // The pages reached so far, and those of them that read as no data page:
-  // the page list names data pages only, so each of those is a lost one.
+  // the page list names data pages of its relation only, so each of those
+  // is a lost one.
   uint64_t PagesReached() const { return reached_; }
   uint64_t LostPages() const { return lost_; }
 
@@ -44,8 +50,11 @@ class SlotCursor {
   void LogOverlaps();
   bool TakeCurrentSlot();
 
+  bool IsForeign(const ByteView& page) const;
+
   const PageReader& reader_;
   const std::vector<PageListEntry>& pages_;
+  uint16_t relationId_;
   const ReadContext& context_;
   std::vector<uint8_t> page_;
   size_t entry_ = 0;
@@ -56,6 +65,7 @@ class SlotCursor {
   RecordHeader header_;
   SlotOverlaps overlaps_;
   uint64_t overlapping_ = 0;
+  uint64_t outOfPage_ = 0;
   uint64_t reached_ = 0;
   uint64_t lost_ = 0;
 };

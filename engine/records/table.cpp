@@ -32,7 +32,7 @@ CTable::CTable(const PageReader& reader, TableInfo info, const ReadContext& cont
     : context_(context),
       info_(std::move(info)),
       longestRow_(LongestRow(info_.formats, context.ods)),
-      stream_(reader, info_.pages, context, longestRow_, inventory, content),
+      stream_(reader, info_.pages, info_.relationId, context, longestRow_, inventory, content),
       blobs_(reader, info_.pages, context) {}
 
 bool CTable::MoveFirst() {
@@ -126,8 +126,9 @@ TableLosses CTable::Losses() const {
   TableLosses losses = losses_;
   losses.pages = stream_.PagesReached();
   losses.lostPages = stream_.LostPages();
+  losses.lostPointerPages = info_.lostPointerPages;
   // A slot passed over because its bytes are another's is a damaged record.
-  losses.unreadRecords += stream_.Counts().overlapping;
+  losses.unreadRecords += stream_.Counts().overlapping + stream_.OutOfPageSlots();
   return losses;
 }
 

@@ -29,6 +29,9 @@ struct TableInfo {
   std::vector<FieldDescriptor> fields;  // in stored order
   std::vector<RecordFormat> formats;
   std::vector<PageListEntry> pages;
+  // Pointer pages of the table lost with the data pages they listed, as far
+  // as the page scan can tell (PointerPageChain::UnvouchedLosses).
+  uint32_t lostPointerPages = 0;
   // Columns whose names were lost, under the names made up for them.
   std::vector<std::string> lostNames;
   // Columns whose type is a guess, logged as one.

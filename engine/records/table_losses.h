@@ -10,20 +10,21 @@
 struct TableLosses {
   uint64_t pages = 0;          // data pages the table's page list names
   uint64_t lostPages = 0;      // of those, pages that read as no data page
+  uint64_t lostPointerPages = 0;  // pointer pages that could not be read, with whatever they listed
   uint64_t rows = 0;           // rows read
   uint64_t unreadRecords = 0;  // records of its pages that could not be read
   uint64_t blobs = 0;          // blobs read
   uint64_t lostBlobs = 0;      // blobs that could not be read, left NULL
   bool guessedLayout = false;  // records read by a layout guessed for a lost format
 
-  bool AnyLost() const { return lostPages + unreadRecords + lostBlobs != 0; }
+  bool AnyLost() const { return lostPages + lostPointerPages + unreadRecords + lostBlobs != 0; }
   // The largest share lost of pages, records and blobs: a table that lost
   // half its pages lost about half its rows, whatever its blobs did.
   double ShareLost() const {
     const auto share = [](uint64_t lost, uint64_t whole) {
       return whole != 0 ? static_cast<double>(lost) / static_cast<double>(whole) : 0.0;
     };
-    return std::max({share(lostPages, pages), share(unreadRecords, rows + unreadRecords),
+    return std::max({share(lostPages + lostPointerPages, pages + lostPointerPages), share(unreadRecords, rows + unreadRecords),
                      share(lostBlobs, blobs + lostBlobs)});
   }
 };

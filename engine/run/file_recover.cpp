@@ -235,11 +235,17 @@ bool OpenFiles(CDatabase& database, const char* inputPath, bool followFilePaths,
 }
 
 // Reads the catalogue and writes the scripts: VORL_OK, VORL_CANCELLED,
+// VORL_CANNOT_OPEN_DATABASE when the catalogue names no relation at all,
 // VORL_CANNOT_WRITE_OUTPUT, or VORL_INTERNAL_FAILURE when something the
 // engine did not expect escaped every handler.
 int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool lowLevel, LossAccount& losses) {
   try {
     database.ReadCatalogue(lowLevel);
+    if (!database.HoldsRelations()) {
+      Log().Error("No relation of a database could be read, not even from data pages: the file holds no readable "
+                  "database");
+      return VORL_CANNOT_OPEN_DATABASE;
+    }
     Log().Info("Database was Opened!");
     TheProgressReporter().Report(5);
     RunObserver observer(losses);

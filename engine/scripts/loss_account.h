@@ -7,7 +7,7 @@
 #include <string>
 
 struct LossAccount {
-  uint64_t lostPages = 0;    // data pages of tables that read as none
+  uint64_t lostPages = 0;    // data and pointer pages of tables that read as none
   uint64_t lostRecords = 0;  // records on the pages read that could not be read
   uint64_t lostBlobs = 0;    // blobs left NULL because they could not be read
   uint64_t lostObjects = 0;  // tables, views, procedures, ... not written; chain files not read

@@ -25,6 +25,7 @@ const char* const kTablesDescription =
 
 const char* const kLostDescription =
     "What the table lost to damage or holds by a guess: data pages that read as none (their rows are lost), "
+    "pointer pages that read as none (the data pages they listed are known only as far as the page scan finds them), "
     "records that could not be read, blobs left NULL, a lost format's layout guessed, rows kept whose "
     "transaction's state is lost. Poor when more than a quarter of its pages, records or blobs is lost.";
 
@@ -96,7 +97,9 @@ uint64_t GuessesOf(const CTable& table, const TableLosses& losses) {
 
 std::string LostText(const TableLosses& losses, uint64_t guesses) {
   std::string text = std::to_string(losses.lostPages) + " of " + std::to_string(losses.pages) +
-                     " data pages lost, " + std::to_string(losses.unreadRecords) + " records unreadable, " +
+                     " data pages lost, " +
+                     (losses.lostPointerPages != 0 ? std::to_string(losses.lostPointerPages) + " pointer pages lost, " : "") +
+                     std::to_string(losses.unreadRecords) + " records unreadable, " +
                      std::to_string(losses.lostBlobs) + " of " + std::to_string(losses.blobs + losses.lostBlobs) +
                      " blobs lost";
   if (guesses != 0) text += ", " + std::to_string(guesses) + " guesses";
@@ -108,7 +111,7 @@ std::string LostText(const TableLosses& losses, uint64_t guesses) {
 void AccountTable(PassContext& pass, const CTable& table, TablePass& state) {
   const TableLosses losses = table.Losses();
   const uint64_t guesses = GuessesOf(table, losses);
-  pass.observer.Lost({.lostPages = losses.lostPages,
+  pass.observer.Lost({.lostPages = losses.lostPages + losses.lostPointerPages,
                       .lostRecords = losses.unreadRecords,
                       .lostBlobs = losses.lostBlobs,
                       .guesses = guesses});
@@ -165,6 +168,20 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
   }
 }
 
+// Two rows of RDB$RELATIONS with one id: a damaged id, since the pages
+// carry only the id, and what they hold is read as the first row's. The
+// other relation is lost, and says so.
+void LeaveOutSharedId(PassContext& pass, const CRdbRELATIONS& relation, TablePass& state) {
+  const CRdbRELATIONS* first = pass.catalogue.Relation(relation.RDB$RELATION_ID);
+  pass.log.ErrorFormat("RDB$RELATIONS gives relation id %d to \"%s\" and to \"%s\": one of the ids is damaged; \"%s\" is left "
+                       "out",
+                       relation.RDB$RELATION_ID, first->RDB$RELATION_NAME.c_str(), relation.RDB$RELATION_NAME.c_str(),
+                       relation.RDB$RELATION_NAME.c_str());
+  if (relation.RDB$RELATION_ID < kFirstUserRelationId && relation.RDB$SYSTEM_FLAG != 0) return;
+  ++state.failed;
+  pass.observer.Lost({.lostObjects = 1});
+}
+
 void AddPassedOverAndSuspectRows(PassContext& pass, const TablePass& state) {
   for (const auto& [table, counts] : state.passedOver) {
     pass.observer.AddResult(("Passed over in " + table).c_str(), std::to_string(counts.PassedOver()), "",
@@ -214,6 +231,10 @@ void WriteTableScripts(PassContext& pass) {
 
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) {
     pass.ThrowIfCancelled();
+    if (pass.catalogue.Relation(relation.RDB$RELATION_ID) != &relation) {
+      LeaveOutSharedId(pass, relation, state);
+      continue;
+    }
     if (relation.RDB$RELATION_ID == 0) continue;
     pass.log.InfoFormat("Found table with ID = %X. Trying to open", static_cast<unsigned>(relation.RDB$RELATION_ID));
     WriteRelation(pass, static_cast<uint16_t>(relation.RDB$RELATION_ID), step, state);

@@ -32,7 +32,7 @@ bool CutRecordShort(const std::filesystem::path& file, uint16_t relationId,
     const BuiltInRelation relation = *BuiltInRelationOf(relationId, database->Context().ods);
     const auto pages = database->SystemRelationPages(relation.name, relationId, relation.firstPointerPage);
     if (!pages) return false;
-    RecordStream records(database->Pages(), *pages, database->Context(), VersionChain::kRecordBufferSize);
+    RecordStream records(database->Pages(), *pages, relationId, database->Context(), VersionChain::kRecordBufferSize);
     while (records.Next()) {
       const ByteView bytes = records.Record().bytes;
       if (!wanted(bytes.Text(0, bytes.Size()))) continue;

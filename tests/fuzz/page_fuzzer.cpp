@@ -70,7 +70,7 @@ void DecodeDataPage(const PageImage& image, const ByteView& page) {
     if (const auto header = ReadRecordHeader(bytes, image.Context().ods)) Invariant(header->dataOffset <= bytes.Size());
   }
   const std::vector<PageListEntry> pages = image.AsRelationPages();
-  SlotCursor cursor(image.Reader(), pages, image.Context());
+  SlotCursor cursor(image.Reader(), pages, page.U16(layout::kDataRelationOffset), image.Context());
   size_t records = 0;
   while (cursor.Next()) {
     ++records;

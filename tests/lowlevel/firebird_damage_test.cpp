@@ -442,8 +442,11 @@ TEST_F(FirebirdDamageTest, TheExitStatusAndTheTablesRatingSayWhatTheDamageLost) 
     ASSERT_FALSE(recovered.database.empty());
     EXPECT_EQ(recovered.exitCode, c.exitCode) << recovered.out;
     EXPECT_EQ(RatingOf(recovered.out, "Tables"), c.tables) << recovered.out;
-    if (c.itsRow != nullptr) EXPECT_EQ(RatingOf(recovered.out, c.itsRow), c.itsRating) << recovered.out;
-    if (c.itsRow == nullptr) EXPECT_EQ(recovered.out.find("Lost in"), std::string::npos) << recovered.out;
+    if (c.itsRow != nullptr) {
+      EXPECT_EQ(RatingOf(recovered.out, c.itsRow), c.itsRating) << recovered.out;
+    } else {
+      EXPECT_EQ(recovered.out.find("Lost in"), std::string::npos) << recovered.out;
+    }
   }
 }
 

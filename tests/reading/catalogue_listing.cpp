@@ -107,7 +107,7 @@ std::vector<std::string> LayoutMismatches(const CDatabase& database) {
     const uint32_t expected = EndOf(catalogueItems);
     std::set<size_t> lengths;
     if (const auto pages = database.SystemRelationPages(relation.name, id, relation.firstPointerPage)) {
-      RecordStream records(database.Pages(), *pages, database.Context(), VersionChain::kRecordBufferSize);
+      RecordStream records(database.Pages(), *pages, id, database.Context(), VersionChain::kRecordBufferSize);
       while (records.Next()) lengths.insert(records.Record().bytes.Size());
     }
     for (size_t length : lengths) {

@@ -53,7 +53,7 @@ std::vector<PageListEntry> SystemPages(const CDatabase& database, uint16_t relat
 // Every primary record of a system relation, decoded.
 std::vector<Bytes> DecodedRecords(const CDatabase& database, uint16_t relationId) {
   const std::vector<PageListEntry> pages = SystemPages(database, relationId);
-  RecordStream stream(database.Pages(), pages, database.Context(), VersionChain::kRecordBufferSize);
+  RecordStream stream(database.Pages(), pages, relationId, database.Context(), VersionChain::kRecordBufferSize);
   std::vector<Bytes> records;
   while (stream.Next()) {
     const ByteView bytes = stream.Record().bytes;
