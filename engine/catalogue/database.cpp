@@ -137,6 +137,7 @@ std::vector<Row> CDatabase::ReadRelation(const SystemRelation<Row>& relation, co
   RelationReader<Row> reader(relation, layout, pages_, context_, Inventory());
   std::vector<Row> rows = reader.Read(*pages);
   unreadCatalogueRecords_ += reader.UnreadRecords();
+  lostCatalogueBlobs_ += reader.LostBlobs();
   context_.log.InfoFormat("%s: %zu rows", relation.name, rows.size());
   return rows;
 }

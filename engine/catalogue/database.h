@@ -46,6 +46,9 @@ class CDatabase {
   // Records of the system relations that could not be read whole: the
   // objects they described are lost with them.
   uint64_t UnreadCatalogueRecords() const { return unreadCatalogueRecords_; }
+  // Blobs of the system relations' rows that could not be read: record
+  // formats, sources and descriptions.
+  uint64_t LostCatalogueBlobs() const { return lostCatalogueBlobs_; }
 
   // What the catalogue says of a user relation: name, columns with their
   // domains' types (or, where those are lost, the types its record format
@@ -103,4 +106,5 @@ class CDatabase {
   // RDB$RELATIONS lost a pointer page or a data page, and rows with it.
   mutable bool relationsDamaged_ = false;
   mutable uint64_t unreadCatalogueRecords_ = 0;
+  mutable uint64_t lostCatalogueBlobs_ = 0;
 };

@@ -132,7 +132,7 @@ int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options
   scripts.WriteWhole("LoadFunctions.sql", LoaderFunctionDeclarations(loaders) + "COMMIT;\n");
 
   PassContext context{database, catalogue, options, scripts, observer, database.Context().log, loaders};
-  observer.Lost({.lostRecords = database.UnreadCatalogueRecords()});
+  observer.Lost({.lostRecords = database.UnreadCatalogueRecords(), .lostBlobs = database.LostCatalogueBlobs()});
   int failed = 0;
   for (const Pass& pass : kPasses) {
     if (RunPass(pass, context)) continue;
