@@ -1,6 +1,9 @@
 // What the catalogue holds about a user relation: name, columns with their
 // domains' types, record formats and data pages.
 #include "catalogue/database.h"
+
+#include <algorithm>
+
 #include "catalogue/array_columns.h"
 #include "catalogue/format_columns.h"
 #include "logger/logger.h"
@@ -68,6 +71,10 @@ std::vector<FieldDescriptor> CDatabase::Columns(const std::string& relationName)
     field.identityAlways = !field.identitySequence.empty() && row->RDB$IDENTITY_TYPE == 0;
     DescribeDomain(field);
   }
+  // The columns' order is their positions', not the order their rows are
+  // stored in: a restore by gbak stores them in an order of its own.
+  std::stable_sort(fields.begin(), fields.end(),
+                   [](const FieldDescriptor& a, const FieldDescriptor& b) { return a.position < b.position; });
   return fields;
 }
 
