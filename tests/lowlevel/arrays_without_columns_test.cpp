@@ -18,22 +18,35 @@ namespace fs = std::filesystem;
 using kestrune::test::FirebirdRoot;
 
 // The page of the corpus's Firebird 3 file that holds the RDB$RELATION_FIELDS
-// rows of PROJ_DEPT_BUDGET's key columns, JOB's columns and others.
+// rows of PROJ_DEPT_BUDGET's key columns, of all JOB's columns and others.
 constexpr const char* kRelationFieldsPage = "83";
 
-// Every element of the arrays, row by row, as isql lists them.
-std::string ArrayElements(const FirebirdRoot& root, const fs::path& database) {
+// Every element of the arrays, row by row, as isql lists them: JOB's
+// LANGUAGE_REQ, under the name given.
+std::string ArrayElements(const FirebirdRoot& root, const fs::path& database, const std::string& languages) {
   kestrune::test::IsqlOptions options;
   options.database = database;
+  std::string elements;
+  for (int i = 1; i <= 5; ++i) elements += (i > 1 ? ", " : "") + languages + "[" + std::to_string(i) + "]";
   const auto listed = kestrune::test::RunIsqlText(
       root,
       "set list on;\n"
       "select projected_budget, quart_head_cnt[1], quart_head_cnt[2], quart_head_cnt[3], quart_head_cnt[4]\n"
       " from proj_dept_budget order by 1, 2, 3, 4, 5;\n"
-      "select count(*) as with_arrays from proj_dept_budget where quart_head_cnt is not null;\n",
+      "select count(*) as with_arrays from proj_dept_budget where quart_head_cnt is not null;\n"
+      "select " + elements + " from job order by 1, 2, 3, 4, 5;\n"
+      "select count(*) as languages from job where " + languages + " is not null;\n",
       options);
   EXPECT_TRUE(listed.Succeeded()) << listed.err;
-  return listed.out;
+  // Each column's heading is its name, padded to the longer of it and its
+  // values.
+  std::string out = listed.out;
+  for (size_t at = out.find(languages); at != std::string::npos; at = out.find(languages, at))
+    out.replace(at, languages.size(), "LANGUAGES");
+  std::string unpadded;
+  for (char c : out)
+    if (c != ' ' || unpadded.empty() || unpadded.back() != ' ') unpadded += c;
+  return unpadded;
 }
 
 TEST(ArraysWithoutColumnsTest, ALostRelationFieldsPageKeepsTheArrays) {
@@ -52,9 +65,11 @@ TEST(ArraysWithoutColumnsTest, ALostRelationFieldsPageKeepsTheArrays) {
   // The columns' names are lost: a partial recovery.
   EXPECT_EQ(recovered.exitCode, 7) << recovered.out;
   ASSERT_FALSE(recovered.database.empty()) << recovered.out;
-  const std::string expected = ArrayElements(root, original);
-  ASSERT_NE(expected.find("WITH_ARRAYS                     24"), std::string::npos) << expected;
-  EXPECT_EQ(ArrayElements(root, recovered.database), expected);
+  const std::string expected = ArrayElements(root, original, "LANGUAGE_REQ");
+  ASSERT_NE(expected.find("WITH_ARRAYS 24"), std::string::npos) << expected;
+  // LANGUAGE_REQ's row is on the page: the column is named by its field id
+  // and typed by the descriptor its arrays carry.
+  EXPECT_EQ(ArrayElements(root, recovered.database, "FIELD_7"), expected) << recovered.rebuildErrors;
 }
 
 }  // namespace
