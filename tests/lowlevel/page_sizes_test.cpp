@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "database_compare.h"
@@ -17,7 +19,6 @@
 #include "firebird_root.h"
 #include "isql.h"
 #include "recover_and_rebuild.h"
-#include "temp_dir.h"
 
 namespace {
 
@@ -184,7 +185,6 @@ TEST_P(PageSizes, ALostPointerPageCostsNoRow) {
     relations.push_back(std::to_string(std::stoi(ids.out.substr(at + 15))));
   }
   ASSERT_EQ(relations.size(), 2u) << ids.out;
-  const fs::path copy = root_->WorkFolder() / "no_pointer_pages.fdb";
   fs::path from = original_;
   for (const std::string& relation : relations) {
     const fs::path next = root_->WorkFolder() / ("damaged" + relation + ".fdb");
