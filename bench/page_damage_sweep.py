@@ -112,8 +112,16 @@ def names_of(head):
     return [n.strip().strip('"') for n in head[head.rfind("(") + 1:].split(",")]
 
 
+# The load of one array of the row inserted just before: the column, and the
+# loader call that gives the array's saved bytes.
+ARRAY_LOAD = re.compile(r"^EXECUTE PROCEDURE VORL_PUT_ARRAY\('(?:[^']|'')*', '((?:[^']|'')*)', "
+                        r"RDB\$GET_CONTEXT\('USER_TRANSACTION', 'VORL_ROW_KEY'\), (.*)\);$", re.M)
+
+
 def statements(text):
-    """The INSERT statements of a script, each as its column names and value texts."""
+    """The rows a script inserts, each as its column names and value texts.
+    An array column's value is the loader call of the array loaded into the
+    row after its INSERT, which names the column NULL."""
     at = 0
     while True:
         at = text.find("INSERT INTO ", at)
@@ -154,7 +162,13 @@ def statements(text):
             current.append(c)
             i += 1
         at = i
-        yield names_of(head), items
+        names = names_of(head)
+        following = text.find("INSERT INTO ", at)
+        for load in ARRAY_LOAD.finditer(text, at, following if following >= 0 else len(text)):
+            column = load.group(1).replace("''", "'")
+            if column in names:
+                items[names.index(column)] = load.group(2)
+        yield names, items
 
 
 # A loader call, bare or inside the COALESCE that fails the statement when

@@ -144,6 +144,7 @@ std::vector<Row> CDatabase::ReadRelation(const SystemRelation<Row>& relation, co
   RelationReader<Row> reader(relation, layout, pages_, context_, Inventory());
   std::vector<Row> rows = reader.Read(*pages);
   unreadCatalogueRecords_ += reader.UnreadRecords();
+  lostCatalogueBlobs_ += reader.LostBlobs();
   // A record of RDB$RELATIONS lost is a relation that may still have pages.
   if (relation.relationId == RdbRelations().relationId && reader.UnreadRecords() > 0) relationsDamaged_ = true;
   context_.log.InfoFormat("%s: %zu rows", relation.name, rows.size());

@@ -53,6 +53,9 @@ class CDatabase {
   // relations' data pages: the file holds nothing of a database beyond,
   // perhaps, its header.
   bool HoldsRelations() const { return !catalogue_.m_RDB$RELATIONS.empty(); }
+  // Blobs of the system relations' rows that could not be read: record
+  // formats, sources and descriptions.
+  uint64_t LostCatalogueBlobs() const { return lostCatalogueBlobs_; }
 
   // What the catalogue says of a user relation: name, columns with their
   // domains' types (or, where those are lost, the types its record format
@@ -113,4 +116,5 @@ class CDatabase {
   mutable bool relationsDamaged_ = false;
   mutable uint64_t unreadCatalogueRecords_ = 0;
   mutable uint64_t lostCatalogueRelations_ = 0;
+  mutable uint64_t lostCatalogueBlobs_ = 0;
 };

@@ -67,6 +67,9 @@ class RelationReader {
   // The records Read passed over because they could not be read whole, or
   // whose slots name bytes of another or past their page.
   uint64_t UnreadRecords() const { return unread_; }
+  // The blobs of the rows read that could not be read: sources, formats and
+  // descriptions lost with them.
+  uint64_t LostBlobs() const { return lostBlobs_; }
 
  private:
   struct Binding {
@@ -124,6 +127,7 @@ class RelationReader {
       field.bytes = std::move(*bytes);
     } else if (value.blob.recordNumber != 0) {
       // Record number 0 is also the id of an empty blob, for which nothing is stored.
+      ++lostBlobs_;
       context_.log.ErrorFormat("lost blob, value left NULL (table = %s, rec_numb = %u, column = %s)",
                                relation_.name, stream.Record().recordNumber, name);
     }
@@ -136,4 +140,5 @@ class RelationReader {
   std::vector<FormatItem> items_;
   std::vector<Binding> bindings_;
   uint64_t unread_ = 0;
+  uint64_t lostBlobs_ = 0;
 };

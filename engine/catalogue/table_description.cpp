@@ -71,6 +71,10 @@ std::vector<FieldDescriptor> CDatabase::Columns(const std::string& relationName)
     field.identityAlways = !field.identitySequence.empty() && row->RDB$IDENTITY_TYPE == 0;
     DescribeDomain(field);
   }
+  // The columns' order is their positions', not the order their rows are
+  // stored in: a restore by gbak stores them in an order of its own.
+  std::stable_sort(fields.begin(), fields.end(),
+                   [](const FieldDescriptor& a, const FieldDescriptor& b) { return a.position < b.position; });
   return fields;
 }
 

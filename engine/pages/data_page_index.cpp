@@ -28,11 +28,6 @@ const std::vector<DataPageRef>& DataPageIndex::PointerPagesOf(uint32_t relationI
 
 std::vector<PageListEntry> BuildScannedPageList(const DataPageEntry& entry, uint32_t pageSize) {
   const uint32_t perPage = layout::RecordsPerPage(pageSize);
-  if (perPage == std::numeric_limits<uint32_t>::max()) {
-    PageListBuilder list;
-    for (const DataPageRef& ref : entry.pages) list.AppendPage(ref.page);
-    return list.Build(pageSize);
-  }
   // A sequence whose record numbers do not fit in 32 bits cannot be a real
   // position; such a page is still read, after the others.
   const uint32_t largestSequence = std::numeric_limits<uint32_t>::max() / perPage - 1;

@@ -62,6 +62,5 @@ DataPageIndex ScanDataPages(const PageReader& reader, const OdsVersion& ods, con
 // The page list of a relation's scanned pages. Each page keeps the record
 // numbers of its own sequence position, so that blob identifiers written
 // along the pointer pages still find their blobs; the list therefore runs
-// in sequence order. Page sizes without a record stride fall back to
-// numbering by position in file order.
+// in sequence order.
 std::vector<PageListEntry> BuildScannedPageList(const DataPageEntry& entry, uint32_t pageSize);

@@ -217,17 +217,16 @@ constexpr uint32_t GeneratorValuesOffset(const OdsVersion& ods) { return ods.IsF
 // Slots one page can hold at most: no slot array is trusted beyond this.
 constexpr uint32_t SlotBound(uint32_t pageSize) { return pageSize / 15; }
 
-// The stride of record numbers per data page of a relation; -1 (as unsigned)
-// for a page size that has none.
+// The stride of record numbers per data page of a relation. The server
+// reserves record numbers for as many records as the page could hold if
+// each were a header with no data behind its slot: the page after the data
+// page header (with its first slot) divided by a slot plus a bare record
+// header. Every page size has one, whatever the header claims.
+constexpr uint32_t kDataPageHeaderSize = kDataSlotsOffset + kSlotSize;
 constexpr uint32_t RecordsPerPage(uint32_t pageSize) {
-  switch (pageSize) {
-    case 1024: return 58;
-    case 2048: return 118;
-    case 4096: return 239;
-    case 8192: return 480;
-    case 16384: return 962;
-    default: return static_cast<uint32_t>(-1);
-  }
+  return pageSize > kDataPageHeaderSize + kSlotSize + kWholeHeaderSize
+             ? (pageSize - kDataPageHeaderSize) / (kSlotSize + kWholeHeaderSize)
+             : 1;
 }
 
 // The slot holds a record's newest version (a deleted stub included): not

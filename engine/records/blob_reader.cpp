@@ -27,7 +27,6 @@ ByteView BlobReader::FindHeader(uint32_t recordNumber, size_t hint) {
   if (recordNumber >= current.firstRecord && recordNumber - current.firstRecord < perPage) {
     slot = recordNumber - current.firstRecord;
   } else {
-    if (perPage == static_cast<uint32_t>(-1)) return {};
     // Entries ascend by first record number; holes in the relation's page
     // sequence have no entry.
     const uint32_t wanted = recordNumber - recordNumber % perPage;

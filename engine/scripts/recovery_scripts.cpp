@@ -132,7 +132,9 @@ int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options
   scripts.WriteWhole("LoadFunctions.sql", LoaderFunctionDeclarations(loaders) + "COMMIT;\n");
 
   PassContext context{database, catalogue, options, scripts, observer, database.Context().log, loaders};
-  observer.Lost({.lostRecords = database.UnreadCatalogueRecords(), .lostObjects = database.LostCatalogueRelations()});
+  observer.Lost({.lostRecords = database.UnreadCatalogueRecords(),
+                 .lostBlobs = database.LostCatalogueBlobs(),
+                 .lostObjects = database.LostCatalogueRelations()});
   int failed = 0;
   for (const Pass& pass : kPasses) {
     if (RunPass(pass, context)) continue;

@@ -241,10 +241,13 @@ TEST(ScannedPageListTest, RecordNumbersFollowThePagesOwnSequence) {
   EXPECT_EQ(pages.back().page, 12u);
   EXPECT_GE(pages.back().firstRecord, pages[3].firstRecord);
 
-  // Page sizes without a record stride number by file order.
+  // A page size no server writes still numbers by the pages' own sequence,
+  // at the stride the server's rule gives it.
   pages = BuildScannedPageList(entry, 3072);
   ASSERT_EQ(pages.size(), 5u);
-  EXPECT_EQ(pages[0].page, 900u);
+  EXPECT_EQ(pages[0].page, 40u);
+  EXPECT_EQ(pages[1].page, 900u);
+  EXPECT_EQ(pages[1].firstRecord, 2u * 179u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "isql.h"
 #include "rebuild.h"
 #include "reading_test_support.h"
+#include "recover_and_rebuild.h"
 #include "records/field_type.h"
 #include "temp_dir.h"
 
@@ -30,6 +31,7 @@ using kestrune::test::ProcessRequest;
 using kestrune::test::RunIsqlText;
 using kestrune::test::RunProcess;
 using kestrune::test::TempDir;
+using lowlevel_test::Recovered;
 
 // T (relation 128) of 3000 rows with a text blob each, spread over many
 // pages; rows 700..1199 deleted and collected, so the pointer page has holes
@@ -229,37 +231,15 @@ TEST_F(FirebirdDamageTest, ATableWhoseRecordFormatsAreLostIsReadByTheFormatItsCo
   }
 }
 
-// A whole run of the program, rebuilt with the real server: the rebuilt
-// database's path (empty when no folder came out), the program's exit status
-// and what it printed.
-struct Recovered {
-  fs::path database;
-  int exitCode = -1;
-  std::string out;
-};
-
+// A whole run of the program, rebuilt with the real server; no script may
+// be the dropped table's.
 Recovered RecoverAndRebuild(const FirebirdRoot& root, const fs::path& file, const fs::path& output,
                             bool lowLevel) {
-  fs::create_directories(output);
-  ProcessRequest request;
-  request.argv = {KESTRUNE_PROGRAM, "-l", (output / "kestrune.log").string()};
-  if (lowLevel) request.argv.push_back("--low-level");
-  request.argv.push_back(file.string());
-  request.argv.push_back(output.string());
-  const auto run = RunProcess(request);
-  EXPECT_FALSE(run.timedOut);
-  Recovered recovered{{}, run.exitCode, run.out};
-  for (const auto& entry : fs::directory_iterator(output)) {
-    if (!entry.is_directory() || entry.path().filename().string().rfind("Recovered", 0) != 0) continue;
-    for (const auto& script : fs::directory_iterator(entry.path())) {
-      EXPECT_EQ(script.path().filename().string().find("DROPPED"), std::string::npos)
-          << "a script for the dropped table: " << script.path();
-    }
-    const auto rebuilt = kestrune::test::RebuildFromFolder(entry.path(), root);
-    EXPECT_TRUE(rebuilt.Completed()) << rebuilt.setupError;
-    for (const auto& made : fs::directory_iterator(entry.path())) {
-      if (made.path().filename().string().rfind("Recovered_", 0) == 0) recovered.database = made.path();
-    }
+  Recovered recovered = lowlevel_test::RecoverAndRebuild(root, file, output, lowLevel);
+  if (recovered.folder.empty()) return recovered;
+  for (const auto& script : fs::directory_iterator(recovered.folder)) {
+    EXPECT_EQ(script.path().filename().string().find("DROPPED"), std::string::npos)
+        << "a script for the dropped table: " << script.path();
   }
   return recovered;
 }

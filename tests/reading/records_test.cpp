@@ -442,7 +442,11 @@ TEST_F(BlobTest, SegmentsPastTheTotalLengthAreDropped) {
 }
 
 TEST_F(RecordsTest, EveryPageSizeReadsItsRowsAndRecordNumbers) {
-  for (uint32_t pageSize : {1024u, 2048u, 4096u, 8192u, 16384u}) {
+  // The record number stride of each page size, as the server numbers records.
+  const std::vector<std::pair<uint32_t, uint32_t>> strides = {
+      {1024, 58}, {2048, 118}, {4096, 239}, {8192, 480}, {16384, 962}, {32768, 1925}};
+  for (const auto& [pageSize, stride] : strides) {
+    EXPECT_EQ(layout::RecordsPerPage(pageSize), stride) << pageSize;
     ScratchFolder folder;
     Catalogue catalogue(pageSize, kFirebird112);
     std::vector<std::string> names;
@@ -454,7 +458,7 @@ TEST_F(RecordsTest, EveryPageSizeReadsItsRowsAndRecordNumbers) {
     catalogue.StartNewDataPage(kRelations);
     catalogue.AddRow(kRelations, {{"RDB$RELATION_NAME", "U"}});
     const uint32_t blob = catalogue.AddTextBlob(kRelations, "far");
-    EXPECT_EQ(blob, layout::RecordsPerPage(pageSize) + 1);
+    EXPECT_EQ(blob, stride + 1);
     catalogue.Build().Write(folder / "f.fdb");
     auto database = OpenDatabase(folder / "f.fdb");
     EXPECT_EQ(RoleNames(*database), names) << pageSize;

@@ -1,0 +1,37 @@
+#include "recover_and_rebuild.h"
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "rebuild.h"
+
+namespace lowlevel_test {
+
+namespace fs = std::filesystem;
+
+Recovered RecoverAndRebuild(const kestrune::test::FirebirdRoot& root, const fs::path& file, const fs::path& output,
+                            bool lowLevel) {
+  fs::create_directories(output);
+  kestrune::test::ProcessRequest request;
+  request.argv = {KESTRUNE_PROGRAM, "-l", (output / "kestrune.log").string()};
+  if (lowLevel) request.argv.push_back("--low-level");
+  request.argv.push_back(file.string());
+  request.argv.push_back(output.string());
+  request.timeLimit = std::chrono::minutes(5);
+  const auto run = kestrune::test::RunProcess(request);
+  EXPECT_FALSE(run.timedOut);
+  Recovered recovered{{}, {}, run.exitCode, run.out, {}};
+  for (const auto& entry : fs::directory_iterator(output)) {
+    if (!entry.is_directory() || entry.path().filename().string().rfind("Recovered", 0) != 0) continue;
+    recovered.folder = entry.path();
+    const auto rebuilt = kestrune::test::RebuildFromFolder(entry.path(), root);
+    EXPECT_TRUE(rebuilt.Completed()) << rebuilt.setupError;
+    recovered.rebuildErrors = rebuilt.ErrorOutput();
+    for (const auto& made : fs::directory_iterator(entry.path())) {
+      if (made.path().filename().string().rfind("Recovered_", 0) == 0) recovered.database = made.path();
+    }
+  }
+  return recovered;
+}
+
+}  // namespace lowlevel_test
