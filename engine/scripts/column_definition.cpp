@@ -5,6 +5,7 @@
 
 #include "records/field_type.h"
 #include "scripts/computed_by.h"
+#include "scripts/exact_numeric_type.h"
 #include "scripts/field_type_name.h"
 #include "scripts/sql_text.h"
 #include "scripts/usable_stored_text.h"
@@ -64,6 +65,9 @@ std::string CharacterSetClause(const Catalogue& catalogue, int16_t characterSetI
 }
 
 std::string TypeText(const FieldDescriptor& field, const DomainDetails& domain) {
+  if (field.fieldType == field_type::kDouble) {
+    if (auto scaled = ExactNumericType(field.fieldType, field.subType, field.scale, field.precision)) return *scaled;
+  }
   std::string text = SqlTypeName(field.sqlType);
   switch (field.sqlType) {
     case SQL_BLOB:
