@@ -57,9 +57,22 @@ std::string QueryOutput(const FirebirdRoot& root, const fs::path& database, cons
 struct Server {
   const char* name;
   bool firebird4;
+  // The copy recovered has lost its header page: the dialect comes from the
+  // catalogue, whose NUMERIC(15,2) stored as a double only dialect 1 makes.
+  bool headerLost;
 };
 
 void PrintTo(const Server& server, std::ostream* out) { *out << server.name; }
+
+// A copy of the database whose header page is no header page any more.
+fs::path CopyWithoutHeader(const fs::path& database) {
+  const fs::path copy = database.parent_path() / ("LOST_" + database.filename().string());
+  fs::copy_file(database, copy, fs::copy_options::overwrite_existing);
+  std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);
+  file.put('\0');
+  EXPECT_TRUE(file.good()) << copy;
+  return copy;
+}
 
 class Dialect1Rebuild : public ::testing::TestWithParam<Server> {
  protected:
@@ -74,14 +87,15 @@ class Dialect1Rebuild : public ::testing::TestWithParam<Server> {
   fs::path MadeRecoveredAndRebuilt(const fs::path& database) {
     const ProcessResult made = RunIsqlText(root, Dialect1Database(database));
     EXPECT_TRUE(made.Succeeded()) << made.out << made.err;
-    const fs::path folder = RecoverWithKestrune(database, root.WorkFolder());
+    const fs::path recovered = GetParam().headerLost ? CopyWithoutHeader(database) : database;
+    const fs::path folder = RecoverWithKestrune(recovered, root.WorkFolder());
     std::ifstream script(folder / "database.sql");
     const std::string created((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
     EXPECT_NE(created.find("SET SQL DIALECT 1;\nCREATE DATABASE"), std::string::npos) << created;
     const ProcessResult rebuild = RebuildWithWizard(folder, Program());
     EXPECT_TRUE(rebuild.Succeeded()) << rebuild.out << rebuild.err;
     EXPECT_NE(rebuild.out.find("statements failed: 0"), std::string::npos) << rebuild.out;
-    return folder / ("Recovered_" + database.filename().string());
+    return folder / ("Recovered_" + recovered.filename().string());
   }
 };
 
@@ -116,7 +130,8 @@ TEST_P(Dialect1Rebuild, ComesBackInDialect1ValueForValueWithItsScalesAndSources)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, Dialect1Rebuild,
-                         ::testing::Values(Server{"Firebird3", false}, Server{"Firebird4", true}),
+                         ::testing::Values(Server{"Firebird3", false, false}, Server{"Firebird4", true, false},
+                                           Server{"Firebird3WithoutHeader", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
