@@ -65,8 +65,11 @@ std::string CharacterSetClause(const Catalogue& catalogue, int16_t characterSetI
 }
 
 std::string TypeText(const FieldDescriptor& field, const DomainDetails& domain) {
+  // The stored precision, not the one widened to the scale: a double keeps
+  // the digits its declaration gave, or the default where it kept none.
   if (field.fieldType == field_type::kDouble) {
-    if (auto scaled = ExactNumericType(field.fieldType, field.subType, field.scale, field.precision)) return *scaled;
+    auto scaled = ExactNumericType(field.fieldType, field.subType, field.scale, domain.storedPrecision);
+    if (scaled) return *scaled;
   }
   std::string text = SqlTypeName(field.sqlType);
   switch (field.sqlType) {

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "scripts/script_dialect.h"
+
 namespace {
 
 // Dialect 1 stores a NUMERIC or DECIMAL of 10 to 18 digits as a DOUBLE
 // PRECISION with its scale, and leaves the precision unset; only those digits
-// make it so again.
+// make it so again. Dialect 3 (a dialect 1 database turned dialect 3 keeps
+// such columns) would store them as integers, rounding the values: there the
+// column stays a DOUBLE PRECISION, its values whole and its scale lost.
 std::optional<std::string> ScaledDoubleType(int16_t subType, int16_t scale, int16_t precision) {
-  if (scale >= 0) return std::nullopt;
+  if (scale >= 0 || !ScriptsForDialect1()) return std::nullopt;
   constexpr int kFewestDigits = 10;
   constexpr int kDefaultDigits = 15;
   constexpr int kMostDigits = 18;

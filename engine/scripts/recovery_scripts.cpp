@@ -6,7 +6,7 @@
 #include "platform/platform.h"
 #include "catalogue/system_relation.h"
 #include "scripts/loader_functions.h"
-#include "scripts/name_dialect.h"
+#include "scripts/script_dialect.h"
 #include "scripts/rebuild_dialect.h"
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
@@ -134,7 +134,7 @@ int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options
   // isql would take a connected database's dialect by itself; each script
   // says it all the same, so that no script depends on that.
   const std::string dialectLine = dialect == 1 ? "SET SQL DIALECT 1;\n" : "";
-  const NameDialectScope names(dialect);
+  const ScriptDialectScope scriptsDialect(dialect);
   WriteDatabaseScript(scripts, target, catalogue, database.Context().ods, dialectLine);
   scripts.SetConnectLine(dialectLine + "CONNECT " + StringLiteral(target) + ";\n");
   const LoaderFunctions loaders =

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "scripts/name_dialect.h"
+#include "scripts/script_dialect.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ bool IsPlainIdentifier(std::string_view name) {
 }  // namespace
 
 std::string SqlName(std::string_view name) {
-  if (IsPlainIdentifier(name) || (NamesForDialect1() && HasBareNameCharacters(name))) return std::string(name);
+  if (IsPlainIdentifier(name) || (ScriptsForDialect1() && HasBareNameCharacters(name))) return std::string(name);
   std::string quoted = "\"";
   for (char c : name) {
     quoted += c;

@@ -9,5 +9,5 @@
 
 // The name itself, bare when the server reads it back unchanged, else in
 // double quotes with inner double quotes doubled; for a dialect 1 session
-// (see NameDialectScope) bare whenever its characters allow.
+// (see ScriptDialectScope) bare whenever its characters allow.
 std::string SqlName(std::string_view name);

@@ -43,6 +43,13 @@ std::string Dialect1Database(const fs::path& database) {
          "  '2024-02-29 13:14:15', \"double quoted\");\n"
          "INSERT INTO LEDGER VALUES (2, -0.01, -0.0001, -0.01, '1899-12-31 00:00:01', 'it''s');\n"
          "INSERT INTO LEDGER VALUES (3, NULL, NULL, NULL, NULL, NULL);\n"
+         // Enough rows that the rebuild loads some from a rows file.
+         "CREATE TABLE POSTINGS (ID INTEGER, AMOUNT NUMERIC(15,2), BOOKED DATE);\n"
+         "SET TERM ^ ;\n"
+         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 2500) DO BEGIN\n"
+         "  INSERT INTO POSTINGS VALUES (:I, :I * 1000003.01 / 7, CAST('2001-01-01' AS DATE) + :I / 3.0);\n"
+         "  I = I + 1; END END^\n"
+         "SET TERM ; ^\n"
          "COMMIT;\n";
 }
 
@@ -108,7 +115,7 @@ TEST_P(Dialect1Rebuild, ComesBackInDialect1ValueForValueWithItsScalesAndSources)
   // in the original among them.
   const CompareResult compared = CompareDatabases(database, rebuilt, root);
   EXPECT_TRUE(compared.equal) << compared.differences;
-  EXPECT_EQ(compared.tablesCompared, 2u);
+  EXPECT_EQ(compared.tablesCompared, 3u);
 
   EXPECT_NE(QueryOutput(root, rebuilt, "SELECT 'dialect ' || MON$SQL_DIALECT AS D FROM MON$DATABASE;").find("dialect 1"),
             std::string::npos);

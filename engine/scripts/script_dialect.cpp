@@ -1,17 +1,17 @@
-#include "scripts/name_dialect.h"
+#include "scripts/script_dialect.h"
 
 namespace {
 
 // Each thread writes its own run's scripts.
-thread_local int namesDialect = 3;
+thread_local int scriptsDialect = 3;
 
 }  // namespace
 
-NameDialectScope::NameDialectScope(int dialect) : previous_(namesDialect) { namesDialect = dialect; }
+ScriptDialectScope::ScriptDialectScope(int dialect) : previous_(scriptsDialect) { scriptsDialect = dialect; }
 
-NameDialectScope::~NameDialectScope() { namesDialect = previous_; }
+ScriptDialectScope::~ScriptDialectScope() { scriptsDialect = previous_; }
 
-bool NamesForDialect1() { return namesDialect == 1; }
+bool ScriptsForDialect1() { return scriptsDialect == 1; }
 
 bool HasBareNameCharacters(std::string_view name) {
   if (name.empty() || name.front() < 'A' || name.front() > 'Z') return false;
