@@ -16,7 +16,8 @@ std::optional<std::string> ScaledDoubleType(int16_t subType, int16_t scale, int1
   constexpr int kFewestDigits = 10;
   constexpr int kDefaultDigits = 15;
   constexpr int kMostDigits = 18;
-  const int digits = std::clamp(precision > 0 ? static_cast<int>(precision) : kDefaultDigits, kFewestDigits, kMostDigits);
+  const int declared = precision > 0 ? static_cast<int>(precision) : kDefaultDigits;
+  const int digits = std::clamp(declared, kFewestDigits, kMostDigits);
   const int places = std::min(-static_cast<int>(scale), digits);
   const char* word = subType == 2 ? "DECIMAL" : "NUMERIC";
   return std::string(word) + "(" + std::to_string(digits) + ", " + std::to_string(places) + ")";
