@@ -5,6 +5,10 @@
 namespace {
 
 const QString kFailureStart = QStringLiteral("Statement failed");
+// A statement that worked and drew a warning, such as a dialect 1 source's
+// DATE ("DATE data type is now called TIMESTAMP"); its reasons follow on
+// lines that start with '-'.
+const QString kWarningStart = QStringLiteral("SQL warning code");
 
 // The line that ends a failure block and tells where the statement is.
 const QRegularExpression& LocationLine() {
@@ -35,16 +39,22 @@ int StatementLine(const QRegularExpressionMatch& location, const QStringList& bl
 struct Block {
   QStringList lines;
   StatementFailure failure;
+  bool warning = false;
 };
 
+bool ContinuesWarning(const QList<Block>& blocks, const QString& line) {
+  return !blocks.isEmpty() && blocks.last().warning && line.startsWith(QLatin1Char('-'));
+}
+
 // One block per complaint: a failed statement from its "Statement failed"
-// line to its location line, any other line on its own.
+// line to its location line, a warning with its reasons, any other line on
+// its own.
 QList<Block> CutIntoBlocks(const QStringList& lines) {
   QList<Block> blocks;
   bool open = false;
   for (const QString& line : lines) {
-    if (!open || line.startsWith(kFailureStart)) {
-      blocks.append(Block{{}, {line}});
+    if ((!open && !ContinuesWarning(blocks, line)) || line.startsWith(kFailureStart)) {
+      blocks.append(Block{{}, {line}, !open && line.startsWith(kWarningStart)});
       open = line.startsWith(kFailureStart);
     }
     blocks.last().lines << line;
@@ -63,7 +73,7 @@ ScriptMessages ReadScriptMessages(const QStringList& lines) {
   ScriptMessages messages;
   for (const Block& block : CutIntoBlocks(lines)) {
     messages.lines << block.lines;
-    messages.failures << block.failure;
+    if (!block.warning) messages.failures << block.failure;
   }
   return messages;
 }

@@ -1,6 +1,7 @@
 // What the server's SQL tool said about one script: the lines a user needs
 // to read, and the statements that failed. isql writes only its complaints to
-// its error output, so every line of it counts.
+// its error output, so every line of it counts, a warning as a line to read
+// but not as a failure: its statement did its work.
 #pragma once
 
 #include <QList>

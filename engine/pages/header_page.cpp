@@ -38,6 +38,11 @@ uint16_t ReadPageSize(const ByteView& header) {
   return size >= layout::kSmallestPageSize && size <= layout::kLargestPageSize && (size & (size - 1)) == 0 ? size : 0;
 }
 
+int ReadSqlDialect(const ByteView& header, const OdsVersion& ods) {
+  if (!header.Contains(layout::kHeaderFlagsOffset, 2)) return 3;
+  return (header.U16(layout::kHeaderFlagsOffset) & layout::HeaderDialect3Flag(ods)) != 0 ? 3 : 1;
+}
+
 std::optional<std::string> NextFileName(const ByteView& header, const OdsVersion& ods) {
   const auto entry = FindEntry(header, ods, layout::HeaderFileEntry(ods));
   if (!entry || entry->Empty()) return std::nullopt;

@@ -16,6 +16,10 @@ OdsVersion ReadOdsVersion(const ByteView& header);
 // from 1024 to 32768, the only sizes the server writes.
 uint16_t ReadPageSize(const ByteView& header);
 
+// The SQL dialect the header's flags give the database: 1 or 3. Firebird 3
+// moved the flag from bit 8 to bit 4 when it renumbered the header's flags.
+int ReadSqlDialect(const ByteView& header, const OdsVersion& ods);
+
 // The name of the next file of the chain; none when the header names no
 // next file.
 std::optional<std::string> NextFileName(const ByteView& header, const OdsVersion& ods);

@@ -1,5 +1,7 @@
 #include "pages/ods_support.h"
 
+#include <cstddef>
+
 namespace {
 
 struct KnownRange {
@@ -17,23 +19,32 @@ constexpr KnownRange kFirebird[] = {
     {13, 0, "Firebird 4"},
 };
 
-// InterBase from 4 (ODS 8) to 2020 (ODS 18); the versions after 7 keep
-// InterBase 7's layouts.
-constexpr uint8_t kFirstInterBase = 8;
-constexpr uint8_t kLastInterBase = 18;
+// The versions without the Firebird flag the engine reads: ODS 10, which
+// InterBase 6 and Firebird 1 share, and InterBase 7's ODS 11 with its wide
+// names. InterBase 4 and 5 (ODS 8 and 9) lay the system relations out
+// otherwise, and InterBase 2007 on (ODS 12 to 18) changed layouts that no
+// file of theirs has been read against: such a file is refused rather than
+// read as one of these.
+constexpr KnownRange kInterBase[] = {
+    {10, 1, "InterBase 6 or Firebird 1"},
+    {11, 2, "InterBase 7"},
+};
 
-const KnownRange* FirebirdRange(const OdsVersion& ods) {
-  for (const KnownRange& range : kFirebird)
+template <size_t N>
+const KnownRange* RangeOf(const KnownRange (&ranges)[N], const OdsVersion& ods) {
+  for (const KnownRange& range : ranges)
     if (range.major == ods.major) return &range;
   return nullptr;
 }
+
+const KnownRange* FirebirdRange(const OdsVersion& ods) { return RangeOf(kFirebird, ods); }
 
 }  // namespace
 
 OdsSupport SupportOf(const OdsVersion& ods) {
   if (!ods.IsFirebird()) {
-    const bool known = ods.type == 0 && ods.major >= kFirstInterBase && ods.major <= kLastInterBase;
-    return known ? OdsSupport::kRead : OdsSupport::kUnknown;
+    const KnownRange* range = ods.type == 0 ? RangeOf(kInterBase, ods) : nullptr;
+    return range != nullptr && ods.minor <= range->lastMinor ? OdsSupport::kRead : OdsSupport::kUnknown;
   }
   if (ods.major == 13 && ods.minor == 1) return OdsSupport::kFirebird5;
   const KnownRange* range = FirebirdRange(ods);

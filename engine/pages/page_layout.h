@@ -125,6 +125,8 @@ constexpr uint32_t kHeaderOldestTransactionOffset = 28;  // u32
 constexpr uint32_t kHeaderOldestActiveOffset = 32;       // u32
 constexpr uint32_t kHeaderNextTransactionOffset = 36;    // u32
 constexpr uint32_t kHeaderSequenceOffset = 40;  // u16, the file's place in the chain: 0 for the primary
+constexpr uint32_t kHeaderFlagsOffset = 42;      // u16
+constexpr uint16_t HeaderDialect3Flag(const OdsVersion& ods) { return ods.IsFirebird3OrLater() ? 0x10 : 0x100; }
 constexpr uint32_t kHeaderOdsMajorOffset = 18;   // u8
 constexpr uint32_t kHeaderOdsTypeOffset = 19;    // u8
 // The bytes of a header page that hold every field read here.

@@ -91,6 +91,7 @@ void ResetRunState() {
   run.LogFile.clear();
   run.OdsVersion = {};
   run.PageSize = 0;
+  run.SqlDialect.reset();
   run.VersionGuessed = false;
 }
 
@@ -129,6 +130,7 @@ int32_t SettleStructure(const platform::ReadOnlyFile& file, const char* inputPat
     if (error.IsCancel()) return VORL_OK;
     Log().ErrorFormat("Reading the pages for the header's check stopped: %s; the header is taken", error.what());
   }
+  run.SqlDialect = ReadSqlDialect(header, run.OdsVersion);
   return RefuseUnreadVersion(run.OdsVersion);
 }
 
@@ -215,6 +217,7 @@ ScriptOptions OptionsOf(const RunState& run, const char* inputPath) {
   options.inputPath = inputPath;
   options.otherVersions = run.OldVersions;
   options.keepSuspectValues = run.KeepSuspectValues;
+  options.headerDialect = run.SqlDialect;
   return options;
 }
 

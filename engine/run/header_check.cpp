@@ -76,11 +76,38 @@ bool PagesAllow(const OdsVersion& header, const OdsVersion& pages) {
   return header == pages;
 }
 
-OdsVersion CheckedVersion(const platform::ReadOnlyFile& file, const char* inputPath, const OdsVersion& header,
+// Whether the header's type and major, the bytes that say which product and
+// which generation of it wrote the file, both differ from what the pages'
+// version writes there: no one damaged byte makes that. Firebird wrote its
+// flag from ODS 11 on only. The minor is left aside: pages that fit one
+// minor version often fit its neighbours alike.
+bool ProductAndGenerationDiffer(const ByteView& header, const OdsVersion& pages) {
+  if (!header.Contains(layout::kHeaderOdsTypeOffset, 1)) return false;
+  const uint8_t type = pages.AtLeast(11) ? pages.type : 0;
+  return header.U8(layout::kHeaderOdsTypeOffset) != type && header.U8(layout::kHeaderOdsMajorOffset) != pages.major;
+}
+
+// A header whose version the engine does not read is believed over pages
+// that look like a version it does, unless one damaged byte of the header
+// can make the difference: a file of another product or a later version may
+// well have pages that look like ours, and reading it with our layouts would
+// write scripts of garbage.
+bool BelievedAsUnread(const ByteView& header, const OdsVersion& said, const OdsVersion& pages) {
+  return SupportOf(said) != OdsSupport::kRead && ProductAndGenerationDiffer(header, pages);
+}
+
+OdsVersion CheckedVersion(const platform::ReadOnlyFile& file, const char* inputPath, const ByteView& headerPage,
                           uint16_t pageSize) {
+  const OdsVersion header = ReadOdsVersion(headerPage);
   if (pageSize == 0 || FirstPagesAgree(file, inputPath, header, pageSize)) return header;
   const PagesVersion pages = VersionOfPages(file, inputPath, pageSize, header);
   if (PagesAllow(header, pages.ods)) return header;
+  if (pages.certain && BelievedAsUnread(headerPage, header, pages.ods)) {
+    Log().ErrorFormat("The header says %s, and %s show %s: no one damaged byte of the header makes that "
+                      "difference, so its version is taken",
+                      OdsText(header).c_str(), pages.source, OdsText(pages.ods).c_str());
+    return header;
+  }
   const std::string said = OdsText(header);
   const std::string used = OdsText(pages.ods);
   if (pages.certain) {
@@ -105,6 +132,6 @@ OdsVersion CheckedVersion(const platform::ReadOnlyFile& file, const char* inputP
 FileStructure CheckHeader(const platform::ReadOnlyFile& file, const char* inputPath, const ByteView& header) {
   FileStructure structure;
   structure.pageSize = CheckedPageSize(file, header);
-  structure.ods = CheckedVersion(file, inputPath, ReadOdsVersion(header), structure.pageSize);
+  structure.ods = CheckedVersion(file, inputPath, header, structure.pageSize);
   return structure;
 }

@@ -27,6 +27,8 @@ struct RunState {
   ::OdsVersion OdsVersion;
   // 0 where the page reader is to take the header's.
   uint16_t PageSize = 0;
+  // The SQL dialect the header's flags give; none where the header is lost.
+  std::optional<int> SqlDialect;
   // Neither the header nor the pages said the version for certain: the one
   // read with is a guess, and the recovery partial however much it found.
   bool VersionGuessed = false;

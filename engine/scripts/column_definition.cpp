@@ -5,6 +5,7 @@
 
 #include "records/field_type.h"
 #include "scripts/computed_by.h"
+#include "scripts/exact_numeric_type.h"
 #include "scripts/field_type_name.h"
 #include "scripts/sql_text.h"
 #include "scripts/usable_stored_text.h"
@@ -64,6 +65,12 @@ std::string CharacterSetClause(const Catalogue& catalogue, int16_t characterSetI
 }
 
 std::string TypeText(const FieldDescriptor& field, const DomainDetails& domain) {
+  // The stored precision, not the one widened to the scale: a double keeps
+  // the digits its declaration gave, or the default where it kept none.
+  if (field.fieldType == field_type::kDouble) {
+    auto scaled = ExactNumericType(field.fieldType, field.subType, field.scale, domain.storedPrecision);
+    if (scaled) return *scaled;
+  }
   std::string text = SqlTypeName(field.sqlType);
   switch (field.sqlType) {
     case SQL_BLOB:

@@ -6,6 +6,8 @@
 #include "platform/platform.h"
 #include "catalogue/system_relation.h"
 #include "scripts/loader_functions.h"
+#include "scripts/script_dialect.h"
+#include "scripts/rebuild_dialect.h"
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
 #include "scripts/sql_security.h"
@@ -76,11 +78,13 @@ std::string DefaultSqlSecurity(const Catalogue& catalogue) {
 // isql takes the user and password from ISC_USER and ISC_PASSWORD, so no
 // script carries either. Its first line names the version of the file it
 // came from: a server older than that version refuses the folder before it
-// runs a script.
+// runs a script. A dialect 1 database is made in dialect 1, which isql
+// takes only from the session that creates it.
 void WriteDatabaseScript(ScriptSet& scripts, const std::string& target, const Catalogue& catalogue,
-                         const OdsVersion& ods) {
+                         const OdsVersion& ods, const std::string& dialectLine) {
   ScriptFile script = scripts.Begin("database.sql");
   script.Write("/* Recovered from ODS " + std::to_string(ods.major) + "." + std::to_string(ods.minor) + " */\n");
+  script.Write(dialectLine);
   script.Write("CREATE DATABASE " + StringLiteral(target) + DefaultCharacterSet(catalogue) + ";\n");
   script.Write(DefaultSqlSecurity(catalogue));
   script.Write("COMMIT;\n");
@@ -125,8 +129,14 @@ int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options
   for (char& c : target)
     if (c == '\'' || c == '"') c = '_';
   const Catalogue& catalogue = database.catalogue();
-  WriteDatabaseScript(scripts, target, catalogue, database.Context().ods);
-  scripts.SetConnectLine("CONNECT " + StringLiteral(target) + ";\n");
+  const int dialect = RebuildDialect(options.headerDialect, catalogue, database.Context().log);
+  database.Context().log.Info("SQL dialect of the rebuilt database:", dialect);
+  // isql would take a connected database's dialect by itself; each script
+  // says it all the same, so that no script depends on that.
+  const std::string dialectLine = dialect == 1 ? "SET SQL DIALECT 1;\n" : "";
+  const ScriptDialectScope scriptsDialect(dialect);
+  WriteDatabaseScript(scripts, target, catalogue, database.Context().ods, dialectLine);
+  scripts.SetConnectLine(dialectLine + "CONNECT " + StringLiteral(target) + ";\n");
   const LoaderFunctions loaders =
       ChooseLoaderFunctions(FunctionNames(catalogue), MetadataNameLength(database.Context().ods));
   scripts.WriteWhole("LoadFunctions.sql", LoaderFunctionDeclarations(loaders) + "COMMIT;\n");

@@ -12,4 +12,5 @@ struct ScriptOptions {
   std::string inputPath;                  // names the rebuilt database
   bool otherVersions = false;             // also the versions that are no rows, per table
   bool keepSuspectValues = false;         // suspect values of nullable columns too are written as decoded
+  std::optional<int> headerDialect;       // the SQL dialect the header gives; none where the header is lost
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "scripts/script_dialect.h"
+
 namespace {
 
 // Words the server refuses as bare names; a column once created as "USER"
@@ -34,18 +36,14 @@ constexpr std::string_view kReservedWords[] = {
     "RESETTING", "TIMEZONE_HOUR", "TIMEZONE_MINUTE", "UNBOUNDED", "VARBINARY", "WINDOW", "WITHOUT"};
 
 bool IsPlainIdentifier(std::string_view name) {
-  if (name.empty() || name.front() < 'A' || name.front() > 'Z') return false;
-  for (char c : name) {
-    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
-    if (!allowed) return false;
-  }
-  return std::find(std::begin(kReservedWords), std::end(kReservedWords), name) == std::end(kReservedWords);
+  return HasBareNameCharacters(name) &&
+         std::find(std::begin(kReservedWords), std::end(kReservedWords), name) == std::end(kReservedWords);
 }
 
 }  // namespace
 
 std::string SqlName(std::string_view name) {
-  if (IsPlainIdentifier(name)) return std::string(name);
+  if (IsPlainIdentifier(name) || (ScriptsForDialect1() && HasBareNameCharacters(name))) return std::string(name);
   std::string quoted = "\"";
   for (char c : name) {
     quoted += c;

@@ -8,5 +8,6 @@
 #include <string_view>
 
 // The name itself, bare when the server reads it back unchanged, else in
-// double quotes with inner double quotes doubled.
+// double quotes with inner double quotes doubled; for a dialect 1 session
+// (see ScriptDialectScope) bare whenever its characters allow.
 std::string SqlName(std::string_view name);

@@ -1,6 +1,9 @@
 #include "scripts/sql_text.h"
 
+#include "scripts/script_dialect.h"
+
 std::string QuoteIdentifier(std::string_view storedName) {
+  if (ScriptsForDialect1() && HasBareNameCharacters(storedName)) return std::string(storedName);
   std::string quoted;
   quoted.reserve(storedName.size() + 2);
   quoted.push_back('"');

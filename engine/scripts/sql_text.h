@@ -6,7 +6,9 @@
 #include <string_view>
 
 // A delimited identifier: "name" with every '"' doubled. The exact stored
-// name, case and all, is what the rebuilt database must get.
+// name, case and all, is what the rebuilt database must get. For a dialect 1
+// session (see ScriptDialectScope), which reads no delimited identifier, a
+// name of bare characters goes bare.
 std::string QuoteIdentifier(std::string_view storedName);
 // Appends 'text' with every apostrophe doubled.
 void AppendStringLiteral(std::string& out, std::string_view text);

@@ -1,8 +1,11 @@
 #include "scripts/udf_arguments.h"
 
+#include <algorithm>
+
 #include "logger/logger.h"
 #include "scripts/exact_numeric_type.h"
 #include "scripts/field_type_name.h"
+#include "scripts/sql_name.h"
 
 namespace {
 
@@ -13,7 +16,18 @@ struct ArgumentSlot {
   int16_t mechanism = 100;
 };
 
-std::string ArgumentType(const CRdbFUNCTION_ARGUMENTS& row) {
+// The declared length of a text argument counts characters, which the
+// stored length counts in bytes; older versions keep no character length.
+int ArgumentCharacters(const CRdbFUNCTION_ARGUMENTS& row, const CRdbCHARACTER_SETS* set) {
+  if (row.RDB$CHARACTER_LENGTH > 0) return row.RDB$CHARACTER_LENGTH;
+  const int bytesPerCharacter = set != nullptr && set->RDB$BYTES_PER_CHARACTER > 0 ? set->RDB$BYTES_PER_CHARACTER : 1;
+  return std::max(1, row.RDB$FIELD_LENGTH / bytesPerCharacter);
+}
+
+// A text argument keeps its character set: without one it takes the
+// database's, whose wider characters can take a long CSTRING of NONE past
+// the server's limit, and the function with it.
+std::string ArgumentType(const Catalogue& catalogue, const CRdbFUNCTION_ARGUMENTS& row) {
   if (auto exact = ExactNumericType(row.RDB$FIELD_TYPE, row.RDB$FIELD_SUB_TYPE, row.RDB$FIELD_SCALE,
                                     row.RDB$FIELD_PRECISION)) {
     return *exact;
@@ -22,8 +36,14 @@ std::string ArgumentType(const CRdbFUNCTION_ARGUMENTS& row) {
   switch (row.RDB$FIELD_TYPE) {
     case 14:
     case 37:
-    case 40:
-      return word + "(" + std::to_string(row.RDB$FIELD_LENGTH) + ")";
+    case 40: {
+      const CRdbCHARACTER_SETS* set = catalogue.CharacterSet(row.RDB$CHARACTER_SET_ID);
+      std::string type = word + "(" + std::to_string(ArgumentCharacters(row, set)) + ")";
+      if (set != nullptr && !set->RDB$CHARACTER_SET_NAME.empty()) {
+        type += " CHARACTER SET " + SqlName(set->RDB$CHARACTER_SET_NAME);
+      }
+      return type;
+    }
     default:
       return word;
   }
@@ -42,7 +62,7 @@ std::string UdfArguments(const Catalogue& catalogue, const std::string& function
     if (position >= kSlots) log.Error("Function can't have more than 10 parameters!");
     if (position < 0 || position >= kSlots) continue;
     slots[position].mechanism = row->RDB$MECHANISM;
-    slots[position].type = ArgumentType(*row);
+    slots[position].type = ArgumentType(catalogue, *row);
     if (position > highest) highest = position;
   }
   // A function that returns through one of its arguments has no row at

@@ -271,3 +271,35 @@ TEST(HeaderEvidence, AFirebird4FileIsReadAsItsPagesShowOrRefusedByTheVersionThey
 }
 
 }  // namespace
+
+// A header of InterBase's later versions (ODS 12 and on, whose layouts no
+// file has been read against) or of its earliest ones (ODS 8 and 9) is
+// refused by name, whatever its pages look like: pages that carry their
+// numbers as Firebird 3's do, or whose catalogue records fit Firebird 2's,
+// do not turn it into a version that is read. One damaged byte away from
+// the pages' version, the header is still overruled (see above).
+TEST(HeaderEvidence, AnInterBaseVersionThatIsNotReadIsRefusedAndNotReadAsFirebirds) {
+  const struct {
+    const char* file;
+    std::vector<uint8_t> version;  // bytes 18 and 19, the major and the type
+    std::vector<uint8_t> minor;    // bytes 62 and 63, where InterBase keeps its minor version
+    const char* refused;           // the Version row
+  } cases[] = {
+      {"EMPLOYEE", {13, 0x00}, {2, 0}, "ODS 13.2 (InterBase), Not supported"},
+      {"hospital_ods11_2.fdb", {13, 0x00}, {2, 0}, "ODS 13.2 (InterBase), Not supported"},
+      {"fb25_test_ods11_2.fdb", {9, 0x00}, {1, 0}, "ODS 9.1 (InterBase), Not supported"},
+      {"FIREBIRD4", {18, 0x00}, {0, 0}, "ODS 18.0 (InterBase), Not supported"},
+  };
+  const ScratchFolder folder("kestrune-header-interbase");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.refused);
+    const fs::path copy = CopyOf(folder, c.file);
+    WriteBytes(copy, layout::kHeaderOdsMajorOffset, c.version);
+    WriteBytes(copy, 62, c.minor);
+    const Recovery run = Recover(copy, folder / "refused");
+    EXPECT_EQ(run.result, VORL_UNSUPPORTED_VERSION) << run.log;
+    EXPECT_EQ(run.Result("Version"), c.refused);
+    EXPECT_TRUE(run.files.empty());
+    fs::remove(copy);
+  }
+}

@@ -1,15 +1,24 @@
 // The texts the schema passes build from catalogue values: names, trigger
-// types, exact numeric types, type words, ratings, statement terminators and
-// the new names of constraints and the COMPUTED BY clauses.
+// types, exact numeric types, type words, ratings, statement terminators,
+// the new names of constraints, the COMPUTED BY clauses and the dialect the
+// scripts are written for.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "logger/logger.h"
 #include "scripts/computed_by.h"
 #include "scripts/constraint_names.h"
 #include "scripts/exact_numeric_type.h"
 #include "scripts/field_type_name.h"
 #include "scripts/generated_name.h"
 #include "scripts/pass_rating.h"
+#include "scripts/rebuild_dialect.h"
+#include "scripts/script_dialect.h"
 #include "scripts/sql_name.h"
+#include "scripts/sql_text.h"
 #include "scripts/statement_terminator.h"
 #include "scripts/trigger_type_text.h"
 
@@ -159,6 +168,74 @@ TEST(ExactNumericTypeTest, KeepsScaleAndPrecisionOfIntegerStorage) {
   EXPECT_EQ(ExactNumericType(7, 0, 0, 0), std::nullopt);
   EXPECT_EQ(ExactNumericType(8, 0, 0, 0), std::nullopt);
   EXPECT_EQ(ExactNumericType(27, 0, -2, 0), std::nullopt);
+}
+
+// Dialect 1 stores a NUMERIC or DECIMAL of 10 to 18 digits as a double with
+// a scale; its scripts declare it so again, and dialect 3's leave it a double.
+TEST(ExactNumericTypeTest, ScaledDoublesAreDialect1sNumerics) {
+  const struct {
+    int16_t subType, scale, precision;
+    std::optional<std::string> dialect1;
+  } cases[] = {
+      {0, -2, 0, "NUMERIC(15, 2)"},   // no precision kept: dialect 1's default
+      {2, -4, 18, "DECIMAL(18, 4)"},  {1, -2, 12, "NUMERIC(12, 2)"},
+      {0, -2, 4, "NUMERIC(10, 2)"},   // fewer digits would make an integer
+      {0, 0, 0, std::nullopt},        // a plain DOUBLE PRECISION
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExactNumericType(27, c.subType, c.scale, c.precision), std::nullopt);
+    const ScriptDialectScope dialect1(1);
+    EXPECT_EQ(ExactNumericType(27, c.subType, c.scale, c.precision), c.dialect1);
+  }
+  EXPECT_EQ(ExactNumericType(27, 0, -2, 0), std::nullopt);
+}
+
+// The header's dialect stands unless it says 1 of a database with a type
+// only dialect 3 makes; a lost header's comes from a scaled double.
+TEST(RebuildDialectTest, TheHeadersDialectCheckedAgainstTheDomains) {
+  const auto domain = [](const char* name, int16_t type, int16_t scale, int32_t systemFlag) {
+    CRdbFIELDS row;
+    row.RDB$FIELD_NAME = name;
+    row.RDB$FIELD_TYPE = type;
+    row.RDB$FIELD_SCALE = scale;
+    row.RDB$SYSTEM_FLAG = systemFlag;
+    return row;
+  };
+  const struct {
+    const char* what;
+    std::optional<int> header;
+    std::vector<CRdbFIELDS> domains;
+    int dialect;
+  } cases[] = {
+      {"dialect 1 said", 1, {domain("MONEY", 27, -2, 0), domain("RDB$GENERATOR_VALUE", 16, 0, 1)}, 1},
+      {"dialect 1 said of a BIGINT", 1, {domain("COUNTER", 16, 0, 0)}, 3},
+      {"dialect 1 said of a TIME", 1, {domain("AT", 13, 0, 0)}, 3},
+      {"dialect 3 said of a scaled double", 3, {domain("MONEY", 27, -2, 0)}, 3},
+      {"lost, a scaled double", std::nullopt, {domain("PLAIN", 27, 0, 0), domain("MONEY", 27, -2, 0)}, 1},
+      {"lost, nothing tells", std::nullopt, {domain("PLAIN", 27, 0, 0)}, 3},
+  };
+  for (const auto& c : cases) {
+    Catalogue catalogue;
+    catalogue.m_RDB$FIELDS = c.domains;
+    EXPECT_EQ(RebuildDialect(c.header, catalogue, Log()), c.dialect) << c.what;
+  }
+}
+
+// Dialect 1 reads a double quote as a string: names go bare where their
+// characters allow, and only those that need quotes keep them.
+TEST(SqlNameTest, Dialect1WritesBareNamesWhereItCan) {
+  const ScriptDialectScope dialect1(1);
+  EXPECT_EQ(SqlName("JOB"), "JOB");
+  EXPECT_EQ(SqlName("USER"), "USER");
+  EXPECT_EQ(SqlName("lower"), "\"lower\"");
+  EXPECT_EQ(QuoteIdentifier("SALARY_HISTORY"), "SALARY_HISTORY");
+  EXPECT_EQ(QuoteIdentifier("A B"), "\"A B\"");
+  {
+    const ScriptDialectScope dialect3(3);
+    EXPECT_EQ(QuoteIdentifier("JOB"), "\"JOB\"");
+    EXPECT_EQ(SqlName("USER"), "\"USER\"");
+  }
+  EXPECT_EQ(QuoteIdentifier("JOB"), "JOB");
 }
 
 TEST(FieldTypeNameTest, WordsOfTheTypeCodes) {

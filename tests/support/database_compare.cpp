@@ -90,11 +90,19 @@ const std::string& Field(const ListRecord& record, const std::string& name) {
   throw std::runtime_error("isql output lacks column " + name);
 }
 
+// The queries quote every name, which a client of dialect 3 alone reads; of
+// a dialect 1 database isql then says so on its output, before any record.
 ProcessResult Query(const FirebirdRoot& root, const std::filesystem::path& db,
                     const std::string& sql) {
   IsqlOptions options;
   options.database = db;
-  return RunIsqlText(root, sql, options);
+  options.extraArguments = {"-sql_dialect", "3"};
+  ProcessResult result = RunIsqlText(root, sql, options);
+  const std::string notice = "WARNING: This database speaks SQL dialect 1";
+  if (const size_t at = result.out.find(notice); at != std::string::npos) {
+    result.out.erase(at, result.out.find('\n', at) - at);
+  }
+  return result;
 }
 
 std::string IsqlFailure(const std::filesystem::path& db, const ProcessResult& result) {
@@ -211,11 +219,13 @@ std::string SelectExpressions(const Column& column, std::size_t index) {
   return ValueExpressions(column, QuoteIdentifier(column.name), std::to_string(index));
 }
 
+// Lengths and offsets are INTEGER, which a dialect 1 database takes too, as
+// it takes no BIGINT.
 std::string BlobBlock(const std::string& tag, const std::string& table, const Column& column) {
   const std::string piece = std::to_string(kBlobPieceBytes);
-  return "EXECUTE BLOCK RETURNS (Q VARCHAR(20), K CHAR(8) CHARACTER SET OCTETS, L BIGINT, "
+  return "EXECUTE BLOCK RETURNS (Q VARCHAR(20), K CHAR(8) CHARACTER SET OCTETS, L INTEGER, "
          "H VARCHAR(" + piece + ") CHARACTER SET OCTETS) AS\n"
-         "DECLARE B BLOB SUB_TYPE 0; DECLARE P BIGINT;\n"
+         "DECLARE B BLOB SUB_TYPE 0; DECLARE P INTEGER;\n"
          "BEGIN\n"
          "  Q = '" + tag + "';\n"
          "  FOR SELECT RDB$DB_KEY, CAST(" + QuoteIdentifier(column.name) +

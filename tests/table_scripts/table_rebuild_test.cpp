@@ -31,9 +31,11 @@ using namespace kestrune::test;
 
 namespace {
 
+// In dialect 3, which reads the quoted names, whatever the database's.
 IsqlOptions Connected(const fs::path& database) {
   IsqlOptions options;
   options.database = database;
+  options.extraArguments = {"-sql_dialect", "3"};
   return options;
 }
 

@@ -69,6 +69,7 @@ TEST(IsqlMessages, EveryComplaintCounts) {
                                     "-Table unknown", "-T9", "-At line 1, column 13", "At line 5 in file T1.sql"};
   const QStringList badValue = {"Statement failed, SQLSTATE = 22018", "conversion error from string \"x\"",
                                 "After line 6 in file T1.sql"};
+  const QStringList dateWarning = {"SQL warning code = 301", "-DATE data type is now called TIMESTAMP"};
   const QStringList arrayLoad = {"Statement failed, SQLSTATE = HY000",
                                  "VORL_PUT_ARRAY: the saved array for AR.C2 is 10 bytes long",
                                  "After line 9 in file AR.sql"};
@@ -92,6 +93,10 @@ TEST(IsqlMessages, EveryComplaintCounts) {
        {"Statement failed"}},
       // Under -q isql says this only of a statement that has no database.
       {"the notice", {notice}, {notice}, {notice}},
+      {"a warning is read but fails nothing", dateWarning + badValue + dateWarning, dateWarning + badValue + dateWarning,
+       {"After line 6 in file T1.sql"}},
+      {"a warning's own lines only", dateWarning + QStringList{"-T9"} + QStringList{"no database"},
+       dateWarning + QStringList{"-T9"} + QStringList{"no database"}, {"no database"}},
   };
   for (const Case& c : cases) {
     const ScriptMessages messages = ReadScriptMessages(c.lines);
