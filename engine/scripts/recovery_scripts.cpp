@@ -40,8 +40,10 @@ const Pass kPasses[] = {
     {&WriteProcedureScript, "Pass 8: Creating Procedures...", "Procedures", 0},
     {&WriteConstraintScript, "Pass 9: Creating Constraints...", "Constraints", 0},
     {&WriteRoleScript, "Pass 10: Creating Roles...", "Roles", 0},
-    {&WriteGrantScript, "Pass 11: Creating Grants...", "Grants", 0},
-    {&WriteTriggerScript, "Pass 12: Creating Triggers...", "Triggers", 0},
+    {&WriteTriggerScript, "Pass 11: Creating Triggers...", "Triggers", 0},
+    // Grants name tables, views, procedures, functions, packages, triggers
+    // and roles, on either side: every one of them must exist first.
+    {&WriteGrantScript, "Pass 12: Creating Grants...", "Grants", 0},
     {&WriteCommentScript, "Pass 13: Creating Comments...", "Comments", 0},
     {&WriteSettingsScript, "Pass 14: Creating Settings...", "Settings", 0},
 };

@@ -70,8 +70,12 @@ const char* StateWord(VersionState state) {
 
 class TableScriptWriter {
  public:
-  TableScriptWriter(PassContext& pass, CTable& table, TableTarget target)
-      : pass_(pass), table_(table), target_(std::move(target)), quotedName_(QuoteIdentifier(target_.name)) {}
+  TableScriptWriter(PassContext& pass, CTable& table, TableTarget target, ScriptFile* afterTables)
+      : pass_(pass),
+        table_(table),
+        target_(std::move(target)),
+        quotedName_(QuoteIdentifier(target_.name)),
+        afterTables_(afterTables) {}
 
   void BeginScript(const std::string& fileName) {
     script_ = pass_.scripts.Begin(fileName);
@@ -80,7 +84,8 @@ class TableScriptWriter {
 
   void WriteDefinition() {
     std::string definition = pass_.options.tableCommand + " TABLE " + quotedName_ + " (";
-    std::string computed;
+    std::vector<ComputedColumn> computed;
+    int declared = 0;
     const std::set<std::string> primaryKey = PrimaryKeyColumns(pass_.catalogue, table_.Name());
     for (const FieldDescriptor& field : table_.Info().fields) {
       pass_.ThrowIfCancelled();
@@ -99,13 +104,14 @@ class TableScriptWriter {
           target_.versionColumns ? QuoteIdentifier(field.name) + " " + ColumnType(pass_.catalogue, field)
                                  : ColumnDefinition(pass_.catalogue, pass_.log, "TABLE " + quotedName_, field);
       if (!column) continue;
-      // A computed column may name columns stored after it, which the
-      // server must know first.
-      std::string& part = field.computed ? computed : definition;
-      if (!part.empty() && part.back() != '(') part += ", ";
-      part += *column;
+      ++declared;
+      if (field.computed) {
+        computed.push_back({&field, *column, declared});
+        continue;
+      }
+      if (definition.back() != '(') definition += ", ";
+      definition += *column;
     }
-    if (!computed.empty()) definition += (definition.back() == '(' ? "" : ", ") + computed;
     if (target_.versionColumns) {
       definition += std::string(definition.back() == '(' ? "" : ", ") +
                     "VERSION_STATE VARCHAR(7), VERSION_TRANSACTION BIGINT, RECORD_NUMBER BIGINT";
@@ -113,6 +119,7 @@ class TableScriptWriter {
     script_.Write(TerminatedStatement(definition + ")") + "\n");
     script_.Write("COMMIT;\n");
     if (!target_.versionColumns) ContinueIdentities();
+    AddComputedColumns(computed, declared - static_cast<int>(computed.size()));
   }
 
   // Rows written.
@@ -164,6 +171,35 @@ class TableScriptWriter {
   const std::string& Stem() const { return target_.stem; }
 
  private:
+  // A computed column added to the table, and its place among the columns
+  // declared, counted from 1.
+  struct ComputedColumn {
+    const FieldDescriptor* field;
+    std::string definition;
+    int position;
+  };
+
+  // Each computed column is added after the stored ones, which the CREATE
+  // declared (stored of them), and then moved back to its own place where
+  // that is not last: the rebuilt table lists its columns in the original's
+  // order. The rows name their columns, so they load the same either way.
+  void AddComputedColumns(const std::vector<ComputedColumn>& computed, int stored) {
+    if (computed.empty()) return;
+    std::string statements;
+    for (const ComputedColumn& column : computed)
+      statements += TerminatedStatement("ALTER TABLE " + quotedName_ + " ADD " + column.definition) + "\n";
+    // Moved in the order of their places, each move shifts only columns
+    // that belong after it.
+    int landing = stored;
+    for (const ComputedColumn& column : computed) {
+      if (column.position != ++landing) {
+        statements += "ALTER TABLE " + quotedName_ + " ALTER COLUMN " + QuoteIdentifier(column.field->name) +
+                      " POSITION " + std::to_string(column.position) + ";\n";
+      }
+    }
+    afterTables_->Write(statements);
+  }
+
   // The rows keep their own ids; the identities go on from where the
   // original's sequences stood.
   void ContinueIdentities() {
@@ -372,6 +408,9 @@ class TableScriptWriter {
   CTable& table_;
   TableTarget target_;
   std::string quotedName_;
+  // Where the computed columns go; none for the table of other versions,
+  // which has none.
+  ScriptFile* afterTables_;
   ScriptFile script_;
   std::vector<ExportedColumn> columns_;
   bool needsBlobFiles_ = false;
@@ -402,16 +441,17 @@ void WriteScripts(TableScriptWriter& writer) {
 
 }  // namespace
 
-void WriteTable(PassContext& pass, CTable& table) {
+void WriteTable(PassContext& pass, CTable& table, ScriptFile& afterTables) {
   pass.log.Info("CTable::Create(): in");
   pass.log.InfoFormat("Table: %s", table.Name().c_str());
-  TableScriptWriter writer(pass, table, {table.Name(), TableFileStem(table.Name(), table.Info().relationId)});
+  TableScriptWriter writer(pass, table, {table.Name(), TableFileStem(table.Name(), table.Info().relationId)},
+                           &afterTables);
   WriteScripts(writer);
 }
 
 void WriteOtherVersions(PassContext& pass, CTable& versions, const std::string& versionsName) {
   pass.log.InfoFormat("Other versions of %s: table %s", versions.Name().c_str(), versionsName.c_str());
   const std::string stem = TableFileStem(versions.Name(), versions.Info().relationId) + "_versions";
-  TableScriptWriter writer(pass, versions, {versionsName, stem, true});
+  TableScriptWriter writer(pass, versions, {versionsName, stem, true}, nullptr);
   WriteScripts(writer);
 }
