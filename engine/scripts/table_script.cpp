@@ -85,7 +85,7 @@ class TableScriptWriter {
   void WriteDefinition() {
     std::string definition = pass_.options.tableCommand + " TABLE " + quotedName_ + " (";
     std::vector<ComputedColumn> computed;
-    int declared = 0;
+    std::vector<const FieldDescriptor*> declared;
     const std::set<std::string> primaryKey = PrimaryKeyColumns(pass_.catalogue, table_.Name());
     for (const FieldDescriptor& field : table_.Info().fields) {
       pass_.ThrowIfCancelled();
@@ -104,9 +104,9 @@ class TableScriptWriter {
           target_.versionColumns ? QuoteIdentifier(field.name) + " " + ColumnType(pass_.catalogue, field)
                                  : ColumnDefinition(pass_.catalogue, pass_.log, "TABLE " + quotedName_, field);
       if (!column) continue;
-      ++declared;
+      declared.push_back(&field);
       if (field.computed) {
-        computed.push_back({&field, *column, declared});
+        computed.push_back({&field, *column});
         continue;
       }
       if (definition.back() != '(') definition += ", ";
@@ -119,7 +119,7 @@ class TableScriptWriter {
     script_.Write(TerminatedStatement(definition + ")") + "\n");
     script_.Write("COMMIT;\n");
     if (!target_.versionColumns) ContinueIdentities();
-    AddComputedColumns(computed, declared - static_cast<int>(computed.size()));
+    AddComputedColumns(computed, declared);
   }
 
   // Rows written.
@@ -171,31 +171,40 @@ class TableScriptWriter {
   const std::string& Stem() const { return target_.stem; }
 
  private:
-  // A computed column added to the table, and its place among the columns
-  // declared, counted from 1.
   struct ComputedColumn {
     const FieldDescriptor* field;
     std::string definition;
-    int position;
   };
 
+  // The column's place among the declared ones by the original's positions,
+  // counted from 1.
+  static int PlaceOf(const FieldDescriptor& column, const std::vector<const FieldDescriptor*>& declared) {
+    int place = 1;
+    for (const FieldDescriptor* other : declared)
+      if (other->position < column.position) ++place;
+    return place;
+  }
+
   // Each computed column is added after the stored ones, which the CREATE
-  // declared (stored of them), and then moved back to its own place where
-  // that is not last: the rebuilt table lists its columns in the original's
-  // order. The rows name their columns, so they load the same either way.
-  void AddComputedColumns(const std::vector<ComputedColumn>& computed, int stored) {
+  // declared, and then moved back to its own place where that is not where
+  // it lands: the rebuilt table lists its columns in the original's order.
+  // The rows name their columns, so they load the same either way.
+  void AddComputedColumns(const std::vector<ComputedColumn>& computed,
+                          const std::vector<const FieldDescriptor*>& declared) {
     if (computed.empty()) return;
+    // Added and moved in the order of their places, each move shifts only
+    // columns that belong after it.
+    std::vector<std::pair<int, const ComputedColumn*>> places;
+    for (const ComputedColumn& column : computed) places.emplace_back(PlaceOf(*column.field, declared), &column);
+    std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string statements;
-    for (const ComputedColumn& column : computed)
-      statements += TerminatedStatement("ALTER TABLE " + quotedName_ + " ADD " + column.definition) + "\n";
-    // Moved in the order of their places, each move shifts only columns
-    // that belong after it.
-    int landing = stored;
-    for (const ComputedColumn& column : computed) {
-      if (column.position != ++landing) {
-        statements += "ALTER TABLE " + quotedName_ + " ALTER COLUMN " + QuoteIdentifier(column.field->name) +
-                      " POSITION " + std::to_string(column.position) + ";\n";
-      }
+    for (const auto& [place, column] : places)
+      statements += TerminatedStatement("ALTER TABLE " + quotedName_ + " ADD " + column->definition) + "\n";
+    int landing = static_cast<int>(declared.size() - computed.size());
+    for (const auto& [place, column] : places) {
+      if (place == ++landing) continue;
+      statements += "ALTER TABLE " + quotedName_ + " ALTER COLUMN " + QuoteIdentifier(column->field->name) +
+                    " POSITION " + std::to_string(place) + ";\n";
     }
     afterTables_->Write(statements);
   }
