@@ -1,12 +1,14 @@
 -- Objects that must be made in an order of their own: a computed column that
 -- selects from a table created after its own and stands in the middle of its
--- table, grants to triggers, views, procedures, functions and packages, and
+-- table, a domain whose check selects from a table, grants to triggers, views, procedures, functions and packages, and
 -- a privilege of each kind Firebird 3 and 4 grant. (Firebird 3 takes no grant
 -- on a table to a package here: it stops on a consistency check, "bad ACL".)
 create database 'grants_and_order.fdb';
 CREATE DOMAIN D_AMOUNT INTEGER;
 CREATE TABLE ORDERS (ID INTEGER NOT NULL PRIMARY KEY, CUSTOMER_ID INTEGER, AMOUNT D_AMOUNT, NOTE VARCHAR(20));
 CREATE TABLE CUSTOMER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30));
+CREATE DOMAIN D_CUSTOMER_ID INTEGER CHECK (VALUE IS NULL OR EXISTS (SELECT 1 FROM CUSTOMER C WHERE C.ID = VALUE));
+CREATE TABLE PAYMENT (ID INTEGER NOT NULL, CUSTOMER_ID D_CUSTOMER_ID);
 ALTER TABLE ORDERS ADD CUSTOMER_NAME COMPUTED BY ((SELECT NAME FROM CUSTOMER C WHERE C.ID = ORDERS.CUSTOMER_ID));
 ALTER TABLE ORDERS ADD DOUBLED COMPUTED BY (AMOUNT * 2);
 ALTER TABLE ORDERS ALTER CUSTOMER_NAME POSITION 3;
@@ -56,4 +58,6 @@ INSERT INTO CUSTOMER VALUES (2, 'Bert');
 INSERT INTO ORDERS (ID, CUSTOMER_ID, AMOUNT, NOTE) VALUES (1, 1, 10, 'first');
 INSERT INTO ORDERS (ID, CUSTOMER_ID, AMOUNT, NOTE) VALUES (2, 2, 25, NULL);
 INSERT INTO ORDERS (ID, CUSTOMER_ID, AMOUNT, NOTE) VALUES (3, NULL, 7, 'nobody''s');
+INSERT INTO PAYMENT VALUES (1, 2);
+INSERT INTO PAYMENT VALUES (2, NULL);
 COMMIT;

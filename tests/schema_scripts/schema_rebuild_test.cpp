@@ -323,6 +323,7 @@ std::string ListedGrantOn(const std::string& object) { return "ON_OBJECT        
 // listed, and so compared.
 const char* const kOrderAndGrantFacts[] = {
     "RDB$FIELD_POSITION              2\nTABLE_COLUMN                    CUSTOMER_NAME\n",
+    "DOMAIN_NAME                     D_CUSTOMER_ID\n",
     "GRANTEE                         TR_ORDERS\nRDB$PRIVILEGE                   G     \n",
     "GRANTEE                         PK_ORDERS\nRDB$PRIVILEGE                   X     \n",
     "GRANTEE                         F_TWICE\nRDB$PRIVILEGE                   S     \n",
@@ -336,7 +337,8 @@ const char* const kOrderAndGrantFacts[] = {
 
 // Firebird 3 and 4: a computed column that selects from a table made after
 // its own no longer costs its table's rows and keeps its place among the
-// columns; grants to triggers and every kind of privilege come back, but for
+// columns, nor does a domain whose check selects from a table cost the
+// tables with columns of it; grants to triggers and every kind of privilege come back, but for
 // USAGE on a domain, which the server grants the domain's owner itself and
 // SQL has no GRANT for.
 TEST(SchemaRebuildTest, DependentObjectsComeAfterWhatTheyNameAndEveryGrantComesBack) {
@@ -364,7 +366,7 @@ TEST(SchemaRebuildTest, DependentObjectsComeAfterWhatTheyNameAndEveryGrantComesB
     EXPECT_EQ(comparable(schema_test::ListSchema(root, rebuilt.database, "")), comparable(expected));
     const CompareResult rows = CompareDatabases(original, rebuilt.database, root);
     EXPECT_TRUE(rows.equal) << rows.differences;
-    EXPECT_EQ(rows.rowsCompared, 5u);
+    EXPECT_EQ(rows.rowsCompared, 7u);
     ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM ORDERS ORDER BY ID;");
     ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM V_ORDERS ORDER BY ID;");
     ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM P_COUNT;");
@@ -408,7 +410,7 @@ TEST(SchemaRebuildTest, ATriggerTheServerRefusesIsNamedAndTheRestRebuilds) {
 
   const CompareResult rows = CompareDatabases(original, rebuilt.database, root);
   EXPECT_TRUE(rows.equal) << rows.differences;
-  EXPECT_EQ(rows.rowsCompared, 5u);
+  EXPECT_EQ(rows.rowsCompared, 7u);
   // All else is there: the listings differ by that trigger alone.
   const auto comparable = [](const std::string& listing) {
     return WithoutBlocksNaming(WithoutBlocksNaming(listing, "TR_CUSTOMER_SEEN"), ListedGrantOn("D_OWNED"));
