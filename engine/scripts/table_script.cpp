@@ -112,6 +112,13 @@ class TableScriptWriter {
       if (definition.back() != '(') definition += ", ";
       definition += *column;
     }
+    // A table left without a stored column is no CREATE without its
+    // computed ones: they stay in it, and it has no rows to lose.
+    if (definition.back() == '(' && !computed.empty()) {
+      for (const ComputedColumn& column : computed)
+        definition += (definition.back() == '(' ? "" : ", ") + column.definition;
+      computed.clear();
+    }
     if (target_.versionColumns) {
       definition += std::string(definition.back() == '(' ? "" : ", ") +
                     "VERSION_STATE VARCHAR(7), VERSION_TRANSACTION BIGINT, RECORD_NUMBER BIGINT";
