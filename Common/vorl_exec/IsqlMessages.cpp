@@ -36,6 +36,31 @@ int StatementLine(const QRegularExpressionMatch& location, const QStringList& bl
   return line;
 }
 
+// Lines of a failure block that frame its message rather than say what
+// went wrong.
+bool IsFraming(const QString& message) {
+  static const QRegularExpression framing(
+      QStringLiteral("^(Dynamic SQL Error|SQL error code = -?\\d+|At line \\d+, column \\d+)$"));
+  return framing.match(message).hasMatch();
+}
+
+// A reason longer than this would bury the summary; the log keeps it whole.
+constexpr qsizetype kReasonLength = 200;
+
+// The server's messages between "Statement failed" and the location line,
+// joined: e.g. "unsuccessful metadata update; CREATE TRIGGER T failed;
+// Column unknown; NEW.B".
+QString Reason(const QStringList& block) {
+  QStringList parts;
+  for (qsizetype i = 1; i + 1 < block.size(); ++i) {
+    QString message = block[i].trimmed();
+    if (message.startsWith(QLatin1Char('-'))) message.remove(0, 1);
+    if (!message.isEmpty() && !IsFraming(message)) parts << message;
+  }
+  const QString reason = parts.join(QStringLiteral("; "));
+  return reason.size() > kReasonLength ? reason.left(kReasonLength) + QStringLiteral("...") : reason;
+}
+
 struct Block {
   QStringList lines;
   StatementFailure failure;
@@ -60,7 +85,7 @@ QList<Block> CutIntoBlocks(const QStringList& lines) {
     blocks.last().lines << line;
     const QRegularExpressionMatch location = LocationLine().match(line);
     if (open && location.hasMatch()) {
-      blocks.last().failure = {line, StatementLine(location, blocks.last().lines)};
+      blocks.last().failure = {line, StatementLine(location, blocks.last().lines), Reason(blocks.last().lines)};
       open = false;
     }
   }

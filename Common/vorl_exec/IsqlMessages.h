@@ -15,6 +15,9 @@ struct StatementFailure {
   // The script line the failed statement starts on or, where comments or
   // blank lines precede it, after; 0 when isql names none.
   int statementLine = 0;
+  // What the server said was wrong, e.g. "attempted update of read-only
+  // column", without isql's framing; empty when isql named no location.
+  QString reason = {};
 };
 
 struct ScriptMessages {

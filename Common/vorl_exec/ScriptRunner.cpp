@@ -186,7 +186,10 @@ void ScriptRunner::ReportToolOutput(const QString& script, const QByteArray& err
   ScriptFailures failed{script, {}};
   for (const StatementFailure& failure : messages.failures) {
     const QString text = StatementText(run_.scriptsFolder + script, failure);
-    failed.statements << (text.isEmpty() ? failure.name : failure.name + QStringLiteral(": ") + text);
+    QString named = text.isEmpty() ? failure.name : failure.name + QStringLiteral(": ") + text;
+    // The summary says why each object is missing, not only which.
+    if (!failure.reason.isEmpty()) named += QStringLiteral(" [") + failure.reason + QLatin1Char(']');
+    failed.statements << named;
   }
   summary_.failures << failed;
 }

@@ -1,5 +1,6 @@
 // The Domains script of the recovered database: every user domain with its
-// type, default, NOT NULL, check and collation.
+// type, default, NOT NULL and collation; and the DomainChecks script, which
+// adds their checks once every table exists and holds its rows.
 #include "records/field_type.h"
 #include "scripts/domain_type.h"
 #include "scripts/schema_passes.h"
@@ -15,8 +16,8 @@ bool TakesCollation(const CRdbFIELDS& domain) {
          (domain.RDB$FIELD_TYPE == field_type::kBlob && domain.RDB$FIELD_SUB_TYPE == 1);
 }
 
-// A default or check that is not one piece is left out and the domain kept:
-// its columns and the rows in them need it more than the rule.
+// A default that is not one piece is left out and the domain kept: its
+// columns and the rows in them need it more than the rule.
 std::string DomainStatement(const Catalogue& catalogue, Logger& log, const CRdbFIELDS& domain) {
   const std::string name = SqlName(domain.RDB$FIELD_NAME);
   std::string statement = "CREATE DOMAIN " + name + " AS " + DomainType(catalogue, log, domain);
@@ -26,11 +27,6 @@ std::string DomainStatement(const Catalogue& catalogue, Logger& log, const CRdbF
     if (usable) statement += "\n\t" + *usable;
   }
   if (domain.RDB$NULL_FLAG == 1) statement += "\n\tNOT NULL";
-  const std::string_view validation = domain.RDB$VALIDATION_SOURCE.Text();
-  if (!validation.empty()) {
-    auto usable = UsableStoredText(validation, StoredTextKind::kExpression, log, "DOMAIN " + name, "check");
-    if (usable) statement += "\n" + *usable;
-  }
   if (domain.RDB$COLLATION_ID >= 0 && TakesCollation(domain)) {
     if (const CRdbCOLLATIONS* collation = catalogue.Collation(domain.RDB$COLLATION_ID, domain.RDB$CHARACTER_SET_ID)) {
       statement += "\n\tCOLLATE " + SqlName(collation->RDB$COLLATION_NAME);
@@ -39,7 +35,31 @@ std::string DomainStatement(const Catalogue& catalogue, Logger& log, const CRdbF
   return TerminatedStatement(statement) + "\n\n";
 }
 
+// A check may select from any table: made with the domain, one naming a
+// table not made yet would fail the domain and with it every table that
+// has a column of it. Added later, a check that fails costs only itself,
+// and the rows it would have refused to take back (the server does not
+// check existing values when a check is added) stay.
+std::string DomainCheckStatement(Logger& log, const CRdbFIELDS& domain) {
+  const std::string_view validation = domain.RDB$VALIDATION_SOURCE.Text();
+  if (validation.empty()) return {};
+  const std::string name = SqlName(domain.RDB$FIELD_NAME);
+  auto usable = UsableStoredText(validation, StoredTextKind::kExpression, log, "DOMAIN " + name, "check");
+  if (!usable) return {};
+  return TerminatedStatement("ALTER DOMAIN " + name + " ADD " + *usable) + "\n";
+}
+
 }  // namespace
+
+void WriteDomainCheckScript(PassContext& pass) {
+  ScriptFile script = pass.scripts.Begin("DomainChecks.sql");
+  for (const CRdbFIELDS& domain : pass.catalogue.m_RDB$FIELDS) {
+    pass.ThrowIfCancelled();
+    if (IsUserDomain(domain)) script.Write(DomainCheckStatement(pass.log, domain));
+  }
+  script.Write("COMMIT;\n");
+  script.Close();
+}
 
 void WriteDomainScript(PassContext& pass) {
   ScriptFile script = pass.scripts.Begin("Domains.sql");

@@ -36,16 +36,22 @@ const Pass kPasses[] = {
     {&WriteExceptionScript, "Pass 2: Creating Exceptions...", "Exceptions", 0},
     {&WriteGeneratorScript, "Pass 3: Creating Generators...", "Generators", 0},
     {&WriteDomainScript, "Pass 4: Creating Domains...", "Domains", 20},
+    // A table's definition holds only what cannot fail on another object;
+    // its computed columns (ComputedColumns.sql, written with the tables)
+    // and the domains' checks follow once every table exists.
     {&WriteTableScripts, "Pass 5: Creating Tables...", "Tables", 80},
-    {&WriteIndexScript, "Pass 6: Creating Indices...", "Indices", 0},
-    {&WriteViewScript, "Pass 7: Creating Views...", "Views", 0},
-    {&WriteProcedureScript, "Pass 8: Creating Procedures...", "Procedures", 0},
-    {&WriteConstraintScript, "Pass 9: Creating Constraints...", "Constraints", 0},
-    {&WriteRoleScript, "Pass 10: Creating Roles...", "Roles", 0},
-    {&WriteGrantScript, "Pass 11: Creating Grants...", "Grants", 0},
+    {&WriteDomainCheckScript, "Pass 6: Creating Domain checks...", "Domain checks", 0},
+    {&WriteIndexScript, "Pass 7: Creating Indices...", "Indices", 0},
+    {&WriteViewScript, "Pass 8: Creating Views...", "Views", 0},
+    {&WriteProcedureScript, "Pass 9: Creating Procedures...", "Procedures", 0},
+    {&WriteConstraintScript, "Pass 10: Creating Constraints...", "Constraints", 0},
+    {&WriteRoleScript, "Pass 11: Creating Roles...", "Roles", 0},
     {&WriteTriggerScript, "Pass 12: Creating Triggers...", "Triggers", 0},
-    {&WriteCommentScript, "Pass 13: Creating Comments...", "Comments", 0},
-    {&WriteSettingsScript, "Pass 14: Creating Settings...", "Settings", 0},
+    // Grants name tables, views, procedures, functions, packages, triggers
+    // and roles, on either side: every one of them must exist first.
+    {&WriteGrantScript, "Pass 13: Creating Grants...", "Grants", 0},
+    {&WriteCommentScript, "Pass 14: Creating Comments...", "Comments", 0},
+    {&WriteSettingsScript, "Pass 15: Creating Settings...", "Settings", 0},
 };
 
 // The part of a path after its last separator.

@@ -8,6 +8,7 @@ void WriteUdfScript(PassContext& pass);
 void WriteExceptionScript(PassContext& pass);
 void WriteGeneratorScript(PassContext& pass);
 void WriteDomainScript(PassContext& pass);
+void WriteDomainCheckScript(PassContext& pass);
 void WriteTableScripts(PassContext& pass);
 void WriteIndexScript(PassContext& pass);
 void WriteViewScript(PassContext& pass);

@@ -10,7 +10,7 @@ namespace {
 const char* const kReservedStems[] = {"DATABASE", "UDFS",  "EXCEPTIONS", "GENERATORS", "DOMAINS",
                                       "INDICES",  "VIEWS", "PROCEDURES", "CONSTRAINTS", "ROLES",
                                       "GRANTS",   "TRIGGERS", "COMMENTS", "LOADFUNCTIONS", "DROPLOADFUNCTIONS",
-                                      "RUNME",    "CON",      "PRN",
+                                      "SETTINGS", "COMPUTEDCOLUMNS", "DOMAINCHECKS", "RUNME",    "CON",      "PRN",
                                       "AUX",      "NUL",   "BLOB"};
 
 bool IsSafeByte(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$'; }

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int16_t kFirstUserRelationId = 128;
+const char* const kAfterTablesScript = "ComputedColumns.sql";
 constexpr int32_t kProgressForTables = 93;
 
 const char* const kTablesDescription =
@@ -54,6 +55,8 @@ struct TablePass {
   std::vector<std::pair<std::string, SuspectCounts>> suspect;
   // The names of the tables of other versions must differ from every other.
   std::set<std::string> relationNames;
+  // What the tables add once every one of them exists.
+  ScriptFile afterTables;
 };
 
 std::string PassedOverText(const VersionCounts& counts) {
@@ -144,7 +147,7 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
     return;
   }
   try {
-    WriteTable(pass, *table);
+    WriteTable(pass, *table, state.afterTables);
     AccountTable(pass, *table, state);
     AddLostColumnRows(pass, table->Info());
     LogPassedOver(pass.log, table->Name().c_str(), table->Counts());
@@ -213,14 +216,24 @@ void WriteScannedTables(PassContext& pass, TablePass& state) {
   }
 }
 
+// The script of what the tables add once every one of them exists runs
+// right after the last table's rows.
+void FinishAfterTables(PassContext& pass, TablePass& state) {
+  state.afterTables.Write("COMMIT;\n");
+  state.afterTables.Close();
+  pass.scripts.AddRunLine(kAfterTablesScript);
+}
+
 }  // namespace
 
 void WriteTableScripts(PassContext& pass) {
   pass.log.Info("CRdbRELATIONS::Create(): in");
   TablePass state;
+  state.afterTables = pass.scripts.BeginAside(kAfterTablesScript);
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) state.relationNames.insert(relation.RDB$RELATION_NAME);
   if (pass.database.IsLowLevel()) {
     WriteScannedTables(pass, state);
+    FinishAfterTables(pass, state);
     AddPassedOverAndSuspectRows(pass, state);
     return;
   }
@@ -239,6 +252,7 @@ void WriteTableScripts(PassContext& pass) {
     pass.log.InfoFormat("Found table with ID = %X. Trying to open", static_cast<unsigned>(relation.RDB$RELATION_ID));
     WriteRelation(pass, static_cast<uint16_t>(relation.RDB$RELATION_ID), step, state);
   }
+  FinishAfterTables(pass, state);
   if (state.written > 0 || state.failed > 0) {
     // A failed table is wholly lost, a written one by the share it lost.
     const Rating rating = RateLoss((state.failed + state.sharesLost) / (state.written + state.failed),

@@ -70,8 +70,12 @@ const char* StateWord(VersionState state) {
 
 class TableScriptWriter {
  public:
-  TableScriptWriter(PassContext& pass, CTable& table, TableTarget target)
-      : pass_(pass), table_(table), target_(std::move(target)), quotedName_(QuoteIdentifier(target_.name)) {}
+  TableScriptWriter(PassContext& pass, CTable& table, TableTarget target, ScriptFile* afterTables)
+      : pass_(pass),
+        table_(table),
+        target_(std::move(target)),
+        quotedName_(QuoteIdentifier(target_.name)),
+        afterTables_(afterTables) {}
 
   void BeginScript(const std::string& fileName) {
     script_ = pass_.scripts.Begin(fileName);
@@ -80,7 +84,8 @@ class TableScriptWriter {
 
   void WriteDefinition() {
     std::string definition = pass_.options.tableCommand + " TABLE " + quotedName_ + " (";
-    std::string computed;
+    std::vector<ComputedColumn> computed;
+    std::vector<const FieldDescriptor*> declared;
     const std::set<std::string> primaryKey = PrimaryKeyColumns(pass_.catalogue, table_.Name());
     for (const FieldDescriptor& field : table_.Info().fields) {
       pass_.ThrowIfCancelled();
@@ -99,13 +104,21 @@ class TableScriptWriter {
           target_.versionColumns ? QuoteIdentifier(field.name) + " " + ColumnType(pass_.catalogue, field)
                                  : ColumnDefinition(pass_.catalogue, pass_.log, "TABLE " + quotedName_, field);
       if (!column) continue;
-      // A computed column may name columns stored after it, which the
-      // server must know first.
-      std::string& part = field.computed ? computed : definition;
-      if (!part.empty() && part.back() != '(') part += ", ";
-      part += *column;
+      declared.push_back(&field);
+      if (field.computed) {
+        computed.push_back({&field, *column});
+        continue;
+      }
+      if (definition.back() != '(') definition += ", ";
+      definition += *column;
     }
-    if (!computed.empty()) definition += (definition.back() == '(' ? "" : ", ") + computed;
+    // A table left without a stored column is no CREATE without its
+    // computed ones: they stay in it, and it has no rows to lose.
+    if (definition.back() == '(' && !computed.empty()) {
+      for (const ComputedColumn& column : computed)
+        definition += (definition.back() == '(' ? "" : ", ") + column.definition;
+      computed.clear();
+    }
     if (target_.versionColumns) {
       definition += std::string(definition.back() == '(' ? "" : ", ") +
                     "VERSION_STATE VARCHAR(7), VERSION_TRANSACTION BIGINT, RECORD_NUMBER BIGINT";
@@ -113,6 +126,7 @@ class TableScriptWriter {
     script_.Write(TerminatedStatement(definition + ")") + "\n");
     script_.Write("COMMIT;\n");
     if (!target_.versionColumns) ContinueIdentities();
+    AddComputedColumns(computed, declared);
   }
 
   // Rows written.
@@ -164,6 +178,44 @@ class TableScriptWriter {
   const std::string& Stem() const { return target_.stem; }
 
  private:
+  struct ComputedColumn {
+    const FieldDescriptor* field;
+    std::string definition;
+  };
+
+  // The column's place among the declared ones by the original's positions,
+  // counted from 1.
+  static int PlaceOf(const FieldDescriptor& column, const std::vector<const FieldDescriptor*>& declared) {
+    int place = 1;
+    for (const FieldDescriptor* other : declared)
+      if (other->position < column.position) ++place;
+    return place;
+  }
+
+  // Each computed column is added after the stored ones, which the CREATE
+  // declared, and then moved back to its own place where that is not where
+  // it lands: the rebuilt table lists its columns in the original's order.
+  // The rows name their columns, so they load the same either way.
+  void AddComputedColumns(const std::vector<ComputedColumn>& computed,
+                          const std::vector<const FieldDescriptor*>& declared) {
+    if (computed.empty()) return;
+    // Added and moved in the order of their places, each move shifts only
+    // columns that belong after it.
+    std::vector<std::pair<int, const ComputedColumn*>> places;
+    for (const ComputedColumn& column : computed) places.emplace_back(PlaceOf(*column.field, declared), &column);
+    std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string statements;
+    for (const auto& [place, column] : places)
+      statements += TerminatedStatement("ALTER TABLE " + quotedName_ + " ADD " + column->definition) + "\n";
+    int landing = static_cast<int>(declared.size() - computed.size());
+    for (const auto& [place, column] : places) {
+      if (place == ++landing) continue;
+      statements += "ALTER TABLE " + quotedName_ + " ALTER COLUMN " + QuoteIdentifier(column->field->name) +
+                    " POSITION " + std::to_string(place) + ";\n";
+    }
+    afterTables_->Write(statements);
+  }
+
   // The rows keep their own ids; the identities go on from where the
   // original's sequences stood.
   void ContinueIdentities() {
@@ -372,6 +424,9 @@ class TableScriptWriter {
   CTable& table_;
   TableTarget target_;
   std::string quotedName_;
+  // Where the computed columns go; none for the table of other versions,
+  // which has none.
+  ScriptFile* afterTables_;
   ScriptFile script_;
   std::vector<ExportedColumn> columns_;
   bool needsBlobFiles_ = false;
@@ -402,16 +457,17 @@ void WriteScripts(TableScriptWriter& writer) {
 
 }  // namespace
 
-void WriteTable(PassContext& pass, CTable& table) {
+void WriteTable(PassContext& pass, CTable& table, ScriptFile& afterTables) {
   pass.log.Info("CTable::Create(): in");
   pass.log.InfoFormat("Table: %s", table.Name().c_str());
-  TableScriptWriter writer(pass, table, {table.Name(), TableFileStem(table.Name(), table.Info().relationId)});
+  TableScriptWriter writer(pass, table, {table.Name(), TableFileStem(table.Name(), table.Info().relationId)},
+                           &afterTables);
   WriteScripts(writer);
 }
 
 void WriteOtherVersions(PassContext& pass, CTable& versions, const std::string& versionsName) {
   pass.log.InfoFormat("Other versions of %s: table %s", versions.Name().c_str(), versionsName.c_str());
   const std::string stem = TableFileStem(versions.Name(), versions.Info().relationId) + "_versions";
-  TableScriptWriter writer(pass, versions, {versionsName, stem, true});
+  TableScriptWriter writer(pass, versions, {versionsName, stem, true}, nullptr);
   WriteScripts(writer);
 }

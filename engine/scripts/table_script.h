@@ -5,9 +5,12 @@
 #include "records/table.h"
 #include "scripts/pass_context.h"
 
-// Writes the table's scripts and names them in the run script. Throws on a
+// Writes the table's scripts and names them in the run script. Its computed
+// columns go to afterTables, a script that runs once every table exists: a
+// computed column may select from a table made after its own, and one that
+// fails then costs only itself, never the table and its rows. Throws on a
 // failure the table cannot survive (the scripts written so far are closed).
-void WriteTable(PassContext& pass, CTable& table);
+void WriteTable(PassContext& pass, CTable& table, ScriptFile& afterTables);
 
 // Writes the versions of a table that are no rows (a table opened for its
 // other versions) as the rows of table versionsName, which has the table's

@@ -316,6 +316,110 @@ TEST(SchemaRebuildTest, TheFirebird3SampleFileComesBack) {
   ExpectSameAnswers(root, original, rebuilt.database, "SELECT TEST2.F3(1), F2(1), FX('a', 'b') FROM RDB$DATABASE;");
 }
 
+// The one name the listing of grants pads to.
+std::string ListedGrantOn(const std::string& object) { return "ON_OBJECT                       " + object + "\n"; }
+
+// A fact of the original's listing, two listed lines in a row: each is really
+// listed, and so compared.
+const char* const kOrderAndGrantFacts[] = {
+    "RDB$FIELD_POSITION              2\nTABLE_COLUMN                    CUSTOMER_NAME\n",
+    "DOMAIN_NAME                     D_CUSTOMER_ID\n",
+    "GRANTEE                         TR_ORDERS\nRDB$PRIVILEGE                   G     \n",
+    "GRANTEE                         PK_ORDERS\nRDB$PRIVILEGE                   X     \n",
+    "GRANTEE                         F_TWICE\nRDB$PRIVILEGE                   S     \n",
+    "GRANTEE                         V_ORDERS\nRDB$PRIVILEGE                   S     \n",
+    "GRANTEE                         BERT\nRDB$PRIVILEGE                   L     \n",
+    "GRANTEE                         CARL\nRDB$PRIVILEGE                   L     \n",
+    "GRANTEE                         R_CHIEF\nRDB$PRIVILEGE                   O     \n",
+    "GRANTEE                         R_CLERK\nRDB$PRIVILEGE                   C     \n",
+    "GRANTEE                         DORA\nRDB$PRIVILEGE                   G     \n",
+};
+
+// Firebird 3 and 4: a computed column that selects from a table made after
+// its own no longer costs its table's rows and keeps its place among the
+// columns, nor does a domain whose check selects from a table cost the
+// tables with columns of it; grants to triggers and every kind of privilege come back, but for
+// USAGE on a domain, which the server grants the domain's owner itself and
+// SQL has no GRANT for.
+TEST(SchemaRebuildTest, DependentObjectsComeAfterWhatTheyNameAndEveryGrantComesBack) {
+  for (const auto server : {kestrune::test::FirebirdServer::kFirebird3, kestrune::test::FirebirdServer::kFirebird4}) {
+    SCOPED_TRACE(server == kestrune::test::FirebirdServer::kFirebird3 ? "Firebird 3" : "Firebird 4");
+    FirebirdRoot::Options options;
+    options.server = server;
+    FirebirdRoot root(options);
+    TempDir work("kestrune-schema");
+    const fs::path original =
+        MakeDatabase(root, work.path() / "grants_and_order.fdb", SCHEMA_GRANTS_AND_ORDER_SCRIPT);
+    const auto owned = RunIsqlText(
+        root, "CONNECT '" + original.string() + "' USER DORA;\nCREATE DOMAIN D_OWNED INTEGER;\nCOMMIT;\n");
+    ASSERT_TRUE(owned.Succeeded() && owned.err.empty()) << owned.err;
+    // Firebird may change a file it reads: the engine reads a copy.
+    const fs::path copy = work.path() / "copy" / original.filename();
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(original, copy);
+    const Rebuilt rebuilt = RecoverAndRebuild(root, copy, work.path());
+    EXPECT_EQ(rebuilt.rebuild.ErrorOutput(), "");
+
+    const std::string expected = schema_test::ListSchema(root, original, "_1");
+    for (const char* fact : kOrderAndGrantFacts) EXPECT_NE(expected.find(fact), std::string::npos) << fact << expected;
+    const auto comparable = [](const std::string& listing) { return WithoutBlocksNaming(listing, ListedGrantOn("D_OWNED")); };
+    EXPECT_EQ(comparable(schema_test::ListSchema(root, rebuilt.database, "")), comparable(expected));
+    const CompareResult rows = CompareDatabases(original, rebuilt.database, root);
+    EXPECT_TRUE(rows.equal) << rows.differences;
+    EXPECT_EQ(rows.rowsCompared, 7u);
+    ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM ORDERS ORDER BY ID;");
+    ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM V_ORDERS ORDER BY ID;");
+    ExpectSameAnswers(root, original, rebuilt.database, "SELECT * FROM P_COUNT;");
+  }
+}
+
+// Replaces text in the file by other text of the same length, as a damaged
+// or older file holds it.
+void EditBytes(const fs::path& file, const std::string& from, const std::string& to) {
+  ASSERT_EQ(from.size(), to.size());
+  std::string bytes = ReadWhole(file);
+  const size_t at = bytes.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  ASSERT_EQ(bytes.find(from, at + 1), std::string::npos) << from;
+  bytes.replace(at, from.size(), to);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A trigger older versions took and Firebird 3 refuses (an AFTER trigger
+// assigning to NEW), made by editing its stored source in a copy, since the
+// server ran the trigger from its compiled form: the wizard's summary names
+// it and says why, every table and row is there, and the run is no success.
+TEST(SchemaRebuildTest, ATriggerTheServerRefusesIsNamedAndTheRestRebuilds) {
+  FirebirdRoot root;
+  TempDir work("kestrune-schema");
+  const fs::path original = MakeDatabase(root, work.path() / "grants_and_order.fdb", SCHEMA_GRANTS_AND_ORDER_SCRIPT);
+  const fs::path copy = work.path() / "copy" / original.filename();
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(original, copy);
+  EditBytes(copy, "IF (NEW.ID = -1) THEN EXIT;", "NEW.ID = -1;               ");
+  const fs::path folder = Recover(copy, work.path());
+  const schema_test::WizardRebuild rebuilt = schema_test::RebuildWithWizard(folder, copy);
+
+  EXPECT_EQ(rebuilt.run.exitCode, 1) << rebuilt.run.out << rebuilt.run.err;
+  const std::string& out = rebuilt.run.out;
+  EXPECT_NE(out.find(", statements failed: 1\nTriggers.sql: 1 failed\n   "), std::string::npos) << out;
+  EXPECT_NE(out.find(" in file Triggers.sql: CREATE TRIGGER TR_CUSTOMER_SEEN FOR CUSTOMER "
+                     "[attempted update of read-only column]\nRebuild FAILED: "),
+            std::string::npos)
+      << out;
+
+  const CompareResult rows = CompareDatabases(original, rebuilt.database, root);
+  EXPECT_TRUE(rows.equal) << rows.differences;
+  EXPECT_EQ(rows.rowsCompared, 7u);
+  // All else is there: the listings differ by that trigger alone.
+  const auto comparable = [](const std::string& listing) {
+    return WithoutBlocksNaming(WithoutBlocksNaming(listing, "TR_CUSTOMER_SEEN"), ListedGrantOn("D_OWNED"));
+  };
+  EXPECT_EQ(comparable(schema_test::ListSchema(root, rebuilt.database, "")),
+            comparable(schema_test::ListSchema(root, original, "_1")));
+  EXPECT_NE(schema_test::ListSchema(root, original, "_1").find("TR_CUSTOMER_SEEN"), std::string::npos);
+}
+
 TEST(SchemaRebuildTest, LongConstraintNamesStayWithinTheLimit) {
   FirebirdRoot root;
   TempDir work("kestrune-schema");

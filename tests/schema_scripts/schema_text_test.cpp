@@ -1,7 +1,7 @@
 // The texts the schema passes build from catalogue values: names, trigger
 // types, exact numeric types, type words, ratings, statement terminators,
-// the new names of constraints, the COMPUTED BY clauses and the dialect the
-// scripts are written for.
+// the new names of constraints, the COMPUTED BY clauses, the GRANT of each
+// row of RDB$USER_PRIVILEGES and the dialect the scripts are written for.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -14,6 +14,7 @@
 #include "scripts/exact_numeric_type.h"
 #include "scripts/field_type_name.h"
 #include "scripts/generated_name.h"
+#include "scripts/grant_text.h"
 #include "scripts/pass_rating.h"
 #include "scripts/rebuild_dialect.h"
 #include "scripts/script_dialect.h"
@@ -258,6 +259,49 @@ TEST(PassRatingTest, GoodOnlyWhenNothingWasLostPoorPastAQuarter) {
   // A guess without a loss is no longer Good either.
   EXPECT_STREQ(RateLoss(0.0, true).word, "Average");
   EXPECT_STREQ(RateLoss(0.0, false).word, "Good");
+}
+
+// Rows as Firebird 3 and 4 store them (checked by granting each and reading
+// the row back); the DDL privileges' object types differ between the two, so
+// only their object's name counts. A restore of an older backup carries
+// USAGE on domains to PUBLIC, which no GRANT gives.
+TEST(GrantTextTest, EachKindOfPrivilegeGetsItsOwnGrantOrIsLeftOut) {
+  const struct {
+    CRdbUSER_PRIVILEGES row;
+    const char* statement;
+    bool serverMade = false;
+  } cases[] = {
+      {{"ANNA", "SYSDBA", "U", 1, "ORDERS", "NOTE", 8, 0}, "GRANT UPDATE (NOTE) ON ORDERS TO ANNA WITH GRANT OPTION;\n"},
+      {{"V", "SYSDBA", "S", 0, "T", "", 1, 0}, "GRANT SELECT ON T TO VIEW V;\n"},
+      {{"TR_X", "SYSDBA", "G", 0, "S_X", "", 2, 14}, "GRANT USAGE ON GENERATOR S_X TO TRIGGER TR_X;\n"},
+      {{"PK_X", "SYSDBA", "X", 0, "P_X", "", 18, 5}, "GRANT EXECUTE ON PROCEDURE P_X TO PACKAGE PK_X;\n"},
+      {{"P_X", "SYSDBA", "X", 0, "F_X", "", 5, 15}, "GRANT EXECUTE ON FUNCTION F_X TO PROCEDURE P_X;\n"},
+      {{"R_X", "SYSDBA", "X", 0, "PK_X", "", 13, 18}, "GRANT EXECUTE ON PACKAGE PK_X TO ROLE R_X;\n"},
+      {{"U1", "SYSDBA", "G", 0, "E_X", "", 8, 7}, "GRANT USAGE ON EXCEPTION E_X TO U1;\n"},
+      {{"U1", "SYSDBA", "M", 2, "R_X", "", 8, 13}, "GRANT R_X TO U1 WITH ADMIN OPTION;\n"},
+      {{"R_Y", "SYSDBA", "M", 0, "R_X", "", 13, 13}, "GRANT R_X TO ROLE R_Y;\n"},
+      {{"U1", "SYSDBA", "C", 0, "SQL$TABLES", "", 8, 21}, "GRANT CREATE TABLE TO U1;\n"},
+      {{"U1", "SYSDBA", "L", 1, "SQL$DOMAINS", "", 8, 28}, "GRANT ALTER ANY DOMAIN TO U1 WITH GRANT OPTION;\n"},
+      {{"R_X", "SYSDBA", "O", 0, "SQL$CHARSETS", "", 13, 30}, "GRANT DROP ANY CHARACTER SET TO ROLE R_X;\n"},
+      {{"U2", "SYSDBA", "C", 0, "SQL$GENERATORS", "", 8, 26}, "GRANT CREATE SEQUENCE TO U2;\n"},
+      {{"U2", "SYSDBA", "O", 0, "SQL$DATABASE", "", 8, 21}, "GRANT DROP DATABASE TO U2;\n"},
+      {{"PUBLIC", "SYSDBA", "G", 0, "D_AMOUNT", "", 8, 9}, "", true},
+      {{"PUBLIC", "SYSDBA", "G", 0, "UTF8", "", 8, 11}, "", true},
+      {{"PUBLIC", "SYSDBA", "G", 0, "UNICODE", "", 8, 17}, "", true},
+      {{"U2", "SYSDBA", "C", 0, "SQL$DATABASE", "", 8, 20}, "", false},
+      {{"U2", "SYSDBA", "C", 0, "SQL$SOMETHING", "", 8, 40}, "", false},
+      {{"U2", "SYSDBA", "X", 0, "T", "", 8, 0}, "", false},
+      {{"U2", "SYSDBA", "S", 0, "P_X", "", 8, 5}, "", false},
+      {{"U2", "SYSDBA", "Z", 0, "T", "", 8, 0}, "", false},
+      {{"G1", "SYSDBA", "S", 0, "T", "", 12, 0}, "", false},
+  };
+  for (const auto& c : cases) {
+    const GrantText grant = GrantOf(c.row);
+    const std::string row = c.row.RDB$PRIVILEGE + " on " + c.row.RDB$RELATION_NAME + " to " + c.row.RDB$USER;
+    EXPECT_EQ(grant.statement, c.statement) << row;
+    EXPECT_EQ(grant.leftOut.empty(), !grant.statement.empty()) << row;
+    EXPECT_EQ(grant.serverMade, c.serverMade) << row;
+  }
 }
 
 }  // namespace

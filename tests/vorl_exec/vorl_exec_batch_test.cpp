@@ -208,7 +208,8 @@ TEST(Batch, IsqlFbBuildsTheDatabase) {
   EXPECT_TRUE(outcome.out.contains("Database was saved as " + folder.Path() + "Recovered_T.GDB\n"));
   EXPECT_TRUE(outcome.out.endsWith(
       "Scripts run: 3 of 3, statements failed: 1\nT1_0002.sql: 1 failed\n"
-      "   After line 2 in file T1_0002.sql: INSERT INTO T1 (ID, NAME) VALUES ('not a number', 'x');\n"
+      "   After line 2 in file T1_0002.sql: INSERT INTO T1 (ID, NAME) VALUES ('not a number', 'x'); "
+      "[conversion error from string \"not a number\"]\n"
       "Rebuild FAILED: the new database is incomplete; the messages above and vorl_exec.log say why\n"))
       << outcome.out.toStdString();
   // The failed insert is the server's message, listed and logged.
@@ -407,7 +408,7 @@ TEST(Batch, SummaryCountsTheFailuresAndNothingElse) {
        createTable + "INSERT INTO T1 (ID) VALUES (1);\nINSERT INTO T9 (ID)\n  VALUES (2);\nCOMMIT;\n", 1,
        {"\nStatement failed, SQLSTATE = 42S02\n", "-Table unknown\n-T9\n",
         "Scripts run: 2 of 2, statements failed: 1\nT1.sql: 1 failed\n"
-        "   At line 5 in file T1.sql: INSERT INTO T9 (ID)\nRebuild FAILED: "}},
+        "   At line 5 in file T1.sql: INSERT INTO T9 (ID) [Table unknown; T9]\nRebuild FAILED: "}},
   };
   for (const Case& c : cases) {
     TestFolder folder;

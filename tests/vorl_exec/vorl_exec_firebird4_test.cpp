@@ -47,8 +47,11 @@ class Firebird4Rebuild : public ::testing::Test {
   // says so.
   static void ExpectOnlyProceduresFirebird4Refuses(const ProcessResult& rebuild) {
     const std::string output = rebuild.out + rebuild.err;
+    // Counted in isql's messages; the summary repeats each as its reason.
+    const std::string messages = output.substr(0, output.find("Scripts run: "));
     size_t refused = 0;
-    for (size_t at = output.find(kRefusedSuspend); at != std::string::npos; at = output.find(kRefusedSuspend, at + 1))
+    for (size_t at = messages.find(kRefusedSuspend); at != std::string::npos;
+         at = messages.find(kRefusedSuspend, at + 1))
       ++refused;
     if (refused == 0) {
       EXPECT_TRUE(rebuild.Succeeded()) << output;

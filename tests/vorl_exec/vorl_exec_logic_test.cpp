@@ -130,6 +130,33 @@ TEST(IsqlMessages, FailuresPointAtTheLineTheirStatementStartsFrom) {
   }
 }
 
+// The summary says why a statement failed: the server's messages without
+// isql's framing and positions.
+TEST(IsqlMessages, AFailureSaysWhatTheServerFoundWrong) {
+  const struct {
+    QStringList block;
+    QString reason;
+  } cases[] = {
+      {{"Statement failed, SQLSTATE = 42000", "attempted update of read-only column",
+        "After line 8 in file Triggers.sql"},
+       "attempted update of read-only column"},
+      {{"Statement failed, SQLSTATE = 42S02", "Dynamic SQL Error", "-SQL error code = -204", "-Table unknown", "-T9",
+        "-At line 1, column 13", "At line 5 in file T1.sql"},
+       "Table unknown; T9"},
+      {{"Statement failed, SQLSTATE = 42000", "unsuccessful metadata update", "-CREATE TRIGGER T failed",
+        "-Column unknown", "-NEW.B", "At line 2 in file Triggers.sql"},
+       "unsuccessful metadata update; CREATE TRIGGER T failed; Column unknown; NEW.B"},
+      {{"Statement failed, SQLSTATE = 42000", QString(300, 'x'), "At line 4 in file T1.sql"},
+       QString(200, 'x') + "..."},
+      {{"Statement failed, SQLSTATE = 42000", "no location"}, ""},
+  };
+  for (const auto& c : cases) {
+    const ScriptMessages messages = ReadScriptMessages(c.block);
+    ASSERT_EQ(messages.failures.size(), 1) << c.block.join('\n').toStdString();
+    EXPECT_EQ(messages.failures.first().reason, c.reason) << c.block.join('\n').toStdString();
+  }
+}
+
 TEST(StatementText, FirstLineFromTheStatementLineOnThatIsNoComment) {
   TestFolder folder;
   folder.Write("T1.sql", "/* Recovered from ODS 13.0 */\nCONNECT 'x';\n\n-- note\nINSERT INTO T9\r\n  VALUES (1);\n" +
