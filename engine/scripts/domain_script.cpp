@@ -1,6 +1,7 @@
 // The Domains script of the recovered database: every user domain with its
 // type, default, NOT NULL, check and collation.
 #include "records/field_type.h"
+#include "scripts/blr_decompiler.h"
 #include "scripts/domain_type.h"
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
@@ -21,14 +22,18 @@ std::string DomainStatement(const Catalogue& catalogue, Logger& log, const CRdbF
   const std::string name = SqlName(domain.RDB$FIELD_NAME);
   std::string statement = "CREATE DOMAIN " + name + " AS " + DomainType(catalogue, log, domain);
   const std::string_view defaultSource = domain.RDB$DEFAULT_SOURCE.Text();
-  if (!defaultSource.empty()) {
-    auto usable = UsableStoredText(defaultSource, StoredTextKind::kExpression, log, "DOMAIN " + name, "default");
+  const std::string& defaultBlr = domain.RDB$DEFAULT_VALUE.bytes;
+  if (!defaultSource.empty() || !defaultBlr.empty()) {
+    auto usable = SourceOrBlr(defaultSource, SourceShape::kDefault, BlrTextOf(defaultBlr, BlrUse::kDefault), log,
+                              "DOMAIN " + name, "default");
     if (usable) statement += "\n\t" + *usable;
   }
   if (domain.RDB$NULL_FLAG == 1) statement += "\n\tNOT NULL";
   const std::string_view validation = domain.RDB$VALIDATION_SOURCE.Text();
-  if (!validation.empty()) {
-    auto usable = UsableStoredText(validation, StoredTextKind::kExpression, log, "DOMAIN " + name, "check");
+  const std::string& validationBlr = domain.RDB$VALIDATION_BLR.bytes;
+  if (!validation.empty() || !validationBlr.empty()) {
+    auto usable = SourceOrBlr(validation, SourceShape::kCheck, BlrTextOf(validationBlr, BlrUse::kDomainCheck), log,
+                              "DOMAIN " + name, "check");
     if (usable) statement += "\n" + *usable;
   }
   if (domain.RDB$COLLATION_ID >= 0 && TakesCollation(domain)) {
