@@ -81,7 +81,15 @@ class Decompiler {
     at_ += length;
     return text;
   }
-  std::string Name() { return std::string(Bytes(Byte())); }
+  // A name of the BLR: no server stores one with a control byte, and a
+  // zero byte would end isql's reading of the line.
+  std::string Name() {
+    std::string name(Bytes(Byte()));
+    for (char c : name) {
+      if (static_cast<unsigned char>(c) < 0x20) Cannot("a name holds a control byte");
+    }
+    return name;
+  }
   static void Deeper(int depth) {
     if (depth > kMaxDepth) Cannot("it nests deeper than " + std::to_string(kMaxDepth));
   }
@@ -272,7 +280,9 @@ std::string Decompiler::FieldById(uint8_t stream, uint16_t id) {
   if (source.kind == Stream::Kind::kRelation) {
     std::optional<std::string> name;
     if (catalogue_ != nullptr && catalogue_->fieldName) name = catalogue_->fieldName(source.relation, id);
-    if (!name) Cannot("field " + std::to_string(id) + " of " + source.relation + " has no name");
+    if (!name || name->find('\0') != std::string::npos) {
+      Cannot("field " + std::to_string(id) + " of " + source.relation + " has no name");
+    }
     return source.alias + "." + SqlName(*name);
   }
   if (id >= source.map.size()) Cannot("a field is past its stream's map");
@@ -552,7 +562,7 @@ void Decompiler::StreamOf(int depth, Select& select, std::string& from) {
         const uint16_t id = Word();
         std::optional<std::string> name;
         if (catalogue_ != nullptr && catalogue_->relationName) name = catalogue_->relationName(id);
-        if (!name) Cannot("relation " + std::to_string(id) + " has no name");
+        if (!name || name->find('\0') != std::string::npos) Cannot("relation " + std::to_string(id) + " has no name");
         stream.relation = *name;
       }
       // A stream without an alias of its own is named by its relation, as

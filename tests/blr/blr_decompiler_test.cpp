@@ -153,6 +153,8 @@ TEST(BlrDecompilerTest, RefusesWhatItCannotRead) {
        Expression(Bytes({kLiteral, kDouble, 3, 0, '1', ';', '2'})), "a number literal holds a byte that is no digit"},
       {"a number literal holding a comment", BlrUse::kDefault,
        Expression(Bytes({kLiteral, kDouble, 3, 0, '1', '-', '-'})), "a number literal holds a comment"},
+      {"a name with a zero byte", BlrUse::kComputed, Expression(Field(std::string_view("A\0B", 3))),
+       "a name holds a control byte"},
       {"a system function of another form", BlrUse::kComputed,
        Expression(Bytes({kSysFunction, 7, 'D', 'A', 'T', 'E', 'A', 'D', 'D', 0})), "it calls DATEADD"},
       {"a check trigger that does not abort", BlrUse::kCheckConstraint,
