@@ -105,7 +105,6 @@ class Decompiler {
     std::string left = Value(depth + 1);
     return "(" + left + " " + op + " " + Value(depth + 1) + ")";
   }
-  std::string Comparison(int depth, const char* op) { return Binary(depth, op); }
   std::string SystemFunction(int depth);
   std::string SubstringStart(int depth);
   std::optional<std::string> InList(int depth);
@@ -116,7 +115,6 @@ class Decompiler {
   std::string Clauses(int depth, Select& select);
   std::string Join(int depth);
   std::string SortList(int depth);
-  std::string ValueList(int depth, size_t count);
   std::vector<std::string> Map(int depth);
 
   ByteView bytes_;
@@ -466,16 +464,16 @@ std::string Decompiler::Condition(int depth) {
   Deeper(depth);
   const uint8_t verb = Byte();
   switch (verb) {
-    case blr::kEql: return Comparison(depth, "=");
-    case blr::kNeq: return Comparison(depth, "<>");
-    case blr::kGtr: return Comparison(depth, ">");
-    case blr::kGeq: return Comparison(depth, ">=");
-    case blr::kLss: return Comparison(depth, "<");
-    case blr::kLeq: return Comparison(depth, "<=");
-    case blr::kEquiv: return Comparison(depth, "IS NOT DISTINCT FROM");
-    case blr::kContaining: return Comparison(depth, "CONTAINING");
-    case blr::kStarting: return Comparison(depth, "STARTING WITH");
-    case blr::kLike: return Comparison(depth, "LIKE");
+    case blr::kEql: return Binary(depth, "=");
+    case blr::kNeq: return Binary(depth, "<>");
+    case blr::kGtr: return Binary(depth, ">");
+    case blr::kGeq: return Binary(depth, ">=");
+    case blr::kLss: return Binary(depth, "<");
+    case blr::kLeq: return Binary(depth, "<=");
+    case blr::kEquiv: return Binary(depth, "IS NOT DISTINCT FROM");
+    case blr::kContaining: return Binary(depth, "CONTAINING");
+    case blr::kStarting: return Binary(depth, "STARTING WITH");
+    case blr::kLike: return Binary(depth, "LIKE");
     case blr::kAnsiLike: {
       std::string value = Value(depth + 1);
       std::string pattern = Value(depth + 1);
@@ -508,8 +506,6 @@ std::string Decompiler::AbortCondition() {
   if (Byte() != blr::kBegin || Byte() != blr::kAbort) Cannot("the check's trigger does not abort");
   return condition;
 }
-
-std::string Decompiler::ValueList(int depth, size_t count) { return Arguments(depth, count); }
 
 std::string Decompiler::SortList(int depth) {
   const uint8_t count = Byte();
@@ -582,7 +578,7 @@ void Decompiler::StreamOf(int depth, Select& select, std::string& from) {
       std::string groupBy;
       if (Peek() == blr::kGroupBy) {
         ++at_;
-        groupBy = ValueList(depth, Byte());
+        groupBy = Arguments(depth, Byte());
       }
       Stream stream{Stream::Kind::kAggregate, {}, {}, Map(depth)};
       const Stream& declared = declare(context, std::move(stream));
@@ -627,7 +623,7 @@ std::string Decompiler::Clauses(int depth, Select& select) {
       case blr::kBoolean: select.where = Condition(depth + 1); break;
       case blr::kSort: select.orderBy = SortList(depth); break;
       case blr::kProject: {
-        ValueList(depth, Byte());
+        Arguments(depth, Byte());
         select.distinct = true;
         break;
       }
