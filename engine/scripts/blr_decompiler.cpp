@@ -188,14 +188,14 @@ std::string Decompiler::Literal() {
       at_ += 4;
       const std::string text = DateLiteral(day);
       if (text == "NULL") Cannot("a date literal is out of range");
-      return "CAST(" + text + " AS DATE)";
+      return "DATE " + text;
     }
     case blr::kSqlTime: {
       const uint32_t ticks = bytes_.U32(at_);
       at_ += 4;
       const std::string text = TimeLiteral(ticks);
       if (text == "NULL") Cannot("a time literal is out of range");
-      return "CAST(" + text + " AS TIME)";
+      return "TIME " + text;
     }
     case blr::kTimestamp: {
       const int32_t day = bytes_.I32(at_);
@@ -203,7 +203,7 @@ std::string Decompiler::Literal() {
       at_ += 8;
       const std::string text = TimestampLiteral(day, ticks);
       if (text == "NULL") Cannot("a timestamp literal is out of range");
-      return "CAST(" + text + " AS TIMESTAMP)";
+      return "TIMESTAMP " + text;
     }
     case blr::kBool: return Byte() != 0 ? "TRUE" : "FALSE";
     default: Cannot("a literal is of type " + std::to_string(type));

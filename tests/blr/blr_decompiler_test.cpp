@@ -73,6 +73,16 @@ const std::vector<Case>& Cases() {
        "DEFAULT CURRENT_TIMESTAMP(3)"},
       {"Firebird 4's local timestamp", BlrUse::kDefault, Expression(Bytes({kLocalTimestamp, 3})),
        "DEFAULT LOCALTIMESTAMP(3)"},
+      // Day 58850 is 2 January 2020; 367890000 ten-thousandths of a second
+      // are 10:13:9, as the row scripts write it.
+      {"date literal", BlrUse::kDefault, Expression(Bytes({kLiteral, kSqlDate, 0xE2, 0xE5, 0, 0})),
+       "DEFAULT DATE '1/2/2020'"},
+      {"time literal", BlrUse::kDefault, Expression(Bytes({kLiteral, kSqlTime, 0x50, 0x8E, 0xED, 0x15})),
+       "DEFAULT TIME '10:13:9'"},
+      {"timestamp literal", BlrUse::kDefault,
+       Expression(Bytes({kLiteral, kTimestamp, 0xE2, 0xE5, 0, 0, 0x50, 0x8E, 0xED, 0x15})),
+       "DEFAULT TIMESTAMP '1/2/2020 10:13:9'"},
+      {"boolean literal", BlrUse::kDefault, Expression(Bytes({kLiteral, kBool, 1})), "DEFAULT TRUE"},
       {"date", BlrUse::kDefault, Expression(Bytes({kCurrentDate})), "DEFAULT CURRENT_DATE"},
       {"concatenation", BlrUse::kComputed,
        Expression(Bytes({kConcatenate, kConcatenate}) + Field("A") + Text(" ") + Field("B")), "(((A || ' ') || B))"},
