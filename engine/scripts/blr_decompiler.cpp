@@ -106,6 +106,9 @@ class Decompiler {
     return "(" + left + " " + op + " " + Value(depth + 1) + ")";
   }
   std::string SystemFunction(int depth);
+  std::string ScalarSubquery(int depth);
+  std::string InSubquery(int depth);
+  static std::string SubqueryText(const Select& select, const std::string& list);
   std::string SubstringStart(int depth);
   std::optional<std::string> InList(int depth);
   bool EqualitiesOf(int depth, std::string& left, std::vector<std::string>& items);
@@ -303,6 +306,42 @@ std::string Decompiler::SystemFunction(int depth) {
   return name + "(" + Arguments(depth, Byte()) + ")";
 }
 
+std::string Decompiler::SubqueryText(const Select& select, const std::string& list) {
+  if (!select.orderBy.empty() || !select.first.empty() || !select.skip.empty() || select.distinct ||
+      (select.over != nullptr && select.over->kind == Stream::Kind::kUnion)) {
+    Cannot("a subquery is ordered, limited or a union");
+  }
+  std::string text = "SELECT " + list + " FROM " + select.from;
+  if (!select.where.empty()) text += " WHERE " + select.where;
+  if (!select.groupBy.empty()) text += " GROUP BY " + select.groupBy;
+  if (!select.having.empty()) text += " HAVING " + select.having;
+  return text;
+}
+
+// A subquery's single value (blr_via, blr_singular): its selection, the
+// value over its streams, and NULL where it finds no row.
+std::string Decompiler::ScalarSubquery(int depth) {
+  Deeper(depth);
+  if (Byte() != blr::kSingular || Byte() != blr::kRse) Cannot("a subquery's value is not of one row");
+  const Select select = Selection(depth + 1);
+  std::string value = Value(depth + 1);
+  if (Byte() != blr::kNull) Cannot("a subquery's value has a default");
+  return "(" + SubqueryText(select, value) + ")";
+}
+
+// value IN (SELECT ...): the subquery as a stream of a selection whose
+// condition compares the value with the subquery's.
+std::string Decompiler::InSubquery(int depth) {
+  Deeper(depth);
+  if (Byte() != blr::kRse || Byte() != 1 || Byte() != blr::kRse) Cannot("an IN is over no subquery");
+  const Select inner = Selection(depth + 1);
+  if (Byte() != blr::kBoolean || Byte() != blr::kEql) Cannot("an IN compares otherwise than for equality");
+  std::string value = Value(depth + 1);
+  std::string selected = Value(depth + 1);
+  if (Byte() != blr::kEnd) Cannot("an IN has clauses of its own");
+  return "(" + value + " IN (" + SubqueryText(inner, selected) + "))";
+}
+
 // The BLR keeps SUBSTRING's start counted from zero: start - 1.
 std::string Decompiler::SubstringStart(int depth) {
   const size_t start = at_;
@@ -447,6 +486,7 @@ std::string Decompiler::Value(int depth) {
       return name + "(" + Arguments(depth, Byte()) + ")";
     }
     case blr::kSysFunction: return SystemFunction(depth);
+    case blr::kVia: return ScalarSubquery(depth);
     case blr::kAggCount:
     case blr::kAggCount2:
     case blr::kAggCountDistinct:
@@ -485,6 +525,11 @@ std::string Decompiler::Condition(int depth) {
       return "(" + value + " BETWEEN " + low + " AND " + Value(depth + 1) + ")";
     }
     case blr::kMissing: return "(" + Value(depth + 1) + " IS NULL)";
+    case blr::kAny: {
+      if (Byte() != blr::kRse) Cannot("an EXISTS is over no selection");
+      return "EXISTS (" + SubqueryText(Selection(depth + 1), "1") + ")";
+    }
+    case blr::kAnsiAny: return InSubquery(depth);
     case blr::kNot: {
       // NOT IN stays as it is in the BLR; a NOT written before brackets is
       // moved inwards by the server.
@@ -618,9 +663,10 @@ void Decompiler::StreamOf(int depth, Select& select, std::string& from) {
 // join where they make one.
 std::string Decompiler::Clauses(int depth, Select& select) {
   std::string joinType;
+  std::string condition;
   for (uint8_t verb = Byte(); verb != blr::kEnd; verb = Byte()) {
     switch (verb) {
-      case blr::kBoolean: select.where = Condition(depth + 1); break;
+      case blr::kBoolean: condition = Condition(depth + 1); break;
       case blr::kSort: select.orderBy = SortList(depth); break;
       case blr::kProject: {
         Arguments(depth, Byte());
@@ -639,9 +685,13 @@ std::string Decompiler::Clauses(int depth, Select& select) {
       default: Cannot("a selection holds clause verb " + std::to_string(verb));
     }
   }
+  // Over grouped rows the condition is the HAVING; the WHERE is the
+  // aggregate's own selection's.
   if (select.over != nullptr && select.over->kind == Stream::Kind::kAggregate) {
-    select.having = select.where;
-    select.where.clear();
+    select.having = condition;
+  } else if (!condition.empty()) {
+    if (!select.where.empty()) Cannot("a selection has two conditions");
+    select.where = condition;
   }
   return joinType;
 }

@@ -219,6 +219,22 @@ TEST(BlrDecompilerTest, GivesTheSelectOfAView) {
                     Bytes({kEnd, kMap, 1, 0, 0, 0}) + StreamField(3, "ID") + Bytes({kProject, 1, kFid, 1, 0, 0}) +
                     Bytes({kEnd, kEndOfCommand}),
        {{0, {}, Expression(Bytes({kFid, 1, 0, 0}))}}, "SELECT T.ID FROM T UNION SELECT T2.ID FROM T2"},
+      {"EXISTS", Bytes({kVersion5, kRse, 1}) + Relation("T", 1) + Bytes({kBoolean, kAny, kRse, 1}) +
+                     Relation("T2", 2) + Bytes({kBoolean, kEql}) + StreamField(2, "T_ID") + StreamField(1, "ID") +
+                     Bytes({kEnd, kEnd, kEndOfCommand}),
+       {id}, "SELECT T.ID FROM T WHERE EXISTS (SELECT 1 FROM T2 WHERE (T2.T_ID = T.ID))"},
+      {"IN a subquery", Bytes({kVersion5, kRse, 1}) + Relation("T", 1) + Bytes({kBoolean, kAnsiAny, kRse, 1, kRse, 1}) +
+                            Relation("T2", 2) + Bytes({kEnd, kBoolean, kEql}) + StreamField(1, "ID") +
+                            StreamField(2, "T_ID") + Bytes({kEnd, kEnd, kEndOfCommand}),
+       {id}, "SELECT T.ID FROM T WHERE (T.ID IN (SELECT T2.T_ID FROM T2))"},
+      {"a subquery's value, grouped, beside a WHERE of its own",
+       Bytes({kVersion5, kRse, 1}) + Relation("T", 1) + Bytes({kEnd, kEndOfCommand}),
+       {id,
+        {0, {}, Expression(Bytes({kVia, kSingular, kRse, 1, kAggregate, 3, kRse, 1}) + Relation("T2", 2) +
+                           Bytes({kBoolean, kEql}) + StreamField(2, "T_ID") + StreamField(1, "ID") +
+                           Bytes({kEnd, kGroupBy, 0, kMap, 1, 0, 0, 0, kAggMax}) + StreamField(2, "Q") +
+                           Bytes({kEnd, kFid, 3, 0, 0, kNull}))}},
+       "SELECT T.ID, (SELECT MAX(T2.Q) FROM T2 WHERE (T2.T_ID = T.ID)) FROM T"},
       {"a self join by aliases",
        Bytes({kVersion5, kRse, 1, kRsStream, 2, kRelation2, 1, 'T', 1, 'P', 1, kRelation2, 1, 'T', 1, 'C', 2,
               kBoolean, kEql}) +

@@ -74,6 +74,9 @@ const Rewrite kRewrites[] = {
     {"SELECT T.ID, T2.Q FROM T LEFT JOIN T2 ON T2.T_ID = T.ID WHERE T.A || 'x' <> 'y'", "x in t cross y in t2"},
     {"SELECT ID, N * 2 FROM T", "x in t"},
     {"SELECT P.ID, C.ID FROM T P JOIN T C ON C.ID = P.ID + 1", "p in t cross c in t"},
+    {"SELECT ID FROM T WHERE EXISTS (SELECT 1 FROM T2 WHERE T2.T_ID = T.ID)", "x in t with any y in t2"},
+    {"SELECT ID FROM T WHERE ID IN (SELECT T_ID FROM T2 WHERE Q > 5)", "x in t with any y in t2"},
+    {"SELECT ID, (SELECT MAX(Q) FROM T2 WHERE T2.T_ID = T.ID) FROM T", "x in t"},
 };
 
 // The BLR of every object above, as isql prints it, without the blob ids.
@@ -104,6 +107,9 @@ constexpr const char* kRowsQuery =
     "SELECT * FROM V_LEFT ORDER BY 1, 2;\n"
     "SELECT * FROM V_EXPRESSION ORDER BY 1;\n"
     "SELECT * FROM V_SELF ORDER BY 1;\n"
+    "SELECT * FROM V_EXISTS ORDER BY 1;\n"
+    "SELECT * FROM V_IN ORDER BY 1;\n"
+    "SELECT * FROM V_SCALAR ORDER BY 1;\n"
     "SELECT A FROM T WHERE UPPER(A) || B = 'BOBbad';\n";
 
 // Rows each check refuses, then a row that takes every default.
