@@ -15,13 +15,14 @@ if [ $# -lt 4 ]; then
 fi
 build=$1 seeds=$2 work=$3 seconds=$4
 shift 4
-targets=${*:-"page record format blob version catalogue literal database"}
+targets=${*:-"page record format blob version catalogue literal blr database"}
 dictionaries=$(cd "$(dirname "$0")/../tests/fuzz/dictionaries" && pwd)
 
 dictionary_of() {
   case $1 in
     format) echo "$dictionaries/format.dict" ;;
     literal) echo "$dictionaries/literal.dict" ;;
+    blr) echo "$dictionaries/blr.dict" ;;
     *) echo "$dictionaries/pages.dict" ;;
   esac
 }

@@ -54,6 +54,10 @@ struct CRdbFIELDS {
   BlobField RDB$VALIDATION_SOURCE;
   BlobField RDB$COMPUTED_SOURCE;
   BlobField RDB$DEFAULT_SOURCE;
+  // The BLR the server runs, kept beside each source.
+  BlobField RDB$VALIDATION_BLR;
+  BlobField RDB$COMPUTED_BLR;
+  BlobField RDB$DEFAULT_VALUE;
   int16_t RDB$FIELD_LENGTH = 0;
   int16_t RDB$FIELD_SCALE = 0;
   int16_t RDB$FIELD_TYPE = 0;
@@ -84,6 +88,7 @@ struct CRdbINDICES {
   std::string RDB$FOREIGN_KEY;
   int16_t RDB$SYSTEM_FLAG = 0;
   BlobField RDB$EXPRESSION_SOURCE;
+  BlobField RDB$EXPRESSION_BLR;
   BlobField RDB$DESCRIPTION;
 };
 
@@ -97,6 +102,10 @@ struct CRdbRELATION_FIELDS {
   int16_t RDB$SYSTEM_FLAG = 0;
   int16_t RDB$NULL_FLAG = 0;
   BlobField RDB$DEFAULT_SOURCE;
+  BlobField RDB$DEFAULT_VALUE;
+  // A view's column: the field of its context's relation it shows, empty
+  // for a column of an expression.
+  std::string RDB$BASE_FIELD;
   // Set only where the column names a collation of its own.
   std::optional<int16_t> RDB$COLLATION_ID;
   BlobField RDB$DESCRIPTION;
@@ -108,6 +117,7 @@ struct CRdbRELATION_FIELDS {
 
 struct CRdbRELATIONS {
   BlobField RDB$VIEW_SOURCE;
+  BlobField RDB$VIEW_BLR;
   BlobField RDB$DESCRIPTION;
   int16_t RDB$RELATION_ID = 0;
   int16_t RDB$SYSTEM_FLAG = 0;
@@ -156,6 +166,7 @@ struct CRdbTRIGGERS {
   int16_t RDB$TRIGGER_SEQUENCE = 0;
   int64_t RDB$TRIGGER_TYPE = 0;
   BlobField RDB$TRIGGER_SOURCE;
+  BlobField RDB$TRIGGER_BLR;
   BlobField RDB$DESCRIPTION;
   int16_t RDB$TRIGGER_INACTIVE = 0;
   int16_t RDB$SYSTEM_FLAG = 0;

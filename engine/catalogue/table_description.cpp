@@ -35,7 +35,8 @@ void CDatabase::DescribeDomain(FieldDescriptor& field) const {
     context_.log.ErrorFormat("Error, where is no specified field (%s) in the RDB$FIELDS", field.source.c_str());
     return;
   }
-  field.computed = !domain->RDB$COMPUTED_SOURCE.isNull;
+  // Files from before SQL may keep the BLR alone.
+  field.computed = !domain->RDB$COMPUTED_SOURCE.isNull || !domain->RDB$COMPUTED_BLR.isNull;
   field.scale = domain->RDB$FIELD_SCALE;
   field.precision = domain->RDB$FIELD_PRECISION;
   if (-field.scale > field.precision) field.precision = static_cast<int16_t>(field.precision - field.scale);
@@ -66,6 +67,7 @@ std::vector<FieldDescriptor> CDatabase::Columns(const std::string& relationName)
     field.fieldId = static_cast<uint16_t>(row->RDB$FIELD_ID);
     field.notNull = row->RDB$NULL_FLAG != 0;
     field.defaultSource = row->RDB$DEFAULT_SOURCE.Text();
+    field.defaultBlr = row->RDB$DEFAULT_VALUE.bytes;
     field.collationId = row->RDB$COLLATION_ID;
     field.identitySequence = row->RDB$GENERATOR_NAME;
     field.identityAlways = !field.identitySequence.empty() && row->RDB$IDENTITY_TYPE == 0;

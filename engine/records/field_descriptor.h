@@ -28,6 +28,8 @@ struct FieldDescriptor {
   uint16_t characterLength = 0;
   bool notNull = false;
   std::string defaultSource;
+  // The BLR the server keeps beside the default's source.
+  std::string defaultBlr;
   bool isArray = false;
   // The bounds of an array column typed from its stored values, whose
   // domain is lost; empty where the domain's dimensions hold them.

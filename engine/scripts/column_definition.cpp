@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "records/field_type.h"
+#include "scripts/blr_decompiler.h"
 #include "scripts/computed_by.h"
 #include "scripts/exact_numeric_type.h"
 #include "scripts/field_type_name.h"
@@ -109,6 +110,7 @@ DomainDetails ReadDomainDetails(const Catalogue& catalogue, const FieldDescripto
   details.collationId = domain->RDB$COLLATION_ID;
   details.storedPrecision = domain->RDB$FIELD_PRECISION;
   details.computedSource = domain->RDB$COMPUTED_SOURCE.Text();
+  details.computedBlr = domain->RDB$COMPUTED_BLR.bytes;
   return details;
 }
 
@@ -163,16 +165,18 @@ std::optional<std::string> ColumnDefinition(const Catalogue& catalogue, Logger& 
   if (!IsSystemDomain(field.source) && domain.found) {
     // The domain carries type, dimensions and character set itself.
     text += QuoteIdentifier(field.source);
-  } else if (field.computed && !domain.computedSource.empty()) {
+  } else if (field.computed && (!domain.computedSource.empty() || !domain.computedBlr.empty())) {
     const std::optional<std::string> source =
-        UsableStoredText(domain.computedSource, StoredTextKind::kExpression, log, column, "computed source");
+        SourceOrBlr(domain.computedSource, SourceShape::kExpression, BlrTextOf(domain.computedBlr, BlrUse::kComputed),
+                    log, column, "computed source");
     if (!source) return std::nullopt;
     return text + ComputedByClause(*source);
   } else {
     text += ColumnType(catalogue, field) + IdentityClause(catalogue, field);
   }
-  if (!field.defaultSource.empty()) {
-    auto usable = UsableStoredText(field.defaultSource, StoredTextKind::kExpression, log, column, "default");
+  if (!field.defaultSource.empty() || !field.defaultBlr.empty()) {
+    auto usable = SourceOrBlr(field.defaultSource, SourceShape::kDefault, BlrTextOf(field.defaultBlr, BlrUse::kDefault),
+                              log, column, "default");
     if (usable) text += " " + *usable;
   }
   if (field.notNull) text += " NOT NULL";

@@ -17,6 +17,7 @@ struct DomainDetails {
   int16_t collationId = 0;
   int16_t storedPrecision = 0;
   std::string computedSource;
+  std::string computedBlr;
 };
 
 DomainDetails ReadDomainDetails(const Catalogue& catalogue, const FieldDescriptor& field);

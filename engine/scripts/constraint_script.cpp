@@ -15,6 +15,7 @@
 #include "scripts/sql_name.h"
 #include "scripts/statement_terminator.h"
 #include "scripts/system_object_name.h"
+#include "scripts/blr_decompiler.h"
 #include "scripts/usable_stored_text.h"
 
 namespace {
@@ -64,8 +65,10 @@ std::optional<std::string> CheckText(const Catalogue& catalogue, Logger& log, co
   if (check == nullptr) return std::string();
   const CRdbTRIGGERS* trigger = catalogue.Trigger(check->RDB$TRIGGER_NAME);
   if (trigger == nullptr) return std::string();
-  return UsableStoredText(trigger->RDB$TRIGGER_SOURCE.Text(), StoredTextKind::kExpression, log,
-                          "CONSTRAINT " + SqlName(constraintName), "check");
+  if (trigger->RDB$TRIGGER_SOURCE.Text().empty() && trigger->RDB$TRIGGER_BLR.bytes.empty()) return std::string();
+  return SourceOrBlr(trigger->RDB$TRIGGER_SOURCE.Text(), SourceShape::kCheck,
+                     BlrTextOf(trigger->RDB$TRIGGER_BLR.bytes, BlrUse::kCheckConstraint), log,
+                     "CONSTRAINT " + SqlName(constraintName), "check");
 }
 
 // " ON UPDATE ... ON DELETE ..." of a foreign key, for the actions other

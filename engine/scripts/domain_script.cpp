@@ -2,6 +2,7 @@
 // type, default, NOT NULL and collation; and the DomainChecks script, which
 // adds their checks once every table exists and holds its rows.
 #include "records/field_type.h"
+#include "scripts/blr_decompiler.h"
 #include "scripts/domain_type.h"
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
@@ -22,8 +23,10 @@ std::string DomainStatement(const Catalogue& catalogue, Logger& log, const CRdbF
   const std::string name = SqlName(domain.RDB$FIELD_NAME);
   std::string statement = "CREATE DOMAIN " + name + " AS " + DomainType(catalogue, log, domain);
   const std::string_view defaultSource = domain.RDB$DEFAULT_SOURCE.Text();
-  if (!defaultSource.empty()) {
-    auto usable = UsableStoredText(defaultSource, StoredTextKind::kExpression, log, "DOMAIN " + name, "default");
+  const std::string& defaultBlr = domain.RDB$DEFAULT_VALUE.bytes;
+  if (!defaultSource.empty() || !defaultBlr.empty()) {
+    auto usable = SourceOrBlr(defaultSource, SourceShape::kDefault, BlrTextOf(defaultBlr, BlrUse::kDefault), log,
+                              "DOMAIN " + name, "default");
     if (usable) statement += "\n\t" + *usable;
   }
   if (domain.RDB$NULL_FLAG == 1) statement += "\n\tNOT NULL";
@@ -42,9 +45,11 @@ std::string DomainStatement(const Catalogue& catalogue, Logger& log, const CRdbF
 // check existing values when a check is added) stay.
 std::string DomainCheckStatement(Logger& log, const CRdbFIELDS& domain) {
   const std::string_view validation = domain.RDB$VALIDATION_SOURCE.Text();
-  if (validation.empty()) return {};
+  const std::string& validationBlr = domain.RDB$VALIDATION_BLR.bytes;
+  if (validation.empty() && validationBlr.empty()) return {};
   const std::string name = SqlName(domain.RDB$FIELD_NAME);
-  auto usable = UsableStoredText(validation, StoredTextKind::kExpression, log, "DOMAIN " + name, "check");
+  auto usable = SourceOrBlr(validation, SourceShape::kCheck, BlrTextOf(validationBlr, BlrUse::kDomainCheck), log,
+                            "DOMAIN " + name, "check");
   if (!usable) return {};
   return TerminatedStatement("ALTER DOMAIN " + name + " ADD " + *usable) + "\n";
 }

@@ -7,6 +7,7 @@
 #include "scripts/exact_numeric_type.h"
 #include "scripts/field_type_name.h"
 #include "scripts/sql_name.h"
+#include "scripts/blr_decompiler.h"
 #include "scripts/usable_stored_text.h"
 
 namespace {
@@ -41,9 +42,11 @@ std::string Bounds(const Catalogue& catalogue, const CRdbFIELDS& domain) {
 
 std::string DomainType(const Catalogue& catalogue, Logger& log, const CRdbFIELDS& domain) {
   const std::string_view computed = domain.RDB$COMPUTED_SOURCE.Text();
-  if (!computed.empty()) {
+  if (!computed.empty() || !domain.RDB$COMPUTED_BLR.bytes.empty()) {
     const std::string object = "DOMAIN " + SqlName(domain.RDB$FIELD_NAME);
-    auto usable = UsableStoredText(computed, StoredTextKind::kExpression, log, object, "computed source");
+    auto usable = SourceOrBlr(computed, SourceShape::kExpression,
+                              BlrTextOf(domain.RDB$COMPUTED_BLR.bytes, BlrUse::kComputed), log, object,
+                              "computed source");
     if (usable) return " " + *usable;
   }
 

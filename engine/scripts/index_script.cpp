@@ -9,6 +9,7 @@
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
 #include "scripts/statement_terminator.h"
+#include "scripts/blr_decompiler.h"
 #include "scripts/usable_stored_text.h"
 #include "scripts/written_objects.h"
 
@@ -32,10 +33,12 @@ void WriteIndexScript(PassContext& pass) {
     std::string key = "(" + columns.list + ")";
     if (columns.segments == 0) {
       const std::string_view expression = index.RDB$EXPRESSION_SOURCE.Text();
-      if (!expression.empty()) {
+      const std::string& expressionBlr = index.RDB$EXPRESSION_BLR.bytes;
+      if (!expression.empty() || !expressionBlr.empty()) {
         // An index is its expression: one that cannot be used leaves it out.
         const std::optional<std::string> usable =
-            UsableStoredText(expression, StoredTextKind::kExpression, pass.log, "INDEX " + name, "expression");
+            SourceOrBlr(expression, SourceShape::kExpression, BlrTextOf(expressionBlr, BlrUse::kComputed), pass.log,
+                        "INDEX " + name, "expression");
         if (!usable) continue;
         key = ComputedByClause(*usable);
       } else {

@@ -100,6 +100,7 @@ class FileCutter {
   void CutRelations();
   void CutFormats();
   void CutValues();
+  void CutBlr();
 
  private:
   Bytes Page(uint32_t number) const {
@@ -347,6 +348,28 @@ void FileCutter::CutValues() {
   }
 }
 
+// The BLR of every default, check, computed value, index expression,
+// trigger and view of the catalogue, behind the use byte the BLR target
+// reads it with (a view with no column expression).
+void FileCutter::CutBlr() {
+  const auto cut = [this](uint8_t use, const BlobField& blr) {
+    if (blr.bytes.empty()) return;
+    Bytes seed(1, static_cast<char>(use));
+    if (use >= 4) seed += '\0';
+    seeds_.Write("blr", seed + blr.bytes);
+  };
+  const Catalogue& catalogue = database_.catalogue();
+  for (const CRdbFIELDS& field : catalogue.m_RDB$FIELDS) {
+    cut(0, field.RDB$DEFAULT_VALUE);
+    cut(1, field.RDB$VALIDATION_BLR);
+    cut(2, field.RDB$COMPUTED_BLR);
+  }
+  for (const CRdbRELATION_FIELDS& field : catalogue.m_RDB$RELATION_FIELDS) cut(0, field.RDB$DEFAULT_VALUE);
+  for (const CRdbINDICES& index : catalogue.m_RDB$INDICES) cut(2, index.RDB$EXPRESSION_BLR);
+  for (const CRdbTRIGGERS& trigger : catalogue.m_RDB$TRIGGERS) cut(3, trigger.RDB$TRIGGER_BLR);
+  for (const CRdbRELATIONS& relation : catalogue.m_RDB$RELATIONS) cut(5, relation.RDB$VIEW_BLR);
+}
+
 // Values of every stored type with all bits clear and all set, for the
 // types no sample file stores (Firebird 4's).
 void CutEdgeValues(SeedFolder& seeds) {
@@ -397,6 +420,7 @@ int main(int argc, char** argv) {
     cutter.CutRelations();
     cutter.CutFormats();
     cutter.CutValues();
+    cutter.CutBlr();
   }
   EngineUnload();
   return 0;

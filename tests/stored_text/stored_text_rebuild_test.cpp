@@ -92,15 +92,15 @@ int WriteEditedCopy(const fs::path& original, const fs::path& copy, std::string 
 }
 
 // Recovers the database into a fresh folder under parent; the recovered
-// folder, and the run's log beside it. Every payload costs some object its
-// text (a check or an expression, whose brackets or ';' give it away), so the
-// recovery is partial.
-fs::path Recover(const fs::path& database, const fs::path& parent) {
+// folder, and the run's log beside it. A payload that ends its statement
+// costs the routines their bodies, so the recovery is partial; checks,
+// defaults, computed columns, indices and views come back from their BLR.
+fs::path Recover(const fs::path& database, const fs::path& parent, int32_t expected = VORL_PARTIAL_RECOVERY) {
   const fs::path output = parent / "out";
   fs::create_directories(output);
   const int32_t result = RunFileRecover(database.c_str(), output.c_str(), IgnoreStatus, IgnoreProgress, nullptr,
                                         (parent / "run.log").c_str());
-  EXPECT_EQ(result, VORL_PARTIAL_RECOVERY);
+  EXPECT_EQ(result, expected);
   for (const auto& entry : fs::directory_iterator(output)) {
     if (entry.is_directory()) return entry.path();
   }
@@ -208,7 +208,7 @@ TEST_F(StoredTextRebuildTest, NoEditedTextEndsAStatementOrRunsACommand) {
     fs::create_directories(folder);
     const fs::path copy = folder / "marked.fdb";
     ASSERT_EQ(WriteEditedCopy(original_, copy, payload.text), 12);
-    const fs::path recovered = Recover(copy, folder);
+    const fs::path recovered = Recover(copy, folder, payload.refused ? VORL_PARTIAL_RECOVERY : VORL_OK);
     PlaceInputBait(recovered);
     const auto rebuild = kestrune::test::RebuildFromFolder(recovered, *root_);
     ASSERT_TRUE(rebuild.Completed()) << rebuild.ErrorOutput();
