@@ -210,13 +210,28 @@ def counterpart(row, by_key, left):
     return other
 
 
+def in_columns_of(rows, baseline_rows):
+    """The rows with their values in the order of the baseline's columns where
+    they have the same columns: a table written with its columns in another
+    order holds the same rows."""
+    if not rows or not baseline_rows:
+        return rows
+    order = [c for c, _ in baseline_rows[0]]
+    reordered = []
+    for row in rows:
+        values = dict(row)
+        same = len(values) == len(row) and sorted(values) == sorted(order)
+        reordered.append(tuple((c, values[c]) for c in order) if same else row)
+    return reordered
+
+
 def compare(baseline, tables, suspect):
     counts = collections.Counter()
     lost_left, invented_left = collections.Counter(), collections.Counter()
     for table in set(baseline) | set(tables):
         left = collections.Counter(baseline.get(table, []))
         extra = []
-        for row in tables.get(table, []):
+        for row in in_columns_of(tables.get(table, []), baseline.get(table, [])):
             if left[row] > 0:
                 left[row] -= 1
                 counts["back"] += 1
