@@ -98,6 +98,10 @@ class CDatabase {
   void ListPages(uint16_t relationId, TableInfo& table) const;
   void FillLostPointerPages(const std::string& name, uint16_t relationId, PointerPageChain& chain) const;
   bool ChainScannedPointerPages(uint16_t relationId, TableInfo& table, PointerPageChain& chain) const;
+  // The page scan, where it ran, met pages in use that read as no page and
+  // that RDB$PAGES does not name (as it names pointer pages): data pages,
+  // blob or index pages, of no relation that can be told.
+  bool LostPagesUnplaced() const;
   std::optional<std::vector<PageListEntry>> ScannedRelationPages(const char* name, uint16_t relationId) const;
   bool AllDataPagesOf(uint16_t relationId, const std::vector<PageListEntry>& entries) const;
   const DataPageIndex& ScannedDataPages() const;

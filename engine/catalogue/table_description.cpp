@@ -3,6 +3,7 @@
 #include "catalogue/database.h"
 
 #include <algorithm>
+#include <set>
 
 #include "catalogue/array_columns.h"
 #include "catalogue/format_columns.h"
@@ -120,7 +121,7 @@ void CDatabase::ListPages(uint16_t relationId, TableInfo& table) const {
   if (!lowLevel_ && (!first || !rdbPagesDamaged_)) {
     if (table.systemFlag == 0) FillLostPointerPages(table.name, relationId, chain);
     table.pages = chain.Build();
-    table.lostPointerPages = static_cast<uint32_t>(chain.UnvouchedLosses());
+    table.lostPointerPages = static_cast<uint32_t>(chain.UnvouchedLosses(LostPagesUnplaced()));
     return;
   }
   if (!lowLevel_ && ChainScannedPointerPages(relationId, table, chain)) return;
@@ -171,8 +172,16 @@ bool CDatabase::ChainScannedPointerPages(uint16_t relationId, TableInfo& table, 
   table.firstPointerPage = found.front().page;
   if (table.systemFlag == 0) FillLostPointerPages(table.name, relationId, chain);
   table.pages = chain.Build();
-  table.lostPointerPages = static_cast<uint32_t>(chain.UnvouchedLosses());
+  table.lostPointerPages = static_cast<uint32_t>(chain.UnvouchedLosses(LostPagesUnplaced()));
   return true;
+}
+
+bool CDatabase::LostPagesUnplaced() const {
+  const std::vector<uint32_t>& lost = DataPages().Foreign().lostInUse;
+  if (lost.empty()) return false;
+  std::set<uint32_t> named;
+  for (const CRdbPAGES& row : catalogue_.m_RDB$PAGES) named.insert(static_cast<uint32_t>(row.RDB$PAGE_NUMBER));
+  return std::any_of(lost.begin(), lost.end(), [&](uint32_t page) { return named.count(page) == 0; });
 }
 
 // A table does not lose its rows with a pointer page: the file scan finds

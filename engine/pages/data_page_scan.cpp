@@ -24,6 +24,11 @@ void LogForeignPages(const PageOwnership& ownership, const PageReader& reader, L
                     "they are another database's, not read",
                     static_cast<unsigned long long>(foreign.misnumbered));
   }
+  if (!foreign.lostInUse.empty()) {
+    log.ErrorFormat("The page scan met %zu pages the page inventory has in use that read as no page: lost pages of "
+                    "the database",
+                    foreign.lostInUse.size());
+  }
   if (!ownership.End()) log.Info("The page inventory is lost: the page scan cannot tell where the database ends");
 }
 

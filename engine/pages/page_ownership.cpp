@@ -18,14 +18,19 @@ std::optional<uint64_t> LastInUse(const ByteView& bits, uint64_t count) {
 
 }  // namespace
 
-std::optional<uint64_t> AllocatedPageEnd(const PageReader& reader, const OdsVersion& ods, const CancelFlag& cancel) {
+// Appends the in-use state of the count pages an inventory page covers.
+void AppendInUse(const ByteView& bits, uint64_t count, std::vector<bool>& inUse) {
+  for (uint64_t i = 0; i < count; ++i) inUse.push_back((bits.U8(static_cast<size_t>(i / 8)) & (1u << (i % 8))) == 0);
+}
+
+PageInventory ReadPageInventory(const PageReader& reader, const OdsVersion& ods, const CancelFlag& cancel) {
+  PageInventory inventory;
   const uint32_t pageSize = reader.PageSize();
   const uint32_t bitsOffset = layout::PageInventoryBitsOffset(ods);
-  if (pageSize <= bitsOffset) return std::nullopt;
+  if (pageSize <= bitsOffset) return inventory;
   const uint64_t perInventoryPage = uint64_t{pageSize - bitsOffset} * 8;
   std::vector<uint8_t> buffer(pageSize);
   const ByteView page(buffer.data(), buffer.size());
-  std::optional<uint64_t> end;
   uint64_t number = layout::kFirstPageInventoryPage;
   // Each step moves a whole inventory page's reach on, so the walk ends
   // with the files or the page numbers.
@@ -37,20 +42,32 @@ std::optional<uint64_t> AllocatedPageEnd(const PageReader& reader, const OdsVers
     const auto last = LastInUse(page.From(bitsOffset), perInventoryPage);
     if (!last) break;
     const uint64_t first = sequence * perInventoryPage;
-    end = first + *last + 1;
+    inventory.end = first + *last + 1;
+    AppendInUse(page.From(bitsOffset), *last + 1, inventory.inUse);
     // The next inventory page is the last page this one covers; it exists
     // only where this one has it in use.
     if (*last != perInventoryPage - 1) break;
     number = first + perInventoryPage - 1;
   }
-  return end;
+  return inventory;
 }
 
-PageOwnership::PageOwnership(const PageReader& reader, const OdsVersion& ods, const CancelFlag& cancel)
-    : ods_(ods), end_(AllocatedPageEnd(reader, ods, cancel)) {}
+std::optional<uint64_t> AllocatedPageEnd(const PageReader& reader, const OdsVersion& ods, const CancelFlag& cancel) {
+  return ReadPageInventory(reader, ods, cancel).end;
+}
+
+PageOwnership::PageOwnership(const PageReader& reader, const OdsVersion& ods, const CancelFlag& cancel) : ods_(ods) {
+  PageInventory inventory = ReadPageInventory(reader, ods, cancel);
+  end_ = inventory.end;
+  inUse_ = std::move(inventory.inUse);
+}
 
 bool PageOwnership::Owns(uint32_t number, const ByteView& page) {
-  if (page.U8(layout::kPageTypeOffset) == 0) return false;
+  const uint8_t type = page.U8(layout::kPageTypeOffset);
+  if (type == 0 || type > layout::kLastPageType) {
+    if (number < inUse_.size() && inUse_[number]) foreign_.lostInUse.push_back(number);
+    return false;
+  }
   if (end_ && number >= *end_) {
     ++foreign_.pastEnd;
     return false;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "pages/byte_view.h"
 #include "pages/cancel_flag.h"
@@ -22,6 +23,9 @@ struct ForeignPages {
   uint64_t pastEnd = 0;      // past the last page the page inventory has in use
   uint64_t misnumbered = 0;  // from Firebird 3 on: its own number is not its place
   bool Any() const { return pastEnd + misnumbered > 0; }
+  // Not another's but ours and lost: pages the inventory has in use that
+  // read as no page (zeroed, or overwritten with bytes of no page type).
+  std::vector<uint32_t> lostInUse;
 };
 
 class PageOwnership {
@@ -33,17 +37,25 @@ class PageOwnership {
   // One past the last page in use, or nothing when the inventory is lost.
   std::optional<uint64_t> End() const { return end_; }
   // Whether a page the scan read is ours; one that is not is counted. A
-  // page never written (type 0) is nobody's and not counted.
+  // page never written (type 0) is nobody's and not counted, unless the
+  // inventory has it in use: then it is a lost page of ours.
   bool Owns(uint32_t number, const ByteView& page);
   const ForeignPages& Foreign() const { return foreign_; }
 
  private:
   OdsVersion ods_;
   std::optional<uint64_t> end_;
+  std::vector<bool> inUse_;
   ForeignPages foreign_;
 };
 
-// One past the last page the page inventory pages have in use, following
-// them from the first while each has the page of the next in use; nothing
-// when the first is no page inventory page. Throws when cancelled.
+// What the page inventory pages say, followed from the first while each has
+// the page of the next in use: one past the last page in use (nothing when
+// the first is no page inventory page), and which pages before it are.
+struct PageInventory {
+  std::optional<uint64_t> end;
+  std::vector<bool> inUse;
+};
+PageInventory ReadPageInventory(const PageReader& reader, const OdsVersion& ods, const CancelFlag& cancel);
+// ReadPageInventory's end. Throws when cancelled.
 std::optional<uint64_t> AllocatedPageEnd(const PageReader& reader, const OdsVersion& ods, const CancelFlag& cancel);

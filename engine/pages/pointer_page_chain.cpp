@@ -127,8 +127,9 @@ bool RunFrom(uint32_t first, std::vector<uint32_t> positions) {
 
 }  // namespace
 
-size_t PointerPageChain::UnvouchedLosses() const {
-  return static_cast<size_t>(std::count_if(lost_.begin(), lost_.end(), [this](const LostPointerPage& lost) {
+size_t PointerPageChain::UnvouchedLosses(bool lostPagesUnplaced) const {
+  return static_cast<size_t>(std::count_if(lost_.begin(), lost_.end(), [&](const LostPointerPage& lost) {
+    if (lostPagesUnplaced && openSpan_ && lost.spanFirst == *openSpan_) return true;
     const auto filled = filled_.find(lost.spanFirst);
     if (filled != filled_.end()) return !RunFrom(lost.spanFirst, filled->second);
     return lost.fault == PointerPageFault::kUnreadable || lost.fault == PointerPageFault::kNotFound;

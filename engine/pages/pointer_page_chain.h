@@ -53,11 +53,13 @@ class PointerPageChain {
   size_t FillLost(const DataPageEntry& scanned);
   // The lost pointer pages that took data pages with them, as far as can be
   // told: those whose positions the scan filled with a gap (a data page lost
-  // too), and those missing from the files (cut off, or not found by the
-  // scan) whose positions it filled with none. A pointer page overwritten in
-  // place leaves its data pages on disk for the scan, so one whose
-  // positions stay empty listed none.
-  size_t UnvouchedLosses() const;
+  // too), those missing from the files (cut off, or not found by the scan)
+  // whose positions it filled with none, and, where the scan met lost pages
+  // it could not place (lostPagesUnplaced), the last ones, whose data pages
+  // may have ended in one of those. A pointer page overwritten in place
+  // leaves its data pages on disk for the scan, so one whose positions stay
+  // empty listed none.
+  size_t UnvouchedLosses(bool lostPagesUnplaced) const;
   std::vector<PageListEntry> Build() const;
 
  private:
