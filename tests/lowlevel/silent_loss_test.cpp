@@ -13,9 +13,11 @@
 #include "child_process.h"
 #include "database_compare.h"
 #include "file_text.h"
+#include "fixture_builder.h"
 #include "firebird_root.h"
 #include "isql.h"
 #include "recover_and_rebuild.h"
+#include "records/field_type.h"
 #include "temp_dir.h"
 
 namespace {
@@ -172,6 +174,14 @@ TEST_F(SilentLossTest, EachLossIsOwnedByTheExitStatusAndTheTablesRow) {
        "1 records unreadable", "Average", "past the page's end; passed over"},
       {"the file cut before T's pointer page", [](Image& image) { image.Cut(image.PointerPage(kT)); },
        "1 pointer pages lost", "Poor", "Table T: pointer page"},
+      // The scan fills in every data page it finds, but T's last one is gone
+      // with the pointer page that listed it.
+      {"T's pointer page and its last data page",
+       [](Image& image) {
+         image.Zero(image.DataPage(kT, 31));
+         image.Zero(image.PointerPage(kT));
+       },
+       "1 pointer pages lost", "Average", "pages the page inventory has in use that read as no page"},
   };
   int number = 0;
   for (const Case& c : cases) {
@@ -240,6 +250,29 @@ TEST_F(SilentLossTest, AFileWithoutOneRelationOfADatabaseHoldsNoReadableDatabase
       EXPECT_NE(entry.path().filename(), "recovery.complete") << entry.path();
     }
   }
+}
+
+// Two rows of RDB$RELATIONS that give one id to two relations: the pages
+// carry the id alone, so they are read as the first's, and the second
+// relation is lost and counted, not passed over.
+TEST(SharedRelationIdTest, TheSecondRelationOfAnIdIsLostAndCounted) {
+  constexpr OdsVersion kFirebird3{0x80, 12, 0};
+  const std::vector<fixture::Column> columns = {{"ID", field_type::kInteger, 4}};
+  fixture::Catalogue catalogue(kPageSize, kFirebird3);
+  catalogue.AddUserRelation(130, "FIRST", columns);
+  catalogue.AddUserRelation(130, "SECOND", columns);
+  for (int id = 0; id < 3; ++id) catalogue.AddUserRow(130, {{"ID", id}});
+  TempDir folder("kestrune-shared-id");
+  const fs::path file = folder.path() / "shared.fdb";
+  catalogue.Build().Write(file);
+
+  kestrune::test::ProcessRequest run;
+  run.argv = {KESTRUNE_PROGRAM, "-l", (folder.path() / "kestrune.log").string(), file.string(), folder.path().string()};
+  const auto recovered = kestrune::test::RunProcess(run);
+  EXPECT_EQ(recovered.exitCode, 7) << recovered.out;
+  EXPECT_EQ(RatingOf(recovered.out, "Tables"), "Poor") << recovered.out;
+  const std::string log = kestrune::test::ReadWhole(folder.path() / "kestrune.log");
+  EXPECT_NE(log.find("RDB$RELATIONS gives relation id 130 to \"FIRST\" and to \"SECOND\""), std::string::npos) << log;
 }
 
 }  // namespace
