@@ -25,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using lowlevel_test::RatingOf;
 using kestrune::test::FirebirdRoot;
 using kestrune::test::ReadWhole;
 using kestrune::test::ProcessRequest;
@@ -242,24 +243,6 @@ Recovered RecoverAndRebuild(const FirebirdRoot& root, const fs::path& file, cons
         << "a script for the dropped table: " << script.path();
   }
   return recovered;
-}
-
-// The rating the program printed for the result row named item; empty when
-// there is no such row. Cells are set apart by two spaces at least.
-std::string RatingOf(const std::string& out, const std::string& item) {
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind(item + "  ", 0) != 0) continue;
-    std::vector<std::string> cells;
-    for (size_t at = 0; at < line.size();) {
-      const size_t gap = line.find("  ", at);
-      cells.push_back(line.substr(at, gap - at));
-      if (gap == std::string::npos) break;
-      at = line.find_first_not_of(' ', gap);
-    }
-    return cells.size() > 2 ? cells[2] : std::string();
-  }
-  return {};
 }
 
 TEST_F(FirebirdDamageTest, RunsWithAndWithoutLowLevelRebuildTheTableWhosePointerPageIsZeroed) {

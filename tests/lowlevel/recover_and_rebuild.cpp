@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <vector>
+
 #include "child_process.h"
 #include "rebuild.h"
 
@@ -32,6 +35,22 @@ Recovered RecoverAndRebuild(const kestrune::test::FirebirdRoot& root, const fs::
     }
   }
   return recovered;
+}
+
+std::string RatingOf(const std::string& out, const std::string& item) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(item + "  ", 0) != 0) continue;
+    std::vector<std::string> cells;
+    for (size_t at = 0; at < line.size();) {
+      const size_t gap = line.find("  ", at);
+      cells.push_back(line.substr(at, gap - at));
+      if (gap == std::string::npos) break;
+      at = line.find_first_not_of(' ', gap);
+    }
+    return cells.size() > 2 ? cells[2] : std::string();
+  }
+  return {};
 }
 
 }  // namespace lowlevel_test

@@ -22,4 +22,8 @@ struct Recovered {
 Recovered RecoverAndRebuild(const kestrune::test::FirebirdRoot& root, const std::filesystem::path& file,
                             const std::filesystem::path& output, bool lowLevel);
 
+// The rating the program printed for the result row named item; empty when
+// there is no such row. Cells are set apart by two spaces at least.
+std::string RatingOf(const std::string& out, const std::string& item);
+
 }  // namespace lowlevel_test

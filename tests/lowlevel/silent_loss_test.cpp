@@ -25,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using kestrune::test::FirebirdRoot;
 using kestrune::test::TempDir;
+using lowlevel_test::RatingOf;
 
 constexpr uint32_t kPageSize = 4096;
 constexpr uint16_t kT = 128;  // T: a thousand rows over many data pages
@@ -114,17 +115,6 @@ class Image {
  private:
   std::string bytes_;
 };
-
-// The rating of the results' row named item, or empty.
-std::string RatingOf(const std::string& out, const std::string& item) {
-  const size_t at = out.find("\n" + item + "  ");
-  if (at == std::string::npos) return {};
-  const std::string line = out.substr(at + 1, out.find('\n', at + 1) - at - 1);
-  for (const char* rating : {"Good", "Average", "Poor"}) {
-    if (line.find(std::string("  ") + rating + "  ") != std::string::npos) return rating;
-  }
-  return {};
-}
 
 class SilentLossTest : public ::testing::Test {
  protected:
