@@ -105,26 +105,7 @@ kestrune::test::ProcessResult Damage(const std::vector<std::string>& arguments) 
   return RunProcess(request);
 }
 
-class FirebirdDamageTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    root_ = new FirebirdRoot();
-    folder_ = new TempDir("kestrune-lowlevel");
-    original_ = new fs::path(MakeDatabase(*root_, folder_->path()));
-  }
-  static void TearDownTestSuite() {
-    delete original_;
-    delete folder_;
-    delete root_;
-  }
-  static FirebirdRoot* root_;
-  static TempDir* folder_;
-  static fs::path* original_;
-};
-
-FirebirdRoot* FirebirdDamageTest::root_ = nullptr;
-TempDir* FirebirdDamageTest::folder_ = nullptr;
-fs::path* FirebirdDamageTest::original_ = nullptr;
+class FirebirdDamageTest : public lowlevel_test::MadeDatabaseTest<MakeDatabase> {};
 
 TEST_F(FirebirdDamageTest, TheDamageToolIsDeterministicAndLeavesTheOriginalAlone) {
   const std::string before = ReadWhole(*original_);

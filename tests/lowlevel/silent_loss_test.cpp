@@ -116,26 +116,7 @@ class Image {
   std::string bytes_;
 };
 
-class SilentLossTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    root_ = new FirebirdRoot();
-    folder_ = new TempDir("kestrune-silent-loss");
-    original_ = new fs::path(MakeDatabase(*root_, folder_->path()));
-  }
-  static void TearDownTestSuite() {
-    delete original_;
-    delete folder_;
-    delete root_;
-  }
-  static FirebirdRoot* root_;
-  static TempDir* folder_;
-  static fs::path* original_;
-};
-
-FirebirdRoot* SilentLossTest::root_ = nullptr;
-TempDir* SilentLossTest::folder_ = nullptr;
-fs::path* SilentLossTest::original_ = nullptr;
+class SilentLossTest : public lowlevel_test::MadeDatabaseTest<MakeDatabase> {};
 
 TEST_F(SilentLossTest, EachLossIsOwnedByTheExitStatusAndTheTablesRow) {
   struct Case {

@@ -18,6 +18,7 @@
 #include "firebird_root.h"
 #include "isql.h"
 #include "rebuild.h"
+#include "recover_and_rebuild.h"
 #include "temp_dir.h"
 
 namespace {
@@ -161,26 +162,7 @@ uintmax_t FolderSize(const fs::path& folder) {
   return size;
 }
 
-class SlotOverlapTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    root_ = new FirebirdRoot();
-    folder_ = new TempDir("kestrune-slot-overlap");
-    original_ = new fs::path(MakeDatabase(*root_, folder_->path()));
-  }
-  static void TearDownTestSuite() {
-    delete original_;
-    delete folder_;
-    delete root_;
-  }
-  static FirebirdRoot* root_;
-  static TempDir* folder_;
-  static fs::path* original_;
-};
-
-FirebirdRoot* SlotOverlapTest::root_ = nullptr;
-TempDir* SlotOverlapTest::folder_ = nullptr;
-fs::path* SlotOverlapTest::original_ = nullptr;
+class SlotOverlapTest : public lowlevel_test::MadeDatabaseTest<MakeDatabase> {};
 
 // Slots added after a page's own, each naming bytes of its records: the
 // records all come back once and the rebuilt database equals the original.
