@@ -455,8 +455,9 @@ TEST(SchemaRebuildTest, AColumnWhoseDefinitionFailsCostsOnlyThatColumn) {
        {"in file Domains.sql: CREATE DOMAIN D_CZECH ", "COLLATION PXW_CSQ for CHARACTER SET WIN1250 is not defined]",
         "in file PEOPLE.sql: ALTER TABLE \"PEOPLE\" ADD \"NAME\" \"D_CZECH\"; [",
         "in file ONLY_DOMAINS.sql: ALTER TABLE \"ONLY_DOMAINS\" ADD \"NAME\" \"D_CZECH\"; [",
+        "in file ONLY_DOMAINS.sql: ALTER TABLE \"ONLY_DOMAINS\" ADD \"it's \"\"odd\"\"\" \"D_CZECH\"; [",
         "Specified domain or source column D_CZECH does not exist]", "INDEX PEOPLE_NAME ON PEOPLE (NAME); [",
-        ", statements failed: 4\n"})
+        ", statements failed: 5\n"})
     EXPECT_NE(out.find(named), std::string::npos) << named << "\n" << out;
   EXPECT_NE(out.find("Loaded 1500 rows with "), std::string::npos) << out;
   EXPECT_NE(out.find("\nRebuild FAILED: "), std::string::npos) << out;
