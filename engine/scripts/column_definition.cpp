@@ -114,16 +114,37 @@ DomainDetails ReadDomainDetails(const Catalogue& catalogue, const FieldDescripto
   return details;
 }
 
+namespace {
+
+bool IsTextual(const FieldDescriptor& field) {
+  return field.sqlType == SQL_CHAR || field.sqlType == SQL_VARCHAR || (field.sqlType == SQL_BLOB && field.subType == 1);
+}
+
+// The array's bounds from its domain, or from its record format where the
+// domain is lost.
+std::string ArrayBoundsText(const Catalogue& catalogue, const FieldDescriptor& field, const DomainDetails& domain) {
+  if (domain.dimensions > 0) {
+    if (auto bounds = DomainBounds(catalogue, field.source, domain.dimensions)) return BoundsList(*bounds);
+  } else if (!field.arrayBounds.empty()) {
+    return BoundsList(field.arrayBounds);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string StandInType(const Catalogue& catalogue, const FieldDescriptor& field) {
+  const DomainDetails domain = ReadDomainDetails(catalogue, field);
+  if (field.sqlType != SQL_CHAR && field.sqlType != SQL_VARCHAR)
+    return TypeText(field, domain) + ArrayBoundsText(catalogue, field, domain);
+  return SqlTypeName(field.sqlType) + FormatLength(field.length) + ArrayBoundsText(catalogue, field, domain) +
+         " CHARACTER SET NONE";
+}
+
 std::string ColumnType(const Catalogue& catalogue, const FieldDescriptor& field) {
   const DomainDetails domain = ReadDomainDetails(catalogue, field);
-  std::string text = TypeText(field, domain);
-  if (domain.dimensions > 0) {
-    if (auto bounds = DomainBounds(catalogue, field.source, domain.dimensions)) text += BoundsList(*bounds);
-  } else if (!field.arrayBounds.empty()) {
-    text += BoundsList(field.arrayBounds);
-  }
-  const bool textual = field.sqlType == SQL_CHAR || field.sqlType == SQL_VARCHAR || (field.sqlType == SQL_BLOB && field.subType == 1);
-  if (textual && !IsBinaryString(field.fieldType, field.subType, domain.characterSetId)) {
+  std::string text = TypeText(field, domain) + ArrayBoundsText(catalogue, field, domain);
+  if (IsTextual(field) && !IsBinaryString(field.fieldType, field.subType, domain.characterSetId)) {
     text += CharacterSetClause(catalogue, domain.characterSetId);
   }
   return text;
@@ -147,13 +168,20 @@ std::string IdentityClause(const Catalogue& catalogue, const FieldDescriptor& fi
 // without: its domain's, or for a column without a domain of its own the
 // character set's default (id 0), which older versions name explicitly.
 std::string CollateClause(const Catalogue& catalogue, const FieldDescriptor& field, const DomainDetails& domain) {
-  const bool text = field.sqlType == SQL_CHAR || field.sqlType == SQL_VARCHAR ||
-                    (field.sqlType == SQL_BLOB && field.subType == 1);
-  if (!text || !field.collationId) return {};
+  if (!IsTextual(field) || !field.collationId) return {};
   const int16_t implied = IsSystemDomain(field.source) ? 0 : domain.collationId;
   if (*field.collationId == implied) return {};
   const CRdbCOLLATIONS* collation = catalogue.Collation(*field.collationId, domain.characterSetId);
   return collation != nullptr ? " COLLATE " + QuoteIdentifier(collation->RDB$COLLATION_NAME) : std::string();
+}
+
+bool MayFailOnServer(const Catalogue& catalogue, const FieldDescriptor& field) {
+  constexpr int16_t kLastBuiltInCharacterSet = 4;  // UTF8
+  const DomainDetails domain = ReadDomainDetails(catalogue, field);
+  if (!IsSystemDomain(field.source) && domain.found) return true;
+  if (!field.defaultSource.empty() || !field.defaultBlr.empty()) return true;
+  if (!CollateClause(catalogue, field, domain).empty()) return true;
+  return IsTextual(field) && (domain.characterSetId < 0 || domain.characterSetId > kLastBuiltInCharacterSet);
 }
 
 std::optional<std::string> ColumnDefinition(const Catalogue& catalogue, Logger& log, std::string_view table,

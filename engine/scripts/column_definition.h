@@ -26,6 +26,17 @@ DomainDetails ReadDomainDetails(const Catalogue& catalogue, const FieldDescripto
 // bounds, character set.
 std::string ColumnType(const Catalogue& catalogue, const FieldDescriptor& field);
 
+// Whether the column's definition rests on what the rebuilding server may
+// lack or refuse: a domain of its own, a default, a collation other than its
+// character set's, or a character set outside those built into every server
+// (NONE, OCTETS, ASCII, UNICODE_FSS, UTF8).
+bool MayFailOnServer(const Catalogue& catalogue, const FieldDescriptor& field);
+
+// A type every server takes and that holds every value the column's row
+// scripts give it: its built-in type and array bounds, text in character set
+// NONE at its length in bytes.
+std::string StandInType(const Catalogue& catalogue, const FieldDescriptor& field);
+
 class Logger;
 
 // The column's text, e.g. "NAME" VARCHAR(20) CHARACTER SET UTF8 DEFAULT '' NOT NULL.

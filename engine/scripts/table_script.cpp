@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/generator_values.h"
+#include "catalogue/system_relation.h"
 #include "logger/logger.h"
 #include "pages/engine_error.h"
 #include "paths/file_system_path.h"
@@ -16,8 +17,10 @@
 #include "scripts/array_rows.h"
 #include "scripts/blob_data_file.h"
 #include "scripts/blob_folder_name.h"
+#include "scripts/generated_name.h"
 #include "scripts/bulk_load.h"
 #include "scripts/column_definition.h"
+#include "scripts/column_stand_in.h"
 #include "scripts/column_value_rules.h"
 #include "scripts/identity_restart.h"
 #include "scripts/loader_functions.h"
@@ -84,7 +87,8 @@ class TableScriptWriter {
 
   void WriteDefinition() {
     std::string definition = pass_.options.tableCommand + " TABLE " + quotedName_ + " (";
-    std::vector<ComputedColumn> computed;
+    std::vector<AddedColumn> computed;
+    std::vector<AddedColumn> mayFail;
     std::vector<const FieldDescriptor*> declared;
     const std::set<std::string> primaryKey = PrimaryKeyColumns(pass_.catalogue, table_.Name());
     for (const FieldDescriptor& field : table_.Info().fields) {
@@ -107,15 +111,17 @@ class TableScriptWriter {
       declared.push_back(&field);
       if (field.computed) {
         computed.push_back({&field, *column});
-        continue;
+      } else if (!target_.versionColumns && MayFailOnServer(pass_.catalogue, field)) {
+        mayFail.push_back({&field, *column});
+      } else {
+        if (definition.back() != '(') definition += ", ";
+        definition += *column;
       }
-      if (definition.back() != '(') definition += ", ";
-      definition += *column;
     }
     // A table left without a stored column is no CREATE without its
     // computed ones: they stay in it, and it has no rows to lose.
-    if (definition.back() == '(' && !computed.empty()) {
-      for (const ComputedColumn& column : computed)
+    if (definition.back() == '(' && mayFail.empty() && !computed.empty()) {
+      for (const AddedColumn& column : computed)
         definition += (definition.back() == '(' ? "" : ", ") + column.definition;
       computed.clear();
     }
@@ -123,8 +129,13 @@ class TableScriptWriter {
       definition += std::string(definition.back() == '(' ? "" : ", ") +
                     "VERSION_STATE VARCHAR(7), VERSION_TRANSACTION BIGINT, RECORD_NUMBER BIGINT";
     }
+    // A table none of whose stored columns is sure to be made holds a column
+    // of its own until they are there.
+    const std::optional<std::string> seed = definition.back() == '(' && !mayFail.empty() ? std::optional<std::string>(SeedColumn()) : std::nullopt;
+    if (seed) definition += *seed + " INTEGER";
     script_.Write(TerminatedStatement(definition + ")") + "\n");
     script_.Write("COMMIT;\n");
+    AddColumnsThatMayFail(mayFail, declared, seed);
     if (!target_.versionColumns) ContinueIdentities();
     AddComputedColumns(computed, declared);
   }
@@ -178,7 +189,8 @@ class TableScriptWriter {
   const std::string& Stem() const { return target_.stem; }
 
  private:
-  struct ComputedColumn {
+  // A column the CREATE TABLE leaves to a statement of its own.
+  struct AddedColumn {
     const FieldDescriptor* field;
     std::string definition;
   };
@@ -192,28 +204,70 @@ class TableScriptWriter {
     return place;
   }
 
-  // Each computed column is added after the stored ones, which the CREATE
-  // declared, and then moved back to its own place where that is not where
-  // it lands: the rebuilt table lists its columns in the original's order.
-  // The rows name their columns, so they load the same either way.
-  void AddComputedColumns(const std::vector<ComputedColumn>& computed,
-                          const std::vector<const FieldDescriptor*>& declared) {
-    if (computed.empty()) return;
+  // The ALTER TABLE ... ADD statements of the columns, after those the table
+  // has, and the moves that then put each in its own place where that is not
+  // where it lands: the rebuilt table lists its columns in the original's
+  // order. declared: the columns the table has once these are added;
+  // renumber: the first move is made even where it lands right, since the
+  // server numbers the columns afresh on a move, closing the gap a dropped
+  // column left. The rows name their columns, so they load the same either
+  // way.
+  struct Additions {
+    std::string adds;
+    std::string moves;
+  };
+  Additions AddedInPlace(const std::vector<AddedColumn>& added, const std::vector<const FieldDescriptor*>& declared,
+                         bool renumber = false) const {
     // Added and moved in the order of their places, each move shifts only
     // columns that belong after it.
-    std::vector<std::pair<int, const ComputedColumn*>> places;
-    for (const ComputedColumn& column : computed) places.emplace_back(PlaceOf(*column.field, declared), &column);
+    std::vector<std::pair<int, const AddedColumn*>> places;
+    for (const AddedColumn& column : added) places.emplace_back(PlaceOf(*column.field, declared), &column);
     std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string statements;
+    Additions additions;
     for (const auto& [place, column] : places)
-      statements += TerminatedStatement("ALTER TABLE " + quotedName_ + " ADD " + column->definition) + "\n";
-    int landing = static_cast<int>(declared.size() - computed.size());
+      additions.adds += TerminatedStatement("ALTER TABLE " + quotedName_ + " ADD " + column->definition) + "\n";
+    int landing = static_cast<int>(declared.size() - added.size());
     for (const auto& [place, column] : places) {
-      if (place == ++landing) continue;
-      statements += "ALTER TABLE " + quotedName_ + " ALTER COLUMN " + QuoteIdentifier(column->field->name) +
-                    " POSITION " + std::to_string(place) + ";\n";
+      if (place == ++landing && !(renumber && additions.moves.empty())) continue;
+      additions.moves += "ALTER TABLE " + quotedName_ + " ALTER COLUMN " + QuoteIdentifier(column->field->name) +
+                         " POSITION " + std::to_string(place) + ";\n";
     }
-    afterTables_->Write(statements);
+    return additions;
+  }
+
+  // A column name the table's own columns do not take.
+  std::string SeedColumn() const {
+    std::set<std::string> taken;
+    for (const FieldDescriptor& field : table_.Info().fields) taken.insert(field.name);
+    return QuoteIdentifier(
+        UniqueName("KESTRUNE$SEED", "", MetadataNameLength(pass_.database.Context().ods), taken));
+  }
+
+  // Right after the CREATE TABLE, before any row: a column whose own
+  // definition fails (its domain was not made, a collation or character set
+  // the server lacks, a default it refuses) costs that column only. Its
+  // stand-in takes its values until every table's rows are in.
+  void AddColumnsThatMayFail(const std::vector<AddedColumn>& mayFail, std::vector<const FieldDescriptor*> declared,
+                             const std::optional<std::string>& seed) {
+    if (mayFail.empty()) return;
+    std::erase_if(declared, [](const FieldDescriptor* field) { return field->computed; });
+    std::vector<StandInColumn> standIns;
+    for (const AddedColumn& column : mayFail)
+      standIns.push_back({column.field, StandInType(pass_.catalogue, *column.field)});
+    const Additions additions = AddedInPlace(mayFail, declared, seed.has_value());
+    std::string statements = additions.adds + "COMMIT;\n" + StandInAddition(target_.name, standIns);
+    if (seed) statements += "ALTER TABLE " + quotedName_ + " DROP " + *seed + ";\nCOMMIT;\n";
+    script_.Write(statements + additions.moves + "COMMIT;\n");
+    afterTables_->Write(StandInRemoval(target_.name, standIns));
+  }
+
+  // Each computed column is added once every table exists, after the stored
+  // ones.
+  void AddComputedColumns(const std::vector<AddedColumn>& computed,
+                          const std::vector<const FieldDescriptor*>& declared) {
+    if (computed.empty()) return;
+    const Additions additions = AddedInPlace(computed, declared);
+    afterTables_->Write(additions.adds + additions.moves);
   }
 
   // The rows keep their own ids; the identities go on from where the

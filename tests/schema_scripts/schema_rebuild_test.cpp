@@ -420,6 +420,67 @@ TEST(SchemaRebuildTest, ATriggerTheServerRefusesIsNamedAndTheRestRebuilds) {
   EXPECT_NE(schema_test::ListSchema(root, original, "_1").find("TR_CUSTOMER_SEEN"), std::string::npos);
 }
 
+// Replaces every occurrence of text in the file by other text of the same
+// length: a name the catalogue keeps in its row and in its index alike.
+void EditEveryOccurrence(const fs::path& file, const std::string& from, const std::string& to) {
+  ASSERT_EQ(from.size(), to.size());
+  std::string bytes = ReadWhole(file);
+  size_t edits = 0;
+  for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()), ++edits)
+    bytes.replace(at, from.size(), to);
+  ASSERT_NE(edits, 0u) << from;
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A column whose domain the server refuses (its collation renamed in a copy
+// of the file to one no server has) costs that column only: both tables are
+// made without it and get all their rows, by INSERT and by rows file, the
+// other columns of the domain and the other columns that may fail (their own
+// collation, a default, a domain of NOT NULL) come back, and the wizard names
+// the column left out with the server's reason and does not call it success.
+TEST(SchemaRebuildTest, AColumnWhoseDefinitionFailsCostsOnlyThatColumn) {
+  FirebirdRoot root;
+  TempDir work("kestrune-schema");
+  const fs::path original = MakeDatabase(root, work.path() / "column_gap.fdb", SCHEMA_COLUMN_GAP_SCRIPT);
+  const fs::path copy = work.path() / "copy" / original.filename();
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(original, copy);
+  EditEveryOccurrence(copy, "PXW_CSY", "PXW_CSQ");
+  const fs::path folder = Recover(copy, work.path());
+  const schema_test::WizardRebuild rebuilt = schema_test::RebuildWithWizard(folder, copy);
+
+  EXPECT_EQ(rebuilt.run.exitCode, 1) << rebuilt.run.out << rebuilt.run.err;
+  const std::string& out = rebuilt.run.out;
+  for (const char* named :
+       {"in file Domains.sql: CREATE DOMAIN D_CZECH ", "COLLATION PXW_CSQ for CHARACTER SET WIN1250 is not defined]",
+        "in file PEOPLE.sql: ALTER TABLE \"PEOPLE\" ADD \"NAME\" \"D_CZECH\"; [",
+        "in file ONLY_DOMAINS.sql: ALTER TABLE \"ONLY_DOMAINS\" ADD \"NAME\" \"D_CZECH\"; [",
+        "in file ONLY_DOMAINS.sql: ALTER TABLE \"ONLY_DOMAINS\" ADD \"it's \"\"odd\"\"\" \"D_CZECH\"; [",
+        "Specified domain or source column D_CZECH does not exist]", "INDEX PEOPLE_NAME ON PEOPLE (NAME); [",
+        ", statements failed: 5\n"})
+    EXPECT_NE(out.find(named), std::string::npos) << named << "\n" << out;
+  EXPECT_NE(out.find("Loaded 1500 rows with "), std::string::npos) << out;
+  EXPECT_NE(out.find("\nRebuild FAILED: "), std::string::npos) << out;
+  EXPECT_EQ(out.find("Rebuild succeeded"), std::string::npos) << out;
+
+  // The columns left keep the original's positions, the lost one's a gap.
+  const std::string columns =
+      "SELECT TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME) || ' ' || RDB$FIELD_POSITION C "
+      "FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME IN ('PEOPLE', 'ONLY_DOMAINS') ORDER BY 1;";
+  EXPECT_EQ(Query(root, rebuilt.database, columns),
+            "\nC                               ONLY_DOMAINS.CODE 1\n\n"
+            "C                               PEOPLE.CODE 2\n\nC                               PEOPLE.ID 0\n\n"
+            "C                               PEOPLE.NOTE 4\n\nC                               PEOPLE.SEEN 5\n\n"
+            "C                               PEOPLE.TITLE 3\n\n\n");
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT ID, CODE, TITLE, NOTE, SEEN FROM PEOPLE ORDER BY ID;");
+  ExpectSameAnswers(root, original, rebuilt.database, "SELECT CODE FROM ONLY_DOMAINS ORDER BY CODE;");
+  // The columns that were made keep their collation, default and NOT NULL.
+  ExpectSameAnswers(root, original, rebuilt.database,
+                    "SELECT TRIM(F.RDB$FIELD_NAME) N, F.RDB$COLLATION_ID, F.RDB$NULL_FLAG, "
+                    "CAST(F.RDB$DEFAULT_SOURCE AS VARCHAR(40)) D FROM RDB$RELATION_FIELDS F "
+                    "WHERE F.RDB$RELATION_NAME = 'PEOPLE' AND F.RDB$FIELD_NAME <> 'NAME' ORDER BY 1;");
+}
+
 TEST(SchemaRebuildTest, LongConstraintNamesStayWithinTheLimit) {
   FirebirdRoot root;
   TempDir work("kestrune-schema");

@@ -90,7 +90,7 @@ TEST(UnfinishedFolder, FullOrReadOnlyVolumeEndsWithExit8NamingTheFileAndLeavesAF
   // that takes no folder at all.
   const Case cases[] = {{"size=8k", ".sql", "No space left on device"},
                         {"size=60k", ".sql", "No space left on device"},
-                        {"size=96k", "/Blob/", "No space left on device"},
+                        {"size=86k", "/Blob/", "No space left on device"},
                         {"ro,size=1m", "/Recovered employee.gdb", "Read-only file system"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volume);
