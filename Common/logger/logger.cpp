@@ -184,6 +184,11 @@ void Logger::Write(int level, const char* text) {
   std::fflush(current_);
 }
 
+bool Logger::WriteFailed() {
+  std::lock_guard guard(lock_);
+  return current_ != nullptr && std::ferror(current_) != 0;
+}
+
 void Logger::Debug(const char* text) { Write(LOG_DEBUG, text); }
 void Logger::Info(const char* text) { Write(LOG_INFO, text); }
 void Logger::Error(const char* text) { Write(LOG_ERROR, text); }

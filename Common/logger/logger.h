@@ -69,6 +69,10 @@ class Logger {
   void Disable();
   void WriteMachineInfo();
 
+  // A write to the current log file failed (a full disk, say), so that it
+  // does not hold every line since it was taken.
+  bool WriteFailed();
+
   // Where the early log lies; for diagnostics and tests.
   const std::string& EarlyLogPath() const { return earlyPath_; }
   const std::string& ProductFolder() const { return productFolder_; }

@@ -319,7 +319,13 @@ const char* EndText(int32_t result) {
 // and its marker says the recovery is partial.
 int32_t EndRun(int32_t result) {
   const RunState& run = TheRunState();
-  const bool ended = result == VORL_OK || result == VORL_PARTIAL_RECOVERY;
+  bool ended = result == VORL_OK || result == VORL_PARTIAL_RECOVERY;
+  // The log is written like every other file of the run: one that lost
+  // lines ends it as a write failure, before the marker would say complete.
+  if (ended && Log().WriteFailed()) {
+    result = StopOnWriteFailure(run.LogFile + ": the log lost lines it could not write");
+    ended = false;
+  }
   if (ended && !run.RecoveredFolder.empty()) {
     const char* state = result == VORL_OK ? "complete" : "partial";
     if (const auto failure = WriteCompletionMarker(run.RecoveredFolder, state)) result = StopOnWriteFailure(*failure);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -112,7 +111,14 @@ std::map<std::string, std::string> RecoveredScripts(const fs::path& database, co
       if (file.path().extension() != ".sql") continue;
       std::string text = kestrune::test::ReadWhole(file.path());
       for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) text.erase(at, prefix.size());
-      scripts[file.path().filename().string()] = std::regex_replace(text, std::regex("/\\* Recovered from ODS [^*]*\\*/"), "");
+      // Each script names the version it was recovered from, which differs.
+      const std::string stamp = "/* Recovered from ODS ";
+      for (size_t at = text.find(stamp); at != std::string::npos; at = text.find(stamp, at)) {
+        const size_t end = text.find("*/", at + stamp.size());
+        if (end == std::string::npos) break;
+        text.erase(at, end + 2 - at);
+      }
+      scripts[file.path().filename().string()] = text;
     }
   }
   return scripts;

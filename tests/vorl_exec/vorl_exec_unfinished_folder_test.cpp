@@ -119,6 +119,26 @@ TEST(UnfinishedFolder, FullOrReadOnlyVolumeEndsWithExit8NamingTheFileAndLeavesAF
   }
 }
 
+// The log is written like the scripts: a log on a volume that fills ends
+// the run with exit 8 naming it, and the folder, complete as it is, gets no
+// marker, since the account of what was lost is not whole.
+TEST(UnfinishedFolder, ALogThatCannotBeWrittenWholeEndsWithExit8NamingIt) {
+  TempDir work("unfinished");
+  fs::copy_file(CorpusFile("employee_ods11_1.gdb"), work.path() / "employee.gdb");
+  SmallVolume volume(work.path() / "volume", "size=8k");
+  ASSERT_TRUE(volume.Mounted());
+  const fs::path log = volume.Path() / "kestrune.log";
+  const fs::path output = work.path() / "out";
+  fs::create_directories(output);
+  const ProcessResult run = Recover(work.path() / "employee.gdb", output, log, work.path());
+
+  EXPECT_EQ(run.exitCode, 8) << run.out << run.err;
+  EXPECT_NE(run.err.find("kestrune: cannot write " + log.string() + ": the log lost lines it could not write"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(HasMarkerAnywhere(output));
+}
+
 // A run killed after its last script, before its marker: the same folder
 // rebuilds as a success with the marker, is refused without it, and with
 // --incomplete rebuilds whole yet is called partial.
