@@ -25,8 +25,8 @@
 #include "run/header_check.h"
 #include "run/lost_version.h"
 #include "run/progress_reporter.h"
-#include "run/report_files.h"
 #include "run/recovered_folder_name.h"
+#include "run/report_files.h"
 #include "run/result_lists.h"
 #include "run/run_report.h"
 #include "run/run_settings.h"
@@ -68,19 +68,18 @@ class StatusLines {
 // result lists, and to the run's report.
 class RunObserver : public ScriptObserver {
  public:
-  explicit RunObserver(RunReport& report) : losses_(report.losses), report_(report) {}
+  explicit RunObserver(RunReport& report) : report_(report) {}
   void Progress(int32_t percent) override { TheProgressReporter().Report(percent); }
   void Advance(int32_t step) override { TheProgressReporter().Advance(step); }
   void AddResult(const char* name, const std::string& value, const char* rating, const char* description) override {
     AddResultRow(name, value.c_str(), rating, description);
   }
   void RateFile(const char* code) override { SetFirstRowRating(code); }
-  void Lost(const LossAccount& losses) override { losses_.Add(losses); }
+  void Lost(const LossAccount& losses) override { report_.losses.Add(losses); }
   void Account(const TableAccount& account) override { report_.tables.push_back(account); }
   void Objects(const ObjectCount& count) override { report_.objects.push_back(count); }
 
  private:
-  LossAccount& losses_;
   RunReport& report_;
 };
 
