@@ -217,7 +217,8 @@ TEST_F(EmployeeReportTest, AWholeFileReportsEveryRowOfTheOriginalAndNothingLost)
 struct Damage {
   const char* what;
   std::vector<std::string> options;  // of kestrune-damage
-  // What the report must show of it, besides rows that match the rebuild.
+  // What the report must show of it, besides rows that match the rebuild (a
+  // lost pointer page costs nothing where the page scan finds its pages).
   bool (*shows)(const Report&);
 };
 
@@ -253,6 +254,7 @@ TEST_F(EmployeeReportTest, ADamagedFileReportsTheRowsTheRebuiltDatabaseHolds) {
     request.argv.push_back(copy.string());
     const auto damaged = RunProcess(request);
     ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
+    ASSERT_NE(ReadWhole(copy), ReadWhole(Employee())) << "no page of the kind was found to damage";
     const KestruneRun run = Recover(copy, folder_->path() / ("out" + std::to_string(number)), {"--anonymise"});
     ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 7) << run.exitCode << "\n" << run.out;
     const auto reports = CheckedReports({run.folder / "report.json", run.folder / "report.anonymised.json"});
