@@ -267,6 +267,27 @@ TEST_F(EmployeeReportTest, ADamagedFileReportsTheRowsTheRebuiltDatabaseHolds) {
   }
 }
 
+// A name is hostile input: quotes, backslashes, control characters and
+// non-ASCII letters of a table's name come back whole in valid JSON.
+TEST_F(EmployeeReportTest, ATableNameOfAnyCharactersGivesValidJson) {
+  const fs::path file = folder_->path() / "names.fdb";
+  const std::string name = "Q\"T\\\t\x01\xc3\x89";
+  std::string quoted;
+  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  const auto made = kestrune::test::RunIsqlText(
+      *root_, "create database '" + file.string() + "' default character set utf8;\n" + "create table \"" + quoted +
+                  "\" (id integer);\ninsert into \"" + quoted + "\" values (1);\ncommit;\n");
+  ASSERT_TRUE(made.Succeeded()) << made.err;
+  const KestruneRun run = Recover(file, folder_->path() / "names");
+  ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 7) << run.out;
+  const auto reports = CheckedReports({run.folder / "report.json"});
+  ASSERT_EQ(reports.size(), 1u);
+  // As Python's json.dumps spells it: the name as it is stored.
+  const auto table = reports[0].tables.find("Q\\\"T\\\\\\t\\u0001\\u00c9");
+  ASSERT_NE(table, reports[0].tables.end()) << ReadWhole(run.folder / "report.json");
+  EXPECT_EQ(table->second.rows, 1u);
+}
+
 // Every corpus file's report and anonymised copy are valid, whatever its
 // version, and the anonymised copy names nothing of the file.
 TEST(CorpusReportTest, EveryCorpusFileGivesAValidReport) {
