@@ -127,6 +127,7 @@ TableLosses CTable::Losses() const {
   TableLosses losses = losses_;
   losses.pages = stream_.PagesReached();
   losses.lostPages = stream_.LostPages();
+  losses.lostPageNumbers = stream_.LostPageNumbers();
   losses.lostPointerPages = info_.lostPointerPages;
   // A slot passed over because its bytes are another's is a damaged record.
   losses.sharedBytes = stream_.Counts().overlapping;

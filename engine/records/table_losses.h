@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 struct TableLosses {
   uint64_t pages = 0;          // data pages the table's page list names
   uint64_t lostPages = 0;      // of those, pages that read as no data page
+  std::vector<uint32_t> lostPageNumbers;  // their page numbers
   uint64_t lostPointerPages = 0;  // pointer pages that could not be read, with whatever they listed
   uint64_t rows = 0;           // rows read
   uint64_t unreadRecords = 0;  // records of its pages that could not be read

@@ -134,6 +134,9 @@ void WriteTable(JsonWriter& json, const TableAccount& table, const std::string& 
   json.Key("rows").Number(losses.rows);
   json.Key("dataPages").Number(losses.pages);
   json.Key("lostDataPages").Number(losses.lostPages);
+  json.Key("lostDataPageNumbers").BeginArray();
+  for (uint32_t page : losses.lostPageNumbers) json.Number(static_cast<uint64_t>(page));
+  json.EndArray();
   json.Key("lostPointerPages").Number(losses.lostPointerPages);
   json.Key("unreadRecords").BeginObject();
   json.Key("total").Number(losses.unreadRecords);

@@ -25,10 +25,10 @@ def summary(report):
              "catalogue %d %d %d" % (report["catalogue"]["unreadRecords"], report["catalogue"]["lostBlobs"],
                                      report["catalogue"]["lostRelations"])]
     for table in report["tables"]:
-        lines.append("table %d %d %d %d %d %d %d %s" % (
+        lines.append("table %d %d %d %d %d %d %d %s %s" % (
             1 if table["written"] else 0, table["rows"], table["lostDataPages"], table["lostPointerPages"],
             table["unreadRecords"]["total"], len(table["guessed"]["columnNames"]), table["blobs"]["lost"],
-            json.dumps(table["name"])))
+            ",".join(str(page) for page in table["lostDataPageNumbers"]) or "-", json.dumps(table["name"])))
     return lines
 
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ struct ReportedTable {
   uint64_t unreadRecords = 0;
   uint64_t madeUpNames = 0;
   uint64_t lostBlobs = 0;
+  std::set<uint32_t> lostPageNumbers;
 };
 
 // What report_check.py printed of one valid report.
@@ -71,6 +73,11 @@ std::vector<Report> ParseSummaries(const std::string& out) {
     words >> written >> table.rows >> table.lostDataPages >> table.lostPointerPages >> table.unreadRecords >>
         table.madeUpNames >> table.lostBlobs;
     table.written = written != 0;
+    std::string pages;
+    words >> pages;
+    std::istringstream numbers(pages);
+    for (std::string number; std::getline(numbers, number, ',');)
+      if (number != "-") table.lostPageNumbers.insert(static_cast<uint32_t>(std::stoul(number)));
     std::string name;
     std::getline(words >> std::ws, name);
     report.tables[Unquoted(name)] = table;
@@ -217,10 +224,31 @@ TEST_F(EmployeeReportTest, AWholeFileReportsEveryRowOfTheOriginalAndNothingLost)
 struct Damage {
   const char* what;
   std::vector<std::string> options;  // of kestrune-damage
-  // What the report must show of it, besides rows that match the rebuild (a
-  // lost pointer page costs nothing where the page scan finds its pages).
-  bool (*shows)(const Report&);
+  // What the report must show of it, given the pages damaged, besides rows
+  // that match the rebuild (a lost pointer page costs nothing where the
+  // page scan finds its pages).
+  bool (*shows)(const Report&, const std::vector<uint32_t>& damaged);
 };
+
+// The pages kestrune-damage says it damaged ("damaged 1 of 300 pages: 17").
+std::vector<uint32_t> DamagedPages(const std::string& out) {
+  std::vector<uint32_t> pages;
+  const size_t colon = out.find(':');
+  if (colon == std::string::npos) return pages;
+  std::istringstream numbers(out.substr(colon + 1));
+  for (uint32_t page = 0; numbers >> page;) pages.push_back(page);
+  return pages;
+}
+
+// Each damaged page is one a table lists as lost.
+bool ListedAsLost(const Report& report, const std::vector<uint32_t>& damaged) {
+  for (uint32_t page : damaged) {
+    bool listed = false;
+    for (const auto& [name, table] : report.tables) listed = listed || table.lostPageNumbers.count(page) != 0;
+    if (!listed) return false;
+  }
+  return !damaged.empty();
+}
 
 uint64_t Sum(const Report& report, uint64_t ReportedTable::*count) {
   uint64_t sum = 0;
@@ -232,16 +260,20 @@ TEST_F(EmployeeReportTest, ADamagedFileReportsTheRowsTheRebuiltDatabaseHolds) {
   const Damage damages[] = {
       {"a user data page",
        {"--type", "user-data", "--fraction", "0.000001", "--seed", "4"},
-       [](const Report& r) { return Sum(r, &ReportedTable::lostDataPages) != 0; }},
+       [](const Report& r, const std::vector<uint32_t>& damaged) {
+         return Sum(r, &ReportedTable::lostDataPages) == damaged.size() && ListedAsLost(r, damaged);
+       }},
       {"a user table's pointer page",
        {"--type", "pointer", "--relation", "131"},
-       [](const Report&) { return true; }},
+       [](const Report&, const std::vector<uint32_t>&) { return true; }},
       {"the data pages of RDB$RELATION_FIELDS",
        {"--type", "data", "--relation", "5"},
-       [](const Report& r) { return r.catalogueUnread + Sum(r, &ReportedTable::madeUpNames) != 0; }},
+       [](const Report& r, const std::vector<uint32_t>&) {
+         return r.catalogueUnread + Sum(r, &ReportedTable::madeUpNames) != 0;
+       }},
       {"the header",
        {"--type", "header"},
-       [](const Report& r) { return r.header == "inferred"; }},
+       [](const Report& r, const std::vector<uint32_t>&) { return r.header == "inferred"; }},
   };
   int number = 0;
   for (const Damage& damage : damages) {
@@ -261,7 +293,7 @@ TEST_F(EmployeeReportTest, ADamagedFileReportsTheRowsTheRebuiltDatabaseHolds) {
     ASSERT_EQ(reports.size(), 2u);
     const Report& report = reports[0];
     EXPECT_EQ(report.state, run.exitCode == 0 ? "complete" : "partial");
-    EXPECT_TRUE(damage.shows(report)) << ReadWhole(run.folder / "report.json");
+    EXPECT_TRUE(damage.shows(report, DamagedPages(damaged.out))) << damaged.out << ReadWhole(run.folder / "report.json");
     ExpectRowsRebuilt(*root_, run.folder, report);
     ExpectAnonymised(run.folder, copy, report, reports[1]);
   }
