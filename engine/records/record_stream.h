@@ -63,6 +63,7 @@ class RecordStream {
   // The data pages reached so far, and those of them lost (SlotCursor).
   uint64_t PagesReached() const { return cursor_.PagesReached(); }
   uint64_t LostPages() const { return cursor_.LostPages(); }
+  const std::vector<uint32_t>& LostPageNumbers() const { return cursor_.LostPageNumbers(); }
   // Slots passed over for naming bytes past their page's end (SlotCursor).
   uint64_t OutOfPageSlots() const { return cursor_.OutOfPageSlots(); }
 

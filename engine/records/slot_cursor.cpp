@@ -31,7 +31,7 @@ void SlotCursor::Rewind() {
   overlapping_ = 0;
   outOfPage_ = 0;
   reached_ = 0;
-  lost_ = 0;
+  lost_.clear();
 }
 
 // A page overwritten with other bytes whose type byte still reads as data
@@ -58,12 +58,12 @@ bool SlotCursor::LoadPage(size_t entry) {
   ++reached_;
   const ByteView view(page_.data(), page_.size());
   if (!loaded || view.U8(layout::kPageTypeOffset) != layout::kDataPageType) {
-    ++lost_;
+    lost_.push_back(pages_[entry].page);
     slotCount_ = 0;
     return false;
   }
   if (IsForeign(view)) {
-    ++lost_;
+    lost_.push_back(pages_[entry].page);
     slotCount_ = 0;
     return false;
   }

@@ -43,7 +43,9 @@ class SlotCursor {
   // the page list names data pages of its relation only, so each of those
   // is a lost one.
   uint64_t PagesReached() const { return reached_; }
-  uint64_t LostPages() const { return lost_; }
+  uint64_t LostPages() const { return lost_.size(); }
+  // Their page numbers, in the order they were reached.
+  const std::vector<uint32_t>& LostPageNumbers() const { return lost_; }
 
  private:
   bool LoadPage(size_t entry);
@@ -67,5 +69,5 @@ class SlotCursor {
   uint64_t overlapping_ = 0;
   uint64_t outOfPage_ = 0;
   uint64_t reached_ = 0;
-  uint64_t lost_ = 0;
+  std::vector<uint32_t> lost_;
 };

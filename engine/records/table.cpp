@@ -99,6 +99,7 @@ bool CTable::FillsItsFormat() {
     context_.log.ErrorFormat("records of format %u of %s cannot be read: the format is lost; passed over",
                              static_cast<unsigned>(record.format), info_.name.c_str());
   }
+  ++losses_.formatLost;
   return false;
 }
 
@@ -126,9 +127,13 @@ TableLosses CTable::Losses() const {
   TableLosses losses = losses_;
   losses.pages = stream_.PagesReached();
   losses.lostPages = stream_.LostPages();
+  losses.lostPageNumbers = stream_.LostPageNumbers();
   losses.lostPointerPages = info_.lostPointerPages;
   // A slot passed over because its bytes are another's is a damaged record.
-  losses.unreadRecords += stream_.Counts().overlapping + stream_.OutOfPageSlots();
+  losses.sharedBytes = stream_.Counts().overlapping;
+  losses.slotsPastPage = stream_.OutOfPageSlots();
+  losses.misshapen = suspects_.records;
+  losses.unreadRecords += losses.sharedBytes + losses.slotsPastPage;
   return losses;
 }
 
@@ -160,12 +165,16 @@ void CTable::NoteSuspect(const FieldDescriptor& field, const std::string& why, b
                            madeNull ? "written as NULL" : "kept as decoded");
 }
 
-std::optional<std::string> CTable::ReadBlob(const BlobId& id) {
+std::optional<std::string> CTable::ReadBlob(const BlobId& id, bool array) {
   auto bytes = blobs_.Read(id, stream_.Entry());
   // Record number 0 is also the id of an empty blob, for which nothing is stored.
-  if (bytes) ++losses_.blobs;
+  if (bytes) {
+    ++losses_.blobs;
+    if (array) ++losses_.arrays;
+  }
   if (!bytes && id.recordNumber != 0) {
     ++losses_.lostBlobs;
+    if (array) ++losses_.lostArrays;
     context_.log.ErrorFormat("lost blob, value left NULL (table = %s, rec_numb = %u, column = %s)",
                              info_.name.c_str(), CurrentRecordNumber(), ColumnHolding(id).c_str());
   }

@@ -80,8 +80,9 @@ class CTable {
   const SuspectCounts& Suspects() const { return suspects_; }
 
   // A blob of the current row. Nothing when it cannot be read, which is
-  // logged with the table, the row's record number and the column.
-  std::optional<std::string> ReadBlob(const BlobId& id);
+  // logged with the table, the row's record number and the column. array:
+  // the blob holds an array's elements, counted apart as well.
+  std::optional<std::string> ReadBlob(const BlobId& id, bool array = false);
 
  private:
   const RecordFormat* FormatNumbered(uint8_t number) const;

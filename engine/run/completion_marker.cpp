@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "platform/private_files.h"
+#include "run/new_file_text.h"
 #include "vorldll.h"
 
 namespace {
@@ -23,17 +23,7 @@ std::string MarkerText(const char* endState) {
 std::optional<std::string> WriteCompletionMarker(const std::string& folder, const char* endState) {
   const std::string marker = folder + platform::kPathSeparator + VORL_COMPLETION_MARKER;
   const std::string written = marker + ".tmp";
-  const platform::OpenedFile opened = platform::CreateNewFile(written, "wb");
-  if (opened.file == nullptr) return Failure(written, opened.error);
-  const std::string text = MarkerText(endState);
-  platform::ClearLastSystemError();
-  const bool whole = std::fwrite(text.data(), 1, text.size(), opened.file) == text.size();
-  int error = whole ? 0 : platform::LastSystemError();
-  if (std::fclose(opened.file) != 0 && error == 0) error = platform::LastSystemError();
-  if (!whole || error != 0) {
-    platform::RemoveFile(written);
-    return Failure(written, error);
-  }
+  if (auto failure = WriteNewFileText(written, MarkerText(endState))) return failure;
   if (const int renamed = platform::RenameFile(written, marker); renamed != 0) {
     platform::RemoveFile(written);
     return Failure(marker, renamed);

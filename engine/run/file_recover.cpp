@@ -1,5 +1,6 @@
 #include "run/file_recover.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -25,7 +26,9 @@
 #include "run/lost_version.h"
 #include "run/progress_reporter.h"
 #include "run/recovered_folder_name.h"
+#include "run/report_files.h"
 #include "run/result_lists.h"
+#include "run/run_report.h"
 #include "run/run_settings.h"
 #include "run/run_state.h"
 #include "run/stage_texts.h"
@@ -62,20 +65,22 @@ class StatusLines {
 };
 
 // The passes report to the host through the progress reporter and the
-// result lists.
+// result lists, and to the run's report.
 class RunObserver : public ScriptObserver {
  public:
-  explicit RunObserver(LossAccount& losses) : losses_(losses) {}
+  explicit RunObserver(RunReport& report) : report_(report) {}
   void Progress(int32_t percent) override { TheProgressReporter().Report(percent); }
   void Advance(int32_t step) override { TheProgressReporter().Advance(step); }
   void AddResult(const char* name, const std::string& value, const char* rating, const char* description) override {
     AddResultRow(name, value.c_str(), rating, description);
   }
   void RateFile(const char* code) override { SetFirstRowRating(code); }
-  void Lost(const LossAccount& losses) override { losses_.Add(losses); }
+  void Lost(const LossAccount& losses) override { report_.losses.Add(losses); }
+  void Account(const TableAccount& account) override { report_.tables.push_back(account); }
+  void Objects(const ObjectCount& count) override { report_.objects.push_back(count); }
 
  private:
-  LossAccount& losses_;
+  RunReport& report_;
 };
 
 // The size text rounds down to whole kilobytes.
@@ -114,16 +119,21 @@ int32_t RefuseUnreadVersion(const OdsVersion& ods) {
 // cancelled while the pages are read keeps the header's and ends where the
 // files open, as every cancelled run does; -6 for a version the engine does
 // not read.
-int32_t SettleStructure(const platform::ReadOnlyFile& file, const char* inputPath, const ByteView& header) {
+int32_t SettleStructure(const platform::ReadOnlyFile& file, const char* inputPath, const ByteView& header,
+                        FileFacts& facts) {
   RunState& run = TheRunState();
   run.OdsVersion = ReadOdsVersion(header);
   Log().InfoFormat("ODS_Version is %d.%d type = %X", run.OdsVersion.major, run.OdsVersion.minor, run.OdsVersion.type);
   try {
     if (header.U8(layout::kPageTypeOffset) != layout::kHeaderPageType) {
+      facts.headerLost = true;
+      facts.header = HeaderState::kInferred;
       run.OdsVersion = InferLostVersion(file, inputPath);
       return VORL_OK;
     }
     const FileStructure structure = CheckHeader(file, inputPath, header);
+    const bool agreed = structure.ods == run.OdsVersion && structure.pageSize == ReadPageSize(header);
+    facts.header = agreed ? HeaderState::kChecked : HeaderState::kInferred;
     run.OdsVersion = structure.ods;
     run.PageSize = structure.pageSize;
   } catch (const EngineError& error) {
@@ -137,7 +147,7 @@ int32_t SettleStructure(const platform::ReadOnlyFile& file, const char* inputPat
 // Reads the size of the input file and settles its page size and version
 // from its header and pages; -4 when it cannot be opened, -6 when it is of
 // a version the engine does not read.
-int32_t InspectInputFile(const char* inputPath) {
+int32_t InspectInputFile(const char* inputPath, FileFacts& facts) {
   platform::ReadOnlyFile file;
   if (inputPath == nullptr || !file.Open(inputPath, platform::FileKinds::kRegularOrBlockDevice)) {
     Log().Error("Cannot physically open file!");
@@ -146,6 +156,8 @@ int32_t InspectInputFile(const char* inputPath) {
   }
   int64_t size = file.Size();
   if (size < 0) size = 0;
+  facts.path = inputPath;
+  facts.size = size;
   Log().Info("File opened successfully");
   Log().Info("Input file size (low DWORD): ", static_cast<int32_t>(static_cast<uint32_t>(size)));
   std::string sizeText = SizeText(size);
@@ -155,7 +167,7 @@ int32_t InspectInputFile(const char* inputPath) {
   // A short or unreadable header reads as zeros.
   uint8_t header[layout::kHeaderReadSize] = {};
   file.ReadAt(0, header, sizeof header);
-  return SettleStructure(file, inputPath, ByteView(header, sizeof header));
+  return SettleStructure(file, inputPath, ByteView(header, sizeof header), facts);
 }
 
 // The first file or folder of the output that could not be written ends the
@@ -241,7 +253,7 @@ bool OpenFiles(CDatabase& database, const char* inputPath, bool followFilePaths,
 // VORL_CANNOT_OPEN_DATABASE when the catalogue names no relation at all,
 // VORL_CANNOT_WRITE_OUTPUT, or VORL_INTERNAL_FAILURE when something the
 // engine did not expect escaped every handler.
-int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool lowLevel, LossAccount& losses) {
+int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool lowLevel, RunReport& report) {
   try {
     database.ReadCatalogue(lowLevel);
     if (!database.HoldsRelations()) {
@@ -251,7 +263,7 @@ int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool 
     }
     Log().Info("Database was Opened!");
     TheProgressReporter().Report(5);
-    RunObserver observer(losses);
+    RunObserver observer(report);
     const int failedPasses = WriteRecoveryScripts(database, options, observer);
     if (failedPasses > 0) Log().ErrorFormat("%d of the script passes failed; see above", failedPasses);
     return VORL_OK;
@@ -313,11 +325,33 @@ const char* EndText(int32_t result) {
   }
 }
 
+// What the catalogue lost, and the page size the pages were read with,
+// which the run's report takes before the database goes.
+void NoteDatabase(const CDatabase& database, RunReport& report) {
+  report.file.pageSize = database.Pages().PageSize();
+  report.catalogue = {.unreadRecords = database.UnreadCatalogueRecords(),
+                      .lostBlobs = database.LostCatalogueBlobs(),
+                      .lostRelations = database.LostCatalogueRelations()};
+}
+
+// The report, then the marker, of a run that ended normally: a folder
+// marked complete holds its report.
+std::optional<std::string> WriteEndFiles(RunReport& report, const char* state) {
+  const RunState& run = TheRunState();
+  report.ended = std::chrono::system_clock::now();
+  report.versionGuessed = run.VersionGuessed;
+  report.lowLevel = run.LowLevelRecovery;
+  report.otherVersions = run.OldVersions;
+  report.keepSuspectValues = run.KeepSuspectValues;
+  if (auto failure = WriteReportFiles(run.RecoveredFolder, report, state, run.AnonymiseReport)) return failure;
+  return WriteCompletionMarker(run.RecoveredFolder, state);
+}
+
 // Marks a normally ended run's folder complete, last of all, and logs how
-// the run ended; a marker that cannot be written makes the run a failure. A
-// partial recovery wrote all it could: its folder is complete as written,
-// and its marker says the recovery is partial.
-int32_t EndRun(int32_t result) {
+// the run ended; a report or marker that cannot be written makes the run a
+// failure. A partial recovery wrote all it could: its folder is complete as
+// written, and its marker says the recovery is partial.
+int32_t EndRun(int32_t result, RunReport& report) {
   const RunState& run = TheRunState();
   bool ended = result == VORL_OK || result == VORL_PARTIAL_RECOVERY;
   // The log is written like every other file of the run: one that lost
@@ -328,7 +362,7 @@ int32_t EndRun(int32_t result) {
   }
   if (ended && !run.RecoveredFolder.empty()) {
     const char* state = result == VORL_OK ? "complete" : "partial";
-    if (const auto failure = WriteCompletionMarker(run.RecoveredFolder, state)) result = StopOnWriteFailure(*failure);
+    if (const auto failure = WriteEndFiles(report, state)) result = StopOnWriteFailure(*failure);
   }
   if (result == VORL_OK) {
     Log().Info(EndText(result));
@@ -340,7 +374,7 @@ int32_t EndRun(int32_t result) {
 
 // Every stage of the run, from the input file to the recovered folder.
 int32_t RunStages(const char* inputPath, const char* outputFolder, StatusLines& lines, ProgressCallback progress,
-                  void* context, const char* logFilePath) {
+                  void* context, const char* logFilePath, RunReport& report) {
   ProgressReporter& reporter = TheProgressReporter();
   lines.Pass(1, TheStageTexts().StageText1);
   RunState& run = TheRunState();
@@ -354,8 +388,10 @@ int32_t RunStages(const char* inputPath, const char* outputFolder, StatusLines& 
   Log().Info("Input file:", inputPath);
   Log().Info("Output file:", outputFolder);
 
-  int32_t inspected = InspectInputFile(inputPath);
+  int32_t inspected = InspectInputFile(inputPath, report.file);
   if (inspected != VORL_OK) return inspected;
+  report.file.ods = run.OdsVersion;
+  report.file.dialect = run.SqlDialect;
   if (progress != nullptr) progress("", 10, context);
 
   const ReadContext readContext{run.OdsVersion, CancelFlag(run.CancelFlag), Log(), run.PageSize};
@@ -364,11 +400,12 @@ int32_t RunStages(const char* inputPath, const char* outputFolder, StatusLines& 
   lines.Done();
   lines.Pass(2, TheStageTexts().StageText2);
 
-  LossAccount losses;
+  LossAccount& losses = report.losses;
   if (run.VersionGuessed) ++losses.guesses;
   if (!OpenFiles(*database, inputPath, run.FollowFilePaths, losses)) return VORL_CANNOT_OPEN_DATABASE;
-  const int32_t recovered = RecoverDatabase(*database, OptionsOf(run, inputPath), run.LowLevelRecovery, losses);
+  const int32_t recovered = RecoverDatabase(*database, OptionsOf(run, inputPath), run.LowLevelRecovery, report);
   if (recovered != VORL_OK) return recovered;
+  NoteDatabase(*database, report);
   if (run.IsCancelled()) return VORL_CANCELLED;
   ReportForeignPages(*database);
   const int32_t inputState = CheckInputUnchanged(*database);
@@ -391,6 +428,8 @@ void UseCancelFlag(volatile const unsigned char* flag) { TheRunState().CancelFla
 
 int32_t RunFileRecover(const char* inputPath, const char* outputFolder, StatusCallback status, ProgressCallback progress, void* context,
                        const char* logFilePath) {
+  RunReport report;
+  report.started = std::chrono::system_clock::now();
   ClearResults();
   ProgressReporter& reporter = TheProgressReporter();
   reporter.SetCallback(progress);
@@ -399,5 +438,5 @@ int32_t RunFileRecover(const char* inputPath, const char* outputFolder, StatusCa
   ApplyUserSettings();
 
   StatusLines lines(status, context);
-  return EndRun(RunStages(inputPath, outputFolder, lines, progress, context, logFilePath));
+  return EndRun(RunStages(inputPath, outputFolder, lines, progress, context, logFilePath, report), report);
 }

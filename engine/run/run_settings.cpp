@@ -21,6 +21,7 @@ void ApplyUserSettings() {
   run.FollowFilePaths = false;
   run.OldVersions = false;
   run.KeepSuspectValues = false;
+  run.AnonymiseReport = false;
   run.TableCommand = "CREATE";
   auto key = platform::SettingsKey::OpenUserKey();
   if (!key) return;
@@ -43,4 +44,7 @@ void ApplyUserSettings() {
   auto keepSuspect = key->ReadString("KEEP_SUSPECT_VALUES", kLowLevelBuffer);
   run.KeepSuspectValues = keepSuspect && *keepSuspect == "1";
   if (run.KeepSuspectValues) Log().Info("Suspect values are written as decoded");
+  auto anonymise = key->ReadString("ANONYMISE_REPORT", kLowLevelBuffer);
+  run.AnonymiseReport = anonymise && *anonymise == "1";
+  if (run.AnonymiseReport) Log().Info("An anonymised copy of the report is written too");
 }

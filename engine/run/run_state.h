@@ -20,6 +20,8 @@ struct RunState {
   bool OldVersions = false;
   // Suspect values of nullable columns are written as decoded, not as NULL.
   bool KeepSuspectValues = false;
+  // report.anonymised.json is written beside report.json.
+  bool AnonymiseReport = false;
   std::string TableCommand = "CREATE";
   // The folder this run made, and the log file it writes; empty until made.
   std::string RecoveredFolder;

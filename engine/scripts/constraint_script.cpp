@@ -156,6 +156,9 @@ void WriteConstraintScript(PassContext& pass) {
   }
   script.Write("\n");
   pass.observer.Lost({.lostObjects = static_cast<uint64_t>(counts.failed)});
+  pass.observer.Objects({.kind = "constraints",
+                         .written = static_cast<uint64_t>(counts.written),
+                         .leftOut = static_cast<uint64_t>(counts.failed)});
   script.Close();
   if (counts.written > 0) {
     pass.observer.AddResult("Constraints", std::to_string(counts.written), PassRating(counts.written, counts.failed),

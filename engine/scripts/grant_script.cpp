@@ -10,6 +10,7 @@
 
 void WriteGrantScript(PassContext& pass) {
   ScriptFile script = pass.scripts.Begin("Grants.sql");
+  uint64_t written = 0;
   uint64_t lost = 0;
   for (const CRdbUSER_PRIVILEGES& privilege : pass.catalogue.m_RDB$USER_PRIVILEGES) {
     pass.ThrowIfCancelled();
@@ -19,6 +20,7 @@ void WriteGrantScript(PassContext& pass) {
     const GrantText grant = GrantOf(privilege);
     if (!grant.statement.empty()) {
       script.Write(grant.statement);
+      ++written;
       continue;
     }
     const std::string what = "Grant of " + privilege.RDB$PRIVILEGE + " on " + privilege.RDB$RELATION_NAME + " to " +
@@ -33,4 +35,5 @@ void WriteGrantScript(PassContext& pass) {
   script.Write("COMMIT;");
   script.Close();
   if (lost != 0) pass.observer.Lost({.lostObjects = lost});
+  pass.observer.Objects({.kind = "grants", .written = written, .leftOut = lost});
 }

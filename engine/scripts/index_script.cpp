@@ -24,6 +24,7 @@ const char* const kIndicesDescription =
 void WriteIndexScript(PassContext& pass) {
   ScriptFile script = pass.scripts.Begin("Indices.sql");
   int32_t count = 0;
+  uint64_t leftOut = 0;
   for (const CRdbINDICES& index : pass.catalogue.m_RDB$INDICES) {
     pass.ThrowIfCancelled();
     // A constraint's index written here too would stand twice.
@@ -39,7 +40,10 @@ void WriteIndexScript(PassContext& pass) {
         const std::optional<std::string> usable =
             SourceOrBlr(expression, SourceShape::kExpression, BlrTextOf(expressionBlr, BlrUse::kComputed), pass.log,
                         "INDEX " + name, "expression");
-        if (!usable) continue;
+        if (!usable) {
+          ++leftOut;
+          continue;
+        }
         key = ComputedByClause(*usable);
       } else {
         pass.log.InfoFormat("WARNING: No fields found for index '%s'", index.RDB$INDEX_NAME.c_str());
@@ -54,5 +58,6 @@ void WriteIndexScript(PassContext& pass) {
   }
   script.Write("\n");
   script.Close();
+  pass.observer.Objects({.kind = "indices", .written = static_cast<uint64_t>(count), .leftOut = leftOut});
   if (count > 0) pass.observer.AddResult("Indices", std::to_string(count), "Good", kIndicesDescription);
 }

@@ -47,6 +47,9 @@ void WriteProcedureScript(PassContext& pass) {
   script.Write("SET TERM " + terminator + " ;\n\n");
   for (const std::string& statement : statements) script.Write(statement + terminator + "\n\n");
   pass.observer.Lost({.lostObjects = static_cast<uint64_t>(failedProcedures)});
+  pass.observer.Objects({.kind = "procedures",
+                         .written = static_cast<uint64_t>(procedures),
+                         .leftOut = static_cast<uint64_t>(failedProcedures)});
   if (procedures > 0) {
     pass.observer.AddResult("Procedures", std::to_string(procedures), PassRating(procedures, failedProcedures),
                             kProceduresDescription);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "scripts/loss_account.h"
+#include "scripts/table_account.h"
 
 class ScriptObserver {
  public:
@@ -20,4 +21,8 @@ class ScriptObserver {
   virtual void RateFile(const char* code) = 0;
   // What a pass lost or guessed, added to the run's account.
   virtual void Lost(const LossAccount& losses) = 0;
+  // A table's account once its pass is done with it.
+  virtual void Account(const TableAccount& account) = 0;
+  // What a pass wrote and left out of one kind of object.
+  virtual void Objects(const ObjectCount& count) = 0;
 };

@@ -127,6 +127,23 @@ void AccountTable(PassContext& pass, const CTable& table, TablePass& state) {
                           kLostDescription);
 }
 
+// The table's account for the run's report: what its reading counted, and
+// the rating its "Lost in" row has (Good where there is none).
+void ReportAccount(PassContext& pass, const CTable& table, bool written) {
+  TableAccount account{.name = table.Name(),
+                       .relationId = table.Info().relationId,
+                       .written = written,
+                       .losses = table.Losses(),
+                       .passedOver = table.Counts(),
+                       .suspects = table.Suspects(),
+                       .lostNames = table.Info().lostNames,
+                       .guessedTypes = table.Info().guessedTypes};
+  account.guesses = GuessesOf(table, account.losses);
+  account.rating = written ? RateLoss(account.losses.ShareLost(), account.losses.AnyLost() || account.guesses != 0).word
+                           : RateLoss(1.0, true).word;
+  pass.observer.Account(account);
+}
+
 void AddLostColumnRows(PassContext& pass, const TableInfo& table) {
   AddColumnsRow(pass, "Names lost in " + table.name, table.lostNames,
                 "Columns whose names are lost, written under names made from their field ids");
@@ -144,6 +161,7 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
     pass.log.ErrorFormat("Table %s: none of its columns could be read; not written", table->Name().c_str());
     ++state.failed;
     pass.observer.Lost({.lostObjects = 1});
+    ReportAccount(pass, *table, false);
     return;
   }
   try {
@@ -156,6 +174,7 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
       state.suspect.emplace_back(table->Name(), table->Suspects());
       pass.observer.Lost({.suspectValues = table->Suspects().Values()});
     }
+    ReportAccount(pass, *table, true);
     if (pass.options.otherVersions) WriteVersions(pass, relationId, state);
     pass.observer.Advance(step);
     ++state.written;
@@ -164,10 +183,12 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
     pass.log.ErrorFormat("Error recovering table %s: %s", table->Name().c_str(), error.what());
     ++state.failed;
     pass.observer.Lost({.lostObjects = 1});
+    ReportAccount(pass, *table, false);
   } catch (const std::exception& error) {
     pass.log.ErrorFormat("Error recovering table %s: %s", table->Name().c_str(), error.what());
     ++state.failed;
     pass.observer.Lost({.lostObjects = 1});
+    ReportAccount(pass, *table, false);
   }
 }
 
@@ -224,6 +245,12 @@ void FinishAfterTables(PassContext& pass, TablePass& state) {
   pass.scripts.AddRunLine(kAfterTablesScript);
 }
 
+void CountTables(PassContext& pass, const TablePass& state) {
+  pass.observer.Objects({.kind = "tables",
+                         .written = static_cast<uint64_t>(state.written),
+                         .leftOut = static_cast<uint64_t>(state.failed)});
+}
+
 }  // namespace
 
 void WriteTableScripts(PassContext& pass) {
@@ -234,6 +261,7 @@ void WriteTableScripts(PassContext& pass) {
   if (pass.database.IsLowLevel()) {
     WriteScannedTables(pass, state);
     FinishAfterTables(pass, state);
+    CountTables(pass, state);
     AddPassedOverAndSuspectRows(pass, state);
     return;
   }
@@ -253,6 +281,7 @@ void WriteTableScripts(PassContext& pass) {
     WriteRelation(pass, static_cast<uint16_t>(relation.RDB$RELATION_ID), step, state);
   }
   FinishAfterTables(pass, state);
+  CountTables(pass, state);
   if (state.written > 0 || state.failed > 0) {
     // A failed table is wholly lost, a written one by the share it lost.
     const Rating rating = RateLoss((state.failed + state.sharesLost) / (state.written + state.failed),

@@ -385,7 +385,7 @@ class TableScriptWriter {
     if (blobs_) {
       const auto value = table_.FieldValue(field);
       if (value && value->kind == Value::Kind::kBlob) {
-        bytes = table_.ReadBlob(value->blob);
+        bytes = table_.ReadBlob(value->blob, field.isArray);
         // The server gives an empty blob record number 0 and stores nothing.
         if (!bytes && value->blob.recordNumber == 0) place = blobs_->Append(nullptr, 0, line);
       }

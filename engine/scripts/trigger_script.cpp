@@ -66,6 +66,8 @@ void WriteTriggerScript(PassContext& pass) {
   for (const std::string& statement : statements) script.Write(statement + terminator + "\n");
   script.Write("SET TERM ; " + terminator + "\n\n");
   pass.observer.Lost({.lostObjects = static_cast<uint64_t>(failed)});
+  pass.observer.Objects(
+      {.kind = "triggers", .written = statements.size(), .leftOut = static_cast<uint64_t>(failed)});
   script.Close();
   if (!statements.empty() || failed > 0) {
     const auto written = static_cast<int32_t>(statements.size());

@@ -88,6 +88,8 @@ void WriteViewScript(PassContext& pass) {
     }
   }
   pass.observer.Lost({.lostObjects = static_cast<uint64_t>(failed)});
+  pass.observer.Objects(
+      {.kind = "views", .written = static_cast<uint64_t>(written), .leftOut = static_cast<uint64_t>(failed)});
   if (written > 0 || failed > 0) {
     pass.observer.AddResult("Views", std::to_string(written), PassRating(written, failed), kViewsDescription);
   }

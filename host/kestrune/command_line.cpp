@@ -6,7 +6,8 @@ const char* const kUsageText =
     "Salvages the tables, rows and schema of a damaged InterBase or Firebird database\n"
     "file into a new folder \"Recovered <name> <date> <time>\" inside OUTPUT_FOLDER:\n"
     "SQL scripts, blob data files and runme.bat, the list of scripts in the order\n"
-    "they must run (vorl_exec runs them). The database file is only ever read.\n"
+    "they must run (vorl_exec runs them), and report.json, the account of what\n"
+    "came back and what was lost. The database file is only ever read.\n"
     "\n"
     "Options (each holds for this run only and wins over the settings file):\n"
     "  -l, --log FILE            write the diagnostic log to FILE\n"
@@ -23,6 +24,8 @@ const char* const kUsageText =
     "      --keep-suspect-values write every value as decoded, also those no server\n"
     "                            could have stored, which a nullable column\n"
     "                            otherwise gets as NULL (each is logged either way)\n"
+    "      --anonymise           also write report.anonymised.json: the report\n"
+    "                            without names, values or paths, to send on\n"
     "  -b, --blob-folder DIR     put blob data files into DIR instead of the\n"
     "                            recovered folder's Blob folder\n"
     "  -t, --table-command VERB  verb that starts each table definition, for\n"
@@ -41,6 +44,7 @@ const char* const kUsageText =
     "  FOLLOW_FILE_PATHS=1    chain files at their recorded paths (as --follow-file-paths)\n"
     "  OLD_VERSIONS=1         the record versions that are no rows too (as --versions)\n"
     "  KEEP_SUSPECT_VALUES=1  every value as decoded (as --keep-suspect-values)\n"
+    "  ANONYMISE_REPORT=1     report.anonymised.json too (as --anonymise)\n"
     "  LogLevel=WORD          all, debug, info (default), error or assert\n"
     "\n"
     "Exit status:\n"
@@ -108,6 +112,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       line.versions = true;
     } else if (argument == "--keep-suspect-values") {
       line.keepSuspectValues = true;
+    } else if (argument == "--anonymise") {
+      line.anonymise = true;
     } else if (argument == "-p" || argument == "--password") {
       error = kPasswordRefused;
       return std::nullopt;

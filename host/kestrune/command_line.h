@@ -15,6 +15,7 @@ struct CommandLine {
   bool followFilePaths = false;
   bool versions = false;
   bool keepSuspectValues = false;
+  bool anonymise = false;
   bool help = false;
 };
 

@@ -41,6 +41,7 @@ std::map<std::string, std::string> SettingsOverrides(const CommandLine& line) {
   if (line.followFilePaths) overrides["FOLLOW_FILE_PATHS"] = "1";
   if (line.versions) overrides["OLD_VERSIONS"] = "1";
   if (line.keepSuspectValues) overrides["KEEP_SUSPECT_VALUES"] = "1";
+  if (line.anonymise) overrides["ANONYMISE_REPORT"] = "1";
   return overrides;
 }
 

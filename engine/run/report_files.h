@@ -1,0 +1,15 @@
+// report.json, and report.anonymised.json beside it when the user asked for
+// one: written into the recovered folder before its completion marker.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "run/run_report.h"
+
+inline constexpr const char* kReportFile = "report.json";
+inline constexpr const char* kAnonymisedReportFile = "report.anonymised.json";
+
+// The failure ("<path>: <system error>") of the first that cannot be written.
+std::optional<std::string> WriteReportFiles(const std::string& folder, const RunReport& report, const char* endState,
+                                            bool anonymised);

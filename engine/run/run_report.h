@@ -1,0 +1,52 @@
+// What one run tells its report.json: the file, every table's account, the
+// objects of each kind, the guesses and the run's times. Filled as the run
+// goes, from what the engine counted where each loss was decided.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pages/ods_version.h"
+#include "scripts/loss_account.h"
+#include "scripts/table_account.h"
+
+// How the file's page size and version were settled: the header taken as it
+// is (its check could not be made), checked against the pages and agreeing
+// with them, or inferred from the pages (the header lost, or contradicted).
+enum class HeaderState { kRead, kChecked, kInferred };
+
+struct FileFacts {
+  std::string path;
+  int64_t size = 0;
+  uint16_t pageSize = 0;  // 0 where no page size was settled
+  OdsVersion ods;
+  std::optional<int> dialect;  // the header's; none where it is lost
+  bool headerLost = false;
+  HeaderState header = HeaderState::kRead;
+};
+
+// What the catalogue itself lost: records of the system relations that could
+// not be read, catalogue blobs (sources, formats, ...) lost, and system
+// relations lost whole.
+struct CatalogueLosses {
+  uint64_t unreadRecords = 0;
+  uint64_t lostBlobs = 0;
+  uint64_t lostRelations = 0;
+};
+
+struct RunReport {
+  std::chrono::system_clock::time_point started;
+  std::chrono::system_clock::time_point ended;
+  bool lowLevel = false;
+  bool otherVersions = false;
+  bool keepSuspectValues = false;
+  FileFacts file;
+  std::vector<TableAccount> tables;
+  std::vector<ObjectCount> objects;
+  CatalogueLosses catalogue;
+  LossAccount losses;
+  bool versionGuessed = false;
+};
