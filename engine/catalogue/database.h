@@ -6,18 +6,20 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_losses.h"
+#include "catalogue/database_description.h"
+#include "catalogue/relation_pages.h"
 #include "catalogue/system_relation.h"
 #include "pages/data_page_index.h"
 #include "pages/page_reader.h"
-#include "pages/pointer_page_chain.h"
 #include "pages/read_context.h"
 #include "pages/transaction_inventory.h"
 #include "records/table.h"
+#include "records/table_rows.h"
 
 class CDatabase {
  public:
@@ -40,22 +42,16 @@ class CDatabase {
   const PageReader& Pages() const { return pages_; }
   // Every data page of the file by relation; empty until a low-level
   // recovery or a lost pointer page made the file scan run.
-  const DataPageIndex& DataPages() const;
-  bool IsLowLevel() const { return lowLevel_; }
+  const DataPageIndex& DataPages() const { return relationPages_.DataPages(); }
+  bool IsLowLevel() const { return relationPages_.IsLowLevel(); }
   const ReadContext& Context() const { return context_; }
-  // Records of the system relations that could not be read whole: the
-  // objects they described are lost with them.
-  uint64_t UnreadCatalogueRecords() const { return unreadCatalogueRecords_; }
-  // System relations whose pointer page lies past the end of the files and
-  // of which the scan found no data page: what they described is lost whole.
-  uint64_t LostCatalogueRelations() const { return lostCatalogueRelations_; }
+  // What the catalogue lost: the objects its lost records described are
+  // lost with them.
+  const CatalogueLosses& CatalogueLost() const { return catalogueLosses_; }
   // False when not even RDB$RELATIONS gave a row, read or restored from user
   // relations' data pages: the file holds nothing of a database beyond,
   // perhaps, its header.
   bool HoldsRelations() const { return !catalogue_.m_RDB$RELATIONS.empty(); }
-  // Blobs of the system relations' rows that could not be read: record
-  // formats, sources and descriptions.
-  uint64_t LostCatalogueBlobs() const { return lostCatalogueBlobs_; }
 
   // What the catalogue says of a user relation: name, columns with their
   // domains' types (or, where those are lost, the types its record format
@@ -67,58 +63,42 @@ class CDatabase {
   // cannot be opened. The table reads through this database and must not
   // outlive it.
   std::unique_ptr<CTable> OpenTable(uint16_t relationId, StreamContent content = StreamContent::kRows) const;
+  // Every user table described, in the order their scripts are written,
+  // with the catalogue, for the script writers: the tables of the page
+  // scan's index first in a low-level run, else the relations of
+  // RDB$RELATIONS. Throws when cancelled.
+  DatabaseDescription Describe() const;
+  // The rows of described tables; they read through this database and must
+  // not outlive it.
+  TableRows Rows() const { return TableRows(pages_, context_, Inventory()); }
   // The transaction states the catalogue and the tables are read by; null
   // before the catalogue is read.
   const TransactionInventory* Inventory() const { return inventory_ ? &*inventory_ : nullptr; }
 
-  // The data pages of a system relation through RDB$PAGES. Where its pointer
-  // pages are lost, or RDB$PAGES lost the rows that list them, the page scan
-  // fills in its data pages; nothing when an intact RDB$PAGES does not list
-  // it, or the scan finds none either.
-  std::optional<std::vector<PageListEntry>> SystemRelationPages(const char* name, uint16_t relationId,
-                                                                uint32_t firstPointerPage) const;
+  // Where each relation's data pages come from.
+  const RelationPages& PagesOfRelations() const { return relationPages_; }
 
  private:
   template <typename Row>
   std::vector<Row> ReadRelation(const SystemRelation<Row>& relation, const std::vector<LayoutField>& layout,
-                                uint32_t firstPointerPage) const;
+                                uint32_t firstPointerPage);
   template <typename Row>
-  std::vector<Row> ReadBuiltIn(const SystemRelation<Row>& relation) const;
-  std::vector<PageListEntry> PagesOfRdbPages() const;
+  std::vector<Row> ReadBuiltIn(const SystemRelation<Row>& relation);
   template <typename Row>
-  std::vector<Row> ReadNamed(const SystemRelation<Row>& named) const;
+  std::vector<Row> ReadNamed(const SystemRelation<Row>& named);
   void MapFiles();
-  std::set<uint16_t> UserRelationsWithPages() const;
   void ReadInventory();
 
   std::vector<FieldDescriptor> Columns(const std::string& relationName) const;
   void DescribeDomain(FieldDescriptor& field) const;
   std::vector<RecordFormat> Formats(uint16_t relationId) const;
-  bool HasNoRowsOnDisk(const TableInfo& table) const;
-  void ListPages(uint16_t relationId, TableInfo& table) const;
-  void FillLostPointerPages(const std::string& name, uint16_t relationId, PointerPageChain& chain) const;
-  bool ChainScannedPointerPages(uint16_t relationId, TableInfo& table, PointerPageChain& chain) const;
-  // The page scan, where it ran, met pages in use that read as no page and
-  // that RDB$PAGES does not name (as it names pointer pages): data pages,
-  // blob or index pages, of no relation that can be told.
-  bool LostPagesUnplaced() const;
-  std::optional<std::vector<PageListEntry>> ScannedRelationPages(const char* name, uint16_t relationId) const;
-  bool AllDataPagesOf(uint16_t relationId, const std::vector<PageListEntry>& entries) const;
-  const DataPageIndex& ScannedDataPages() const;
+  std::vector<uint16_t> TableOrder() const;
+  std::optional<TableInfo> DescribeOpening(uint16_t relationId) const;
 
   ReadContext context_;
   PageReader pages_;
   Catalogue catalogue_;
-  mutable std::optional<DataPageIndex> dataPages_;
+  RelationPages relationPages_;
   std::optional<TransactionInventory> inventory_;
-  bool lowLevel_ = false;
-  // Some of RDB$PAGES' rows are lost: a relation it names no pointer page
-  // for may still have data pages.
-  mutable bool rdbPagesDamaged_ = false;
-  // RDB$RELATIONS lost a pointer page, a data page or a record, and rows
-  // with it.
-  mutable bool relationsDamaged_ = false;
-  mutable uint64_t unreadCatalogueRecords_ = 0;
-  mutable uint64_t lostCatalogueRelations_ = 0;
-  mutable uint64_t lostCatalogueBlobs_ = 0;
+  CatalogueLosses catalogueLosses_;
 };

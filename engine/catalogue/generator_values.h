@@ -4,17 +4,12 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
 
-#include "catalogue/database.h"
+#include "catalogue/catalogue.h"
+#include "pages/ods_version.h"
+#include "pages/page_reader.h"
 
-class GeneratorValues {
- public:
-  explicit GeneratorValues(const CDatabase& database);
-  // Nothing when the value's page is missing or is not a generator page.
-  std::optional<int64_t> ValueOf(int32_t generatorId) const;
-
- private:
-  const CDatabase& database_;
-  std::map<int32_t, uint32_t> pageBySequence_;
-};
+// The value of every generator of RDB$GENERATORS, by its id, that its page
+// holds: one whose page is missing or is not a generator page has none.
+std::map<int32_t, int64_t> ReadGeneratorValues(const Catalogue& catalogue, const PageReader& reader,
+                                               const OdsVersion& ods);

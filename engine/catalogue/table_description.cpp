@@ -3,18 +3,16 @@
 #include "catalogue/database.h"
 
 #include <algorithm>
-#include <set>
 
 #include "catalogue/array_columns.h"
 #include "catalogue/format_columns.h"
+#include "catalogue/generator_values.h"
+#include "catalogue/system_relation.h"
 #include "logger/logger.h"
-#include "pages/page_layout.h"
-#include "pages/pointer_page_chain.h"
+#include "pages/engine_error.h"
 #include "records/field_type.h"
 
 namespace {
-
-constexpr int16_t kPointerPageRow = 4;
 
 // A relation whose current format is lost from RDB$FORMATS still has its
 // columns: the format is laid out from them. Records of older lost formats
@@ -101,103 +99,6 @@ std::vector<RecordFormat> CDatabase::Formats(uint16_t relationId) const {
   return formats;
 }
 
-void CDatabase::ListPages(uint16_t relationId, TableInfo& table) const {
-  PointerPageChain chain(pages_, relationId);
-  bool first = true;
-  for (const CRdbPAGES* row : catalogue_.Pages(static_cast<int16_t>(relationId))) {
-    context_.cancel.ThrowIfSet();
-    if (row->RDB$PAGE_TYPE != kPointerPageRow) continue;
-    const auto number = static_cast<uint32_t>(row->RDB$PAGE_NUMBER);
-    if (first) {
-      table.firstPointerPage = number;
-      first = false;
-      // The scan's pages replace whatever the pointer pages still say.
-      if (lowLevel_) break;
-    }
-    chain.Append(number, static_cast<uint32_t>(row->RDB$PAGE_SEQUENCE));
-  }
-  // Without RDB$PAGES rows for it (where RDB$PAGES lost rows) the table is
-  // read from the scan as in a low-level run.
-  if (!lowLevel_ && (!first || !rdbPagesDamaged_)) {
-    if (table.systemFlag == 0) FillLostPointerPages(table.name, relationId, chain);
-    table.pages = chain.Build();
-    table.lostPointerPages = static_cast<uint32_t>(chain.UnvouchedLosses(LostPagesUnplaced()));
-    return;
-  }
-  if (!lowLevel_ && ChainScannedPointerPages(relationId, table, chain)) return;
-  if (!lowLevel_) {
-    context_.log.ErrorFormat("Table %s has no pointer page in RDB$PAGES; its data pages come from the page scan",
-                             table.name.c_str());
-    // Every table has a first pointer page from its creation on: the scan
-    // meeting none of them, and no data page either, means they are lost
-    // together.
-    if (ScannedDataPages().PointerPagesOf(relationId).empty() && ScannedDataPages().Find(relationId) == nullptr) {
-      table.lostPointerPages = 1;
-    }
-  }
-  // Taken even when RDB$PAGES has lost the relation's rows: the table still
-  // opens from the scanned pages.
-  if (const DataPageEntry* scanned = ScannedDataPages().Find(relationId)) {
-    table.pages = BuildScannedPageList(*scanned, pages_.PageSize());
-  }
-}
-
-// Where RDB$PAGES lost the rows that name a table's pointer pages, the
-// pointer pages the scan met still list its data pages, so that a data page
-// lost among them is counted, not passed over unseen. Taken only when they
-// make one chain, one page a sequence (a dropped relation's freed pointer
-// pages may carry the same id); a sequence missing in between is a lost
-// pointer page whose data pages the scan fills in. False, with nothing
-// taken, when they make none.
-bool CDatabase::ChainScannedPointerPages(uint16_t relationId, TableInfo& table, PointerPageChain& chain) const {
-  std::vector<DataPageRef> found = ScannedDataPages().PointerPagesOf(relationId);
-  if (found.empty()) return false;
-  std::sort(found.begin(), found.end(), [](const DataPageRef& a, const DataPageRef& b) { return a.sequence < b.sequence; });
-  for (size_t i = 0; i < found.size(); ++i) {
-    if (found[i].sequence >= pages_.PagesOnDisk() || (i > 0 && found[i].sequence == found[i - 1].sequence)) return false;
-  }
-  context_.log.ErrorFormat("Table %s has no pointer page in RDB$PAGES; the page scan found %zu of its pointer pages",
-                           table.name.c_str(), found.size());
-  uint32_t next = 0;
-  for (const DataPageRef& pointer : found) {
-    while (next < pointer.sequence) chain.AppendMissing(next++);
-    chain.Append(pointer.page, pointer.sequence);
-    ++next;
-  }
-  std::vector<uint8_t> last(pages_.PageSize());
-  if (!pages_.ReadPage(found.back().page, last.data()) ||
-      ByteView(last.data(), last.size()).U32(layout::kPointerNextOffset) != 0) {
-    chain.AppendMissing(next);
-  }
-  table.firstPointerPage = found.front().page;
-  if (table.systemFlag == 0) FillLostPointerPages(table.name, relationId, chain);
-  table.pages = chain.Build();
-  table.lostPointerPages = static_cast<uint32_t>(chain.UnvouchedLosses(LostPagesUnplaced()));
-  return true;
-}
-
-bool CDatabase::LostPagesUnplaced() const {
-  const std::vector<uint32_t>& lost = DataPages().Foreign().lostInUse;
-  if (lost.empty()) return false;
-  std::set<uint32_t> named;
-  for (const CRdbPAGES& row : catalogue_.m_RDB$PAGES) named.insert(static_cast<uint32_t>(row.RDB$PAGE_NUMBER));
-  return std::any_of(lost.begin(), lost.end(), [&](uint32_t page) { return named.count(page) == 0; });
-}
-
-// A table does not lose its rows with a pointer page: the file scan finds
-// the data pages that page listed.
-void CDatabase::FillLostPointerPages(const std::string& name, uint16_t relationId, PointerPageChain& chain) const {
-  for (const LostPointerPage& lost : chain.Lost()) {
-    context_.log.ErrorFormat("Table %s: pointer page %u (sequence %u) is lost, %s", name.c_str(), lost.page,
-                             lost.sequence, FaultText(lost.fault));
-  }
-  if (chain.Lost().empty()) return;
-  const DataPageEntry* scanned = ScannedDataPages().Find(relationId);
-  const size_t filled = scanned != nullptr ? chain.FillLost(*scanned) : 0;
-  context_.log.InfoFormat("Table %s: the page scan filled in %zu data pages of its lost pointer pages", name.c_str(),
-                          filled);
-}
-
 std::optional<TableInfo> CDatabase::DescribeTable(uint16_t relationId) const {
   const CRdbRELATIONS* relation = catalogue_.Relation(static_cast<int16_t>(relationId));
   if (relation == nullptr) return std::nullopt;
@@ -210,41 +111,79 @@ std::optional<TableInfo> CDatabase::DescribeTable(uint16_t relationId) const {
   table.formats = Formats(relationId);
   DeriveLostCurrentFormat(relation->RDB$FORMAT, table, context_);
   CompleteColumnsFromFormat(table, relation->RDB$FORMAT, catalogue_, context_);
-  ListPages(relationId, table);
+  relationPages_.FindTablePages(table);
   TypeArrayColumnsFromValues(table, pages_, Inventory(), catalogue_, context_);
   return table;
 }
 
-std::unique_ptr<CTable> CDatabase::OpenTable(uint16_t relationId, StreamContent content) const {
+// The description of a table whose rows can be read, or that is defined
+// without rows; nothing, logged, when it cannot be opened.
+std::optional<TableInfo> CDatabase::DescribeOpening(uint16_t relationId) const {
   std::optional<TableInfo> table = DescribeTable(relationId);
   if (!table) {
     context_.log.ErrorFormat("Error opening table %d", relationId);
-    return nullptr;
+    return std::nullopt;
   }
-  // A user table's pages come from the file scan where its pointer pages are
-  // lost, so a lost first pointer page must not cost the whole table. A
-  // relation without pages (a view, say) still needs its pointer page.
-  const bool scannedPages = table->systemFlag == 0 && !table->pages.empty();
-  if (pages_.CheckPageType(table->firstPointerPage, layout::kPointerPageType) != PageCheck::kOfType &&
-      !scannedPages && !HasNoRowsOnDisk(*table)) {
-    return nullptr;
-  }
-  return std::make_unique<CTable>(pages_, std::move(*table), context_, Inventory(), content);
+  if (!relationPages_.Opens(*table)) return std::nullopt;
+  return table;
 }
 
-// A table that never stored a row has no data page for the scan to find,
-// and is still a table to define when its pointer page is lost: RDB$PAGES
-// naming that page says it is one, and where RDB$PAGES lost the row,
-// nothing but the views' own rows tells it from a view.
-bool CDatabase::HasNoRowsOnDisk(const TableInfo& table) const {
-  if (table.systemFlag != 0 || (table.firstPointerPage == 0 && !rdbPagesDamaged_)) return false;
-  const CRdbRELATIONS* relation = catalogue_.Relation(static_cast<int16_t>(table.relationId));
-  if (relation == nullptr || !relation->RDB$VIEW_SOURCE.isNull) return false;
-  for (const CRdbVIEW_RELATIONS& view : catalogue_.m_RDB$VIEW_RELATIONS) {
-    if (view.RDB$VIEW_NAME == relation->RDB$RELATION_NAME) return false;
+std::unique_ptr<CTable> CDatabase::OpenTable(uint16_t relationId, StreamContent content) const {
+  std::optional<TableInfo> table = DescribeOpening(relationId);
+  if (!table) return nullptr;
+  return Rows().Open(std::move(*table), content);
+}
+
+// The relations of the data page index first, then the user relations of
+// the catalogue that have no data page: their definitions still come back.
+// Otherwise every relation of RDB$RELATIONS but RDB$PAGES, each id once:
+// where two rows share one, the first row's is the relation the pages hold.
+std::vector<uint16_t> CDatabase::TableOrder() const {
+  std::vector<uint16_t> order;
+  if (IsLowLevel()) {
+    for (const DataPageEntry& entry : DataPages().Entries()) order.push_back(static_cast<uint16_t>(entry.relationId));
+    for (const CRdbRELATIONS& relation : catalogue_.m_RDB$RELATIONS) {
+      if (relation.RDB$RELATION_ID >= kFirstUserRelationId &&
+          DataPages().Find(static_cast<uint16_t>(relation.RDB$RELATION_ID)) == nullptr) {
+        order.push_back(static_cast<uint16_t>(relation.RDB$RELATION_ID));
+      }
+    }
+    return order;
   }
-  context_.log.ErrorFormat("Table %s: its pointer page is lost and the page scan found no data page of it; defined "
-                           "without rows",
-                           table.name.c_str());
-  return true;
+  for (const CRdbRELATIONS& relation : catalogue_.m_RDB$RELATIONS) {
+    if (catalogue_.Relation(relation.RDB$RELATION_ID) != &relation || relation.RDB$RELATION_ID == 0) continue;
+    order.push_back(static_cast<uint16_t>(relation.RDB$RELATION_ID));
+  }
+  return order;
+}
+
+DatabaseDescription CDatabase::Describe() const {
+  DatabaseDescription description{.catalogue = catalogue_,
+                                  .tables = {},
+                                  .lowLevel = IsLowLevel(),
+                                  .losses = catalogueLosses_,
+                                  .generatorValues = ReadGeneratorValues(catalogue_, pages_, context_.ods)};
+  for (uint16_t relationId : TableOrder()) {
+    context_.cancel.ThrowIfSet();
+    if (!IsLowLevel()) {
+      context_.log.InfoFormat("Found table with ID = %X. Trying to open", static_cast<unsigned>(relationId));
+    }
+    // One table whose description fails on damage costs only itself.
+    const auto lost = [&](const char* why) {
+      context_.log.ErrorFormat("Error describing table %d: %s", relationId, why);
+      const CRdbRELATIONS* relation = catalogue_.Relation(static_cast<int16_t>(relationId));
+      if (relation == nullptr || relation->RDB$SYSTEM_FLAG == 0) ++description.tablesNotDescribed;
+    };
+    std::optional<TableInfo> table;
+    try {
+      table = DescribeOpening(relationId);
+    } catch (const EngineError& error) {
+      if (error.EndsRun()) throw;
+      lost(error.what());
+    } catch (const std::exception& error) {
+      lost(error.what());
+    }
+    if (table && table->systemFlag == 0) description.tables.push_back(std::move(*table));
+  }
+  return description;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 #include <vector>
 
 #include "pages/page_layout.h"
@@ -85,6 +86,17 @@ void PointerPageChain::Append(uint32_t page, uint32_t sequence) {
 void PointerPageChain::AppendMissing(uint32_t sequence) {
   if (!openSpan_) openSpan_ = list_.NextPosition();
   lost_.push_back({0, sequence, PointerPageFault::kNotFound, *openSpan_});
+}
+
+void PointerPageChain::AppendLinked(uint32_t firstPage, const CancelFlag& cancel) {
+  std::unordered_set<uint32_t> seen;
+  uint32_t sequence = 0;
+  for (uint32_t number = firstPage; number != 0 && seen.insert(number).second; ++sequence) {
+    cancel.ThrowIfSet();
+    Append(number, sequence);
+    if (!lost_.empty()) return;
+    number = ByteView(page_.data(), page_.size()).U32(layout::kPointerNextOffset);
+  }
 }
 
 std::vector<PointerPageChain::Span> PointerPageChain::LostSpans() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pages/byte_view.h"
+#include "pages/cancel_flag.h"
 #include "pages/data_page_index.h"
 #include "pages/page_list.h"
 
@@ -46,6 +47,10 @@ class PointerPageChain {
   // The pointer page of that sequence, the next in order, is known to be
   // lost without a page number to read.
   void AppendMissing(uint32_t sequence);
+  // The pointer pages linked one to the next from firstPage, as RDB$PAGES'
+  // own are found: the chain ends at the first lost one, whose link leads
+  // nowhere, and where damage turns the links into a loop.
+  void AppendLinked(uint32_t firstPage, const CancelFlag& cancel);
   const std::vector<LostPointerPage>& Lost() const { return lost_; }
   // Adds the scanned data pages of the relation whose own sequence falls
   // where lost pointer pages listed theirs and that no surviving pointer

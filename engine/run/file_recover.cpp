@@ -264,7 +264,9 @@ int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool 
     Log().Info("Database was Opened!");
     TheProgressReporter().Report(5);
     RunObserver observer(report);
-    const int failedPasses = WriteRecoveryScripts(database, options, observer);
+    // Every table is described before the first script is written.
+    const DatabaseDescription description = database.Describe();
+    const int failedPasses = WriteRecoveryScripts(description, database.Rows(), database.Context(), options, observer);
     if (failedPasses > 0) Log().ErrorFormat("%d of the script passes failed; see above", failedPasses);
     return VORL_OK;
   } catch (const EngineError& error) {
@@ -329,9 +331,7 @@ const char* EndText(int32_t result) {
 // which the run's report takes before the database goes.
 void NoteDatabase(const CDatabase& database, RunReport& report) {
   report.file.pageSize = database.Pages().PageSize();
-  report.catalogue = {.unreadRecords = database.UnreadCatalogueRecords(),
-                      .lostBlobs = database.LostCatalogueBlobs(),
-                      .lostRelations = database.LostCatalogueRelations()};
+  report.catalogue = database.CatalogueLost();
 }
 
 // The report, then the marker, of a run that ended normally: a folder

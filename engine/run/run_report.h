@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_losses.h"
 #include "pages/ods_version.h"
 #include "scripts/loss_account.h"
 #include "scripts/table_account.h"
@@ -26,15 +27,6 @@ struct FileFacts {
   std::optional<int> dialect;  // the header's; none where it is lost
   bool headerLost = false;
   HeaderState header = HeaderState::kRead;
-};
-
-// What the catalogue itself lost: records of the system relations that could
-// not be read, catalogue blobs (sources, formats, ...) lost, and system
-// relations lost whole.
-struct CatalogueLosses {
-  uint64_t unreadRecords = 0;
-  uint64_t lostBlobs = 0;
-  uint64_t lostRelations = 0;
 };
 
 struct RunReport {

@@ -69,7 +69,7 @@ std::unique_ptr<BulkLoad> BulkLoad::Plan(PassContext& pass, const CTable& table,
   }
   for (size_t i = 0; i < columns.fields.size(); ++i) layout.push_back({"", field_type::kFirebirdBoolean, 0, 1, 0});
   layout.push_back(IntegerField());
-  std::vector<FormatItem> items = LayOutFields(layout, RebuildLayout(pass.database.Context().ods));
+  std::vector<FormatItem> items = LayOutFields(layout, RebuildLayout(pass.context.ods));
 
   // Values are copied as stored, so each column must store them as the
   // newest format does.
@@ -86,7 +86,7 @@ std::unique_ptr<BulkLoad> BulkLoad::Plan(PassContext& pass, const CTable& table,
   std::unique_ptr<BulkLoad> load(new BulkLoad(pass, std::move(stem), std::move(columns), std::move(items), std::move(types)));
   std::set<std::string> taken = RelationNames(pass.catalogue);
   load->tableName_ = table.Name();
-  load->externalName_ = UniqueName(table.Name(), "$LOAD", MetadataNameLength(pass.database.Context().ods), taken);
+  load->externalName_ = UniqueName(table.Name(), "$LOAD", MetadataNameLength(pass.context.ods), taken);
   return load;
 }
 

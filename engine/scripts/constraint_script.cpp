@@ -144,7 +144,7 @@ std::string ConstraintStatement(PassContext& pass, const CRdbRELATION_CONSTRAINT
 void WriteConstraintScript(PassContext& pass) {
   ScriptFile script = pass.scripts.Begin("Constraints.sql");
   Counts counts;
-  ConstraintNames names(TakenNames(pass.catalogue), MetadataNameLength(pass.database.Context().ods));
+  ConstraintNames names(TakenNames(pass.catalogue), MetadataNameLength(pass.context.ods));
   for (const bool foreignKeys : {false, true}) {
     for (const CRdbRELATION_CONSTRAINTS& row : pass.catalogue.m_RDB$RELATION_CONSTRAINTS) {
       pass.ThrowIfCancelled();

@@ -4,7 +4,6 @@
 // come in the original's steps. SET GENERATOR gives the current value alike
 // on Firebird 3 and 4, where START WITH and RESTART WITH do not: the next
 // value is then the current one plus the step on both.
-#include "catalogue/generator_values.h"
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
 
@@ -25,14 +24,13 @@ std::string Declaration(const CRdbGENERATORS& generator, const OdsVersion& ods) 
 
 void WriteGeneratorScript(PassContext& pass) {
   ScriptFile script = pass.scripts.Begin("Generators.sql");
-  const GeneratorValues values(pass.database);
-  const OdsVersion& ods = pass.database.Context().ods;
+  const OdsVersion& ods = pass.context.ods;
   for (const CRdbGENERATORS& generator : pass.catalogue.m_RDB$GENERATORS) {
     pass.ThrowIfCancelled();
     if (generator.RDB$SYSTEM_FLAG != 0) continue;
     const std::string name = SqlName(generator.RDB$GENERATOR_NAME);
     script.Write("CREATE GENERATOR " + name + Declaration(generator, ods) + ";\n\n");
-    if (auto value = values.ValueOf(generator.RDB$GENERATOR_ID))
+    if (auto value = pass.database.GeneratorValue(generator.RDB$GENERATOR_ID))
       script.Write("SET GENERATOR " + name + " TO " + std::to_string(*value) + ";\n\n");
   }
   script.Close();

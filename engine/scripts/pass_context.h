@@ -1,9 +1,12 @@
-// What every script pass works from: the decoded database, the options of
-// the run, the script set it adds its script to and the run's observer.
+// What every script pass works from: the database as described, the rows of
+// its tables, the options of the run, the script set it adds its script to
+// and the run's observer.
 #pragma once
 
 #include "catalogue/catalogue.h"
-#include "catalogue/database.h"
+#include "catalogue/database_description.h"
+#include "pages/read_context.h"
+#include "records/table_rows.h"
 #include "scripts/loader_functions.h"
 #include "scripts/script_observer.h"
 #include "scripts/script_options.h"
@@ -12,8 +15,11 @@
 class Logger;
 
 struct PassContext {
-  const CDatabase& database;
+  const DatabaseDescription& database;
   const Catalogue& catalogue;
+  const TableRows& rows;
+  // The file's version, the run's cancel flag and log.
+  const ReadContext& context;
   const ScriptOptions& options;
   ScriptSet& scripts;
   ScriptObserver& observer;
@@ -21,5 +27,5 @@ struct PassContext {
   // The names the table scripts load blobs through.
   const LoaderFunctions& loaders;
 
-  void ThrowIfCancelled() const { database.Context().cancel.ThrowIfSet(); }
+  void ThrowIfCancelled() const { context.cancel.ThrowIfSet(); }
 };

@@ -126,7 +126,8 @@ bool RunPass(const Pass& pass, PassContext& context) {
 
 }  // namespace
 
-int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options, ScriptObserver& observer) {
+int WriteRecoveryScripts(const DatabaseDescription& database, const TableRows& rows, const ReadContext& context,
+                         const ScriptOptions& options, ScriptObserver& observer) {
   ScriptSet scripts(options.recoveredFolder);
   scripts.RunScript().Write(kUsageBlock);
   // isql reads the database name of CONNECT itself and takes no doubled
@@ -134,26 +135,26 @@ int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options
   std::string target = "Recovered_" + FileNamePart(options.inputPath);
   for (char& c : target)
     if (c == '\'' || c == '"') c = '_';
-  const Catalogue& catalogue = database.catalogue();
-  const int dialect = RebuildDialect(options.headerDialect, catalogue, database.Context().log);
-  database.Context().log.Info("SQL dialect of the rebuilt database:", dialect);
+  const Catalogue& catalogue = database.catalogue;
+  const int dialect = RebuildDialect(options.headerDialect, catalogue, context.log);
+  context.log.Info("SQL dialect of the rebuilt database:", dialect);
   // isql would take a connected database's dialect by itself; each script
   // says it all the same, so that no script depends on that.
   const std::string dialectLine = dialect == 1 ? "SET SQL DIALECT 1;\n" : "";
   const ScriptDialectScope scriptsDialect(dialect);
-  WriteDatabaseScript(scripts, target, catalogue, database.Context().ods, dialectLine);
+  WriteDatabaseScript(scripts, target, catalogue, context.ods, dialectLine);
   scripts.SetConnectLine(dialectLine + "CONNECT " + StringLiteral(target) + ";\n");
   const LoaderFunctions loaders =
-      ChooseLoaderFunctions(FunctionNames(catalogue), MetadataNameLength(database.Context().ods));
+      ChooseLoaderFunctions(FunctionNames(catalogue), MetadataNameLength(context.ods));
   scripts.WriteWhole("LoadFunctions.sql", LoaderFunctionDeclarations(loaders) + "COMMIT;\n");
 
-  PassContext context{database, catalogue, options, scripts, observer, database.Context().log, loaders};
-  observer.Lost({.lostRecords = database.UnreadCatalogueRecords(),
-                 .lostBlobs = database.LostCatalogueBlobs(),
-                 .lostObjects = database.LostCatalogueRelations()});
+  PassContext passContext{database, catalogue, rows, context, options, scripts, observer, context.log, loaders};
+  observer.Lost({.lostRecords = database.losses.unreadRecords,
+                 .lostBlobs = database.losses.lostBlobs,
+                 .lostObjects = database.losses.lostRelations});
   int failed = 0;
   for (const Pass& pass : kPasses) {
-    if (RunPass(pass, context)) continue;
+    if (RunPass(pass, passContext)) continue;
     // What the pass would have written is lost with it.
     ++failed;
     observer.Lost({.lostObjects = 1});
@@ -161,6 +162,6 @@ int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options
   scripts.WriteWhole("DropLoadFunctions.sql", LoaderFunctionRemovals(loaders) + "COMMIT;\n");
   scripts.RunScript().Write(kUsageBlock);
   scripts.Close();
-  context.log.Info("Recovery complete.");
+  passContext.log.Info("Recovery complete.");
   return failed;
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int16_t kFirstUserRelationId = 128;
 const char* const kAfterTablesScript = "ComputedColumns.sql";
 constexpr int32_t kProgressForTables = 93;
 
@@ -73,10 +72,10 @@ std::string SuspectText(const SuspectCounts& counts) {
          std::to_string(counts.records) + " records passed over";
 }
 
-void WriteVersions(PassContext& pass, uint16_t relationId, TablePass& state) {
-  std::unique_ptr<CTable> versions = pass.database.OpenTable(relationId, StreamContent::kOtherVersions);
-  if (!versions || !versions->MoveFirst()) return;
-  const std::string name = UniqueName(versions->Name(), "$VERSIONS", MetadataNameLength(pass.database.Context().ods),
+void WriteVersions(PassContext& pass, const TableInfo& description, TablePass& state) {
+  std::unique_ptr<CTable> versions = pass.rows.Open(description, StreamContent::kOtherVersions);
+  if (!versions->MoveFirst()) return;
+  const std::string name = UniqueName(versions->Name(), "$VERSIONS", MetadataNameLength(pass.context.ods),
                                       state.relationNames);
   WriteOtherVersions(pass, *versions, name);
 }
@@ -151,11 +150,10 @@ void AddLostColumnRows(PassContext& pass, const TableInfo& table) {
                 "Array columns whose type is lost and whose every value is NULL, written as INTEGER[1:2]");
 }
 
-// Writes the relation's scripts when it opens as a user table. One table
-// that fails costs only itself.
-void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePass& state) {
-  std::unique_ptr<CTable> table = pass.database.OpenTable(relationId);
-  if (!table || table->Info().systemFlag != 0) return;
+// Writes the described table's scripts. One table that fails costs only
+// itself.
+void WriteRelation(PassContext& pass, const TableInfo& description, int32_t step, TablePass& state) {
+  std::unique_ptr<CTable> table = pass.rows.Open(description);
   // A table without a column is no definition and no row; it counts as lost.
   if (table->Info().fields.empty()) {
     pass.log.ErrorFormat("Table %s: none of its columns could be read; not written", table->Name().c_str());
@@ -175,7 +173,7 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
       pass.observer.Lost({.suspectValues = table->Suspects().Values()});
     }
     ReportAccount(pass, *table, true);
-    if (pass.options.otherVersions) WriteVersions(pass, relationId, state);
+    if (pass.options.otherVersions) WriteVersions(pass, description, state);
     pass.observer.Advance(step);
     ++state.written;
   } catch (const EngineError& error) {
@@ -217,23 +215,14 @@ void AddPassedOverAndSuspectRows(PassContext& pass, const TablePass& state) {
   }
 }
 
-// The relations of the data page index first, then the user relations of
-// the catalogue that have no data page: their definitions still come back.
-void WriteScannedTables(PassContext& pass, TablePass& state) {
-  for (const DataPageEntry& entry : pass.database.DataPages().Entries()) {
-    pass.ThrowIfCancelled();
-    WriteRelation(pass, static_cast<uint16_t>(entry.relationId), 0, state);
+void WriteDescribedTables(PassContext& pass, int32_t step, TablePass& state) {
+  if (pass.database.tablesNotDescribed > 0) {
+    state.failed += static_cast<int>(pass.database.tablesNotDescribed);
+    pass.observer.Lost({.lostObjects = pass.database.tablesNotDescribed});
   }
-  std::vector<uint16_t> withoutPages;
-  for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) {
-    if (relation.RDB$RELATION_ID >= kFirstUserRelationId &&
-        pass.database.DataPages().Find(static_cast<uint16_t>(relation.RDB$RELATION_ID)) == nullptr) {
-      withoutPages.push_back(static_cast<uint16_t>(relation.RDB$RELATION_ID));
-    }
-  }
-  for (uint16_t relationId : withoutPages) {
+  for (const TableInfo& table : pass.database.tables) {
     pass.ThrowIfCancelled();
-    WriteRelation(pass, relationId, 0, state);
+    WriteRelation(pass, table, step, state);
   }
 }
 
@@ -258,8 +247,8 @@ void WriteTableScripts(PassContext& pass) {
   TablePass state;
   state.afterTables = pass.scripts.BeginAside(kAfterTablesScript);
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) state.relationNames.insert(relation.RDB$RELATION_NAME);
-  if (pass.database.IsLowLevel()) {
-    WriteScannedTables(pass, state);
+  if (pass.database.lowLevel) {
+    WriteDescribedTables(pass, 0, state);
     FinishAfterTables(pass, state);
     CountTables(pass, state);
     AddPassedOverAndSuspectRows(pass, state);
@@ -271,15 +260,9 @@ void WriteTableScripts(PassContext& pass) {
   const int32_t step = userRelations > 0 ? kProgressForTables / userRelations : 0;
 
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) {
-    pass.ThrowIfCancelled();
-    if (pass.catalogue.Relation(relation.RDB$RELATION_ID) != &relation) {
-      LeaveOutSharedId(pass, relation, state);
-      continue;
-    }
-    if (relation.RDB$RELATION_ID == 0) continue;
-    pass.log.InfoFormat("Found table with ID = %X. Trying to open", static_cast<unsigned>(relation.RDB$RELATION_ID));
-    WriteRelation(pass, static_cast<uint16_t>(relation.RDB$RELATION_ID), step, state);
+    if (pass.catalogue.Relation(relation.RDB$RELATION_ID) != &relation) LeaveOutSharedId(pass, relation, state);
   }
+  WriteDescribedTables(pass, step, state);
   FinishAfterTables(pass, state);
   CountTables(pass, state);
   if (state.written > 0 || state.failed > 0) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/generator_values.h"
 #include "catalogue/system_relation.h"
 #include "logger/logger.h"
 #include "pages/engine_error.h"
@@ -240,7 +239,7 @@ class TableScriptWriter {
     std::set<std::string> taken;
     for (const FieldDescriptor& field : table_.Info().fields) taken.insert(field.name);
     return QuoteIdentifier(
-        UniqueName("KESTRUNE$SEED", "", MetadataNameLength(pass_.database.Context().ods), taken));
+        UniqueName("KESTRUNE$SEED", "", MetadataNameLength(pass_.context.ods), taken));
   }
 
   // Right after the CREATE TABLE, before any row: a column whose own
@@ -274,13 +273,11 @@ class TableScriptWriter {
   // original's sequences stood.
   void ContinueIdentities() {
     std::string restarts;
-    std::optional<GeneratorValues> values;
     for (const FieldDescriptor& field : table_.Info().fields) {
       if (field.identitySequence.empty()) continue;
       const CRdbGENERATORS* sequence = pass_.catalogue.Generator(field.identitySequence);
       if (sequence == nullptr) continue;
-      if (!values) values.emplace(pass_.database);
-      if (const auto current = values->ValueOf(sequence->RDB$GENERATOR_ID)) {
+      if (const auto current = pass_.database.GeneratorValue(sequence->RDB$GENERATOR_ID)) {
         restarts += IdentityRestart(quotedName_, QuoteIdentifier(field.name), *current,
                                     sequence->RDB$GENERATOR_INCREMENT);
       }

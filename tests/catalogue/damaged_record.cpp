@@ -30,7 +30,8 @@ bool CutRecordShort(const std::filesystem::path& file, uint16_t relationId,
   {
     auto database = reading_test::OpenDatabase(file);
     const BuiltInRelation relation = *BuiltInRelationOf(relationId, database->Context().ods);
-    const auto pages = database->SystemRelationPages(relation.name, relationId, relation.firstPointerPage);
+    const auto pages =
+        database->PagesOfRelations().OfSystemRelation(relation.name, relationId, relation.firstPointerPage).pages;
     if (!pages) return false;
     RecordStream records(database->Pages(), *pages, relationId, database->Context(), VersionChain::kRecordBufferSize);
     while (records.Next()) {

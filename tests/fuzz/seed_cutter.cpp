@@ -284,7 +284,7 @@ void FileCutter::CutRelations() {
   for (uint16_t id = 0; id < 32; ++id) {
     const auto relation = BuiltInRelationOf(id, database_.Context().ods);
     if (!relation) continue;
-    const auto pages = database_.SystemRelationPages(relation->name, id, relation->firstPointerPage);
+    const auto pages = database_.PagesOfRelations().OfSystemRelation(relation->name, id, relation->firstPointerPage).pages;
     if (!pages) continue;
     std::vector<std::pair<uint32_t, Bytes>> cut;
     for (const PageListEntry& entry : *pages) {

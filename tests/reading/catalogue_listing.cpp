@@ -106,7 +106,7 @@ std::vector<std::string> LayoutMismatches(const CDatabase& database) {
     }
     const uint32_t expected = EndOf(catalogueItems);
     std::set<size_t> lengths;
-    if (const auto pages = database.SystemRelationPages(relation.name, id, relation.firstPointerPage)) {
+    if (const auto pages = database.PagesOfRelations().OfSystemRelation(relation.name, id, relation.firstPointerPage).pages) {
       RecordStream records(database.Pages(), *pages, id, database.Context(), VersionChain::kRecordBufferSize);
       while (records.Next()) lengths.insert(records.Record().bytes.Size());
     }

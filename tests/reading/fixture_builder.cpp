@@ -223,9 +223,11 @@ void Image::SetTransactionCounters(uint32_t oldestInteresting, uint32_t oldestAc
   Put32(0, layout::kHeaderNextTransactionOffset, next);
 }
 
-void Image::PointerPage(uint32_t page, uint16_t relationId, const std::vector<uint32_t>& entries, uint32_t next) {
+void Image::PointerPage(uint32_t page, uint16_t relationId, const std::vector<uint32_t>& entries, uint32_t next,
+                        uint32_t sequence) {
   std::fill(Page(page), Page(page) + pageSize_, 0);
   Page(page)[0] = layout::kPointerPageType;
+  Put32(page, layout::kPointerSequenceOffset, sequence);
   Put32(page, layout::kPointerNextOffset, next);
   Put16(page, layout::kPointerCountOffset, static_cast<uint16_t>(entries.size()));
   Put16(page, 26, relationId);

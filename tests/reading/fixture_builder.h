@@ -76,8 +76,9 @@ class Image {
   void WriteHeader(const OdsVersion& ods, const std::vector<std::pair<uint8_t, Bytes>>& entries = {});
   // The header's oldest interesting, oldest active and next transaction.
   void SetTransactionCounters(uint32_t oldestInteresting, uint32_t oldestActive, uint32_t next);
+  // sequence: its place among the relation's pointer pages.
   void PointerPage(uint32_t page, uint16_t relationId, const std::vector<uint32_t>& entries,
-                   uint32_t next = 0);
+                   uint32_t next = 0, uint32_t sequence = 0);
   // A data page of relationId; AddSlot appends contents and answers its slot.
   void DataPage(uint32_t page, uint16_t relationId);
   bool Fits(uint32_t page, size_t length) const;

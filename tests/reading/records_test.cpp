@@ -46,7 +46,7 @@ std::vector<std::string> RelationNames(const CDatabase& database) {
 // The data pages of a system relation as the catalogue reader finds them.
 std::vector<PageListEntry> SystemPages(const CDatabase& database, uint16_t relationId) {
   const BuiltInRelation relation = *BuiltInRelationOf(relationId, database.Context().ods);
-  return database.SystemRelationPages(relation.name, relationId, relation.firstPointerPage).value_or(
+  return database.PagesOfRelations().OfSystemRelation(relation.name, relationId, relation.firstPointerPage).pages.value_or(
       std::vector<PageListEntry>{});
 }
 
@@ -87,7 +87,8 @@ TEST_F(RecordsTest, OpensEverySystemTableOfAMinimalCatalogue) {
   ASSERT_TRUE(opened);
   for (uint16_t id = 0; id < 32; ++id) {
     const BuiltInRelation relation = *BuiltInRelationOf(id, kFirebird112);
-    EXPECT_TRUE(database->SystemRelationPages(relation.name, id, relation.firstPointerPage)) << relation.name;
+    EXPECT_TRUE(database->PagesOfRelations().OfSystemRelation(relation.name, id, relation.firstPointerPage).pages)
+        << relation.name;
     EXPECT_FALSE(database->catalogue().Pages(static_cast<int16_t>(id)).empty()) << relation.name;
   }
   ASSERT_EQ(RoleNames(*database), std::vector<std::string>{"READER"});
@@ -506,7 +507,7 @@ TEST_F(RecordsTest, PagesOfRdbPagesFollowTheWholeNextPointerPageNumber) {
   }
   image.PointerPage(3, 0, {entries[0]}, farPage);
   fixture::Image far(pageSize);
-  far.PointerPage(0, 0, std::vector<uint32_t>(entries.begin() + 1, entries.end()));
+  far.PointerPage(0, 0, std::vector<uint32_t>(entries.begin() + 1, entries.end()), 0, 1);
   image.Page(5)[0] = layout::kPointerPageType;  // what the low 16 bits would name
   image.Write(folder_ / "far.fdb");
   {
@@ -517,6 +518,44 @@ TEST_F(RecordsTest, PagesOfRdbPagesFollowTheWholeNextPointerPageNumber) {
   auto database = OpenDatabase(folder_ / "far.fdb");
   EXPECT_EQ(SystemPages(*database, 0).size(), entries.size());
   EXPECT_EQ(RoleNames(*database), std::vector<std::string>{"NEAR"});
+}
+
+// RDB$PAGES' pointer pages are followed by their links and checked as every
+// relation's are: a link back into the chain ends it, and so does a page
+// that is no pointer page of RDB$PAGES in its place, with the data pages
+// listed before it kept.
+TEST_F(RecordsTest, TheChainOfRdbPagesEndsAtALoopOrAPageNotItsOwn) {
+  struct Case {
+    const char* name;
+    uint16_t relationId;
+    uint32_t sequence;
+    uint32_t next;
+    bool secondTaken;
+  };
+  const Case cases[] = {
+      {"a link back to the first", 0, 1, 3, true},
+      {"another relation's pointer page", kRelations, 1, 0, false},
+      {"a wrong sequence", 0, 5, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Catalogue catalogue(1024, kFirebird112);
+    catalogue.AddRow(kRoles, Role("NEAR"));
+    fixture::Image& image = catalogue.Build();
+    const uint8_t* first = image.Page(3);
+    const uint16_t count = static_cast<uint16_t>(first[layout::kPointerCountOffset] |
+                                                 (first[layout::kPointerCountOffset + 1] << 8));
+    std::vector<uint32_t> entries(count);
+    std::memcpy(entries.data(), first + layout::kPointerEntriesOffset, 4 * entries.size());
+    ASSERT_GE(entries.size(), 2u);
+    const uint32_t second = image.NewPage();
+    image.PointerPage(3, 0, {entries[0]}, second);
+    image.PointerPage(second, c.relationId, std::vector<uint32_t>(entries.begin() + 1, entries.end()), c.next,
+                      c.sequence);
+    image.Write(folder_ / "chain.fdb");
+    auto database = OpenDatabase(folder_ / "chain.fdb");
+    EXPECT_EQ(SystemPages(*database, 0).size(), c.secondTaken ? entries.size() : 1u);
+  }
 }
 
 // Lookups by name find the rows whose CHAR keys the server padded; where a
