@@ -12,6 +12,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/system_relation.h"
+#include "records/quarantine_sink.h"
 #include "pages/data_page_index.h"
 #include "pages/page_reader.h"
 #include "pages/pointer_page_chain.h"
@@ -66,7 +67,8 @@ class CDatabase {
   // kOtherVersions the versions that are no rows; null, logged, when it
   // cannot be opened. The table reads through this database and must not
   // outlive it.
-  std::unique_ptr<CTable> OpenTable(uint16_t relationId, StreamContent content = StreamContent::kRows) const;
+  std::unique_ptr<CTable> OpenTable(uint16_t relationId, StreamContent content = StreamContent::kRows,
+                                    QuarantineSink* quarantine = nullptr) const;
   // The transaction states the catalogue and the tables are read by; null
   // before the catalogue is read.
   const TransactionInventory* Inventory() const { return inventory_ ? &*inventory_ : nullptr; }

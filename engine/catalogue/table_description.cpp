@@ -215,7 +215,8 @@ std::optional<TableInfo> CDatabase::DescribeTable(uint16_t relationId) const {
   return table;
 }
 
-std::unique_ptr<CTable> CDatabase::OpenTable(uint16_t relationId, StreamContent content) const {
+std::unique_ptr<CTable> CDatabase::OpenTable(uint16_t relationId, StreamContent content,
+                                             QuarantineSink* quarantine) const {
   std::optional<TableInfo> table = DescribeTable(relationId);
   if (!table) {
     context_.log.ErrorFormat("Error opening table %d", relationId);
@@ -229,7 +230,7 @@ std::unique_ptr<CTable> CDatabase::OpenTable(uint16_t relationId, StreamContent 
       !scannedPages && !HasNoRowsOnDisk(*table)) {
     return nullptr;
   }
-  return std::make_unique<CTable>(pages_, std::move(*table), context_, Inventory(), content);
+  return std::make_unique<CTable>(pages_, std::move(*table), context_, Inventory(), content, quarantine);
 }
 
 // A table that never stored a row has no data page for the scan to find,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pages/ods_version.h"
+#include "run/quarantine_file.h"
 #include "scripts/loss_account.h"
 #include "scripts/table_account.h"
 
@@ -49,4 +50,6 @@ struct RunReport {
   CatalogueLosses catalogue;
   LossAccount losses;
   bool versionGuessed = false;
+  // The records kept in quarantine.txt, and those past its cap.
+  QuarantineCounts quarantine;
 };

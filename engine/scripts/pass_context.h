@@ -4,6 +4,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/database.h"
+#include "records/quarantine_sink.h"
 #include "scripts/loader_functions.h"
 #include "scripts/script_observer.h"
 #include "scripts/script_options.h"
@@ -20,6 +21,8 @@ struct PassContext {
   Logger& log;
   // The names the table scripts load blobs through.
   const LoaderFunctions& loaders;
+  // Where the records a table's reading cannot place go; none keeps nothing.
+  QuarantineSink* quarantine = nullptr;
 
   void ThrowIfCancelled() const { database.Context().cancel.ThrowIfSet(); }
 };

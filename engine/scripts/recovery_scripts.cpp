@@ -126,7 +126,8 @@ bool RunPass(const Pass& pass, PassContext& context) {
 
 }  // namespace
 
-int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options, ScriptObserver& observer) {
+int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options, ScriptObserver& observer,
+                         QuarantineSink* quarantine) {
   ScriptSet scripts(options.recoveredFolder);
   scripts.RunScript().Write(kUsageBlock);
   // isql reads the database name of CONNECT itself and takes no doubled
@@ -147,7 +148,7 @@ int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options
       ChooseLoaderFunctions(FunctionNames(catalogue), MetadataNameLength(database.Context().ods));
   scripts.WriteWhole("LoadFunctions.sql", LoaderFunctionDeclarations(loaders) + "COMMIT;\n");
 
-  PassContext context{database, catalogue, options, scripts, observer, database.Context().log, loaders};
+  PassContext context{database, catalogue, options, scripts, observer, database.Context().log, loaders, quarantine};
   observer.Lost({.lostRecords = database.UnreadCatalogueRecords(),
                  .lostBlobs = database.LostCatalogueBlobs(),
                  .lostObjects = database.LostCatalogueRelations()});

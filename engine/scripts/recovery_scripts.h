@@ -3,10 +3,13 @@
 #pragma once
 
 #include "catalogue/database.h"
+#include "records/quarantine_sink.h"
 #include "scripts/script_observer.h"
 #include "scripts/script_options.h"
 
 // Writes every script into the recovered folder. A pass that fails is
 // logged and the next one runs; the answer is the number of failed passes.
 // Throws when cancelled.
-int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options, ScriptObserver& observer);
+// quarantine: where the records the tables' reading cannot place go.
+int WriteRecoveryScripts(const CDatabase& database, const ScriptOptions& options, ScriptObserver& observer,
+                         QuarantineSink* quarantine = nullptr);

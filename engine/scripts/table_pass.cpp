@@ -154,7 +154,7 @@ void AddLostColumnRows(PassContext& pass, const TableInfo& table) {
 // Writes the relation's scripts when it opens as a user table. One table
 // that fails costs only itself.
 void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePass& state) {
-  std::unique_ptr<CTable> table = pass.database.OpenTable(relationId);
+  std::unique_ptr<CTable> table = pass.database.OpenTable(relationId, StreamContent::kRows, pass.quarantine);
   if (!table || table->Info().systemFlag != 0) return;
   // A table without a column is no definition and no row; it counts as lost.
   if (table->Info().fields.empty()) {
