@@ -12,12 +12,13 @@ QByteArray CountStatement(qsizetype place, const QString& table) {
   return "SELECT " + QByteArray::number(place) + ", COUNT(*) FROM \"" + name + "\";\n";
 }
 
-// A name with a control character or one the report could not keep (bytes
-// that were no UTF-8 became U+FFFD) names no table the scripts made: counting
-// it would only ask the tool to read a broken line.
+// A name with a zero byte, which no statement can carry, or one the report
+// could not keep (bytes that were no UTF-8 became U+FFFD) names no table the
+// scripts made. Any other character stands inside the quotes, line ends and
+// tabs included, as it does in the scripts.
 bool CanBeCounted(const QString& table) {
   for (const QChar c : table)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::ReplacementCharacter) return false;
+    if (c.isNull() || c == QChar::ReplacementCharacter) return false;
   return !table.isEmpty();
 }
 

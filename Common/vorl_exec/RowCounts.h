@@ -17,7 +17,7 @@
 inline constexpr qint64 kRowsNotCounted = -1;
 
 // The tool's input: one SELECT COUNT(*) per table, tagged with its place;
-// none for a name with a control character or one the report could not keep.
+// none for a name with a zero byte or one the report could not keep.
 QByteArray RowCountStatements(const QStringList& tables);
 
 // The count of each table in the tool's output, kRowsNotCounted where it has none.

@@ -21,14 +21,16 @@ RecoveredReport ReportOf(const QList<RecoveredTable>& tables) {
 
 TEST(RowCounts, EachNameIsADelimitedIdentifierAndOnlyItsPlaceComesBack) {
   const QByteArray statements =
-      RowCountStatements({"JOB", "say \"hi\"; DROP TABLE JOB", "line\nbreak", QString("bad") + QChar(0xFFFD), "x"});
+      RowCountStatements({"JOB", "say \"hi\"; DROP TABLE JOB", QString("zero") + QChar(0), QString("bad") + QChar(0xFFFD),
+                          "line\nbreak\ttab"});
   EXPECT_TRUE(statements.startsWith("SET SQL DIALECT 3;\n")) << statements.toStdString();
   EXPECT_TRUE(statements.contains("SELECT 0, COUNT(*) FROM \"JOB\";\n"));
   EXPECT_TRUE(statements.contains("SELECT 1, COUNT(*) FROM \"say \"\"hi\"\"; DROP TABLE JOB\";\n"));
   // A name the scripts could not have made as the report keeps it is not asked for.
   EXPECT_FALSE(statements.contains("SELECT 2,"));
   EXPECT_FALSE(statements.contains("SELECT 3,"));
-  EXPECT_TRUE(statements.contains("SELECT 4, COUNT(*) FROM \"x\";\n"));
+  // Line ends and tabs stand inside the quotes, as the scripts write them.
+  EXPECT_TRUE(statements.contains("SELECT 4, COUNT(*) FROM \"line\nbreak\ttab\";\n"));
   EXPECT_TRUE(statements.endsWith("QUIT;\n"));
 }
 
