@@ -18,6 +18,18 @@ int RunSummary::FailedStatements() const {
   return count;
 }
 
+int RunSummary::ExitCode() const {
+  if (Succeeded()) return 0;
+  return RowsMissingQuietly() ? 3 : 1;
+}
+
+QString OutcomeName(const RunSummary& summary) {
+  if (summary.Succeeded()) return QStringLiteral("succeeded");
+  if (summary.RowsMissingQuietly()) return QStringLiteral("rowsMissing");
+  if (summary.RanCleanly()) return QStringLiteral("partial");
+  return QStringLiteral("failed");
+}
+
 QStringList SummaryLines(const RunSummary& summary) {
   QStringList lines{Text(WizardTexts::kSummaryCounts)
                         .arg(summary.scripts - summary.scriptsNotRun)
@@ -32,7 +44,11 @@ QStringList SummaryLines(const RunSummary& summary) {
   }
   if (summary.scripts == 0) lines << Text(WizardTexts::kNoScriptsRun);
   else if (!summary.databaseMade) lines << Text(WizardTexts::kNoDatabaseMade);
+  if (summary.databaseMade) lines << VerificationLines(summary.rows);
+  if (summary.reportFailed) lines << Text(WizardTexts::kCannotWriteRebuildReport);
   if (summary.Succeeded()) lines << Text(WizardTexts::kRebuildSucceeded);
+  else if (summary.RowsMissingQuietly())
+    lines << Text(WizardTexts::kRebuildRowsMissing).arg(summary.rows.ShortTables().size());
   else if (summary.RanCleanly()) lines << Text(WizardTexts::kRebuildPartial);
   else lines << Text(WizardTexts::kRebuildFailed);
   return lines;

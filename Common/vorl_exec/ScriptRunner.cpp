@@ -6,6 +6,9 @@
 #include "ForcedWrites.h"
 #include "IsqlMessages.h"
 #include "MessageLines.h"
+#include "RebuildReport.h"
+#include "RebuiltRows.h"
+#include "RecoveredReport.h"
 #include "ScriptList.h"
 #include "StatementText.h"
 #include "WizardTexts.h"
@@ -22,7 +25,8 @@ ScriptRunner::ScriptRunner(ScriptRun run, std::atomic<int>& stopFlag) : run_(std
 
 int ScriptRunner::RunScripts() {
   const int count = static_cast<int>(run_.scripts.size());
-  summary_ = {count, 0, {}};
+  summary_ = RunSummary{};
+  summary_.scripts = count;
   emit runStarted(count);
   // Made by this run only where it was not there before it.
   const QString target = NewDatabasePath(run_.scriptsFolder);
@@ -39,6 +43,8 @@ int ScriptRunner::RunScripts() {
   for (int i = 0; i < count;) {
     if (stopFlag_) {
       ForceWrites();
+      summary_.rows = UnverifiedRows(QString::fromLatin1(WizardTexts::kRunStopped));
+      WriteReport();
       log_.close();
       return -1;
     }
@@ -55,9 +61,11 @@ int ScriptRunner::RunScripts() {
     emit scriptFinished(i, count);
   }
   ForceWrites();
-  log_.close();
   const QFileInfo made(target);
   summary_.databaseMade = !target.isEmpty() && !targetThere && made.isFile() && !made.isSymLink();
+  VerifyRows(target);
+  WriteReport();
+  log_.close();
   emit runCompleted();
   return 0;
 }
@@ -68,6 +76,27 @@ int ScriptRunner::RunScripts() {
 void ScriptRunner::KeepPrivate(const QString& database) {
   const QFileInfo made(database);
   if (made.isFile() && !made.isSymLink()) QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A quiet run of every script is no proof that the rows went in: a server
+// may drop them in ways isql never reports, so the new database is counted.
+void ScriptRunner::VerifyRows(const QString& database) {
+  const RecoveredReport report = ReadRecoveredReport(run_.scriptsFolder);
+  summary_.leftOut = report.leftOut;
+  if (!summary_.databaseMade) {
+    summary_.rows = UnverifiedRows(QString::fromLatin1(WizardTexts::kNoDatabaseToVerify));
+    return;
+  }
+  QByteArray toolErrors;
+  summary_.rows = CheckRebuiltRows(run_.server, run_.environment, database, report, toolErrors);
+  Log(toolErrors);
+}
+
+void ScriptRunner::WriteReport() {
+  const RunSummary summary = Summary();
+  summary_.reportFailed = !WriteRebuildReport(run_.scriptsFolder, summary, false);
+  if (summary_.reportFailed)
+    Report(QString::fromLatin1(WizardTexts::kCannotWriteRebuildReport).toLocal8Bit() + '\n');
 }
 
 RunSummary ScriptRunner::Summary() const {
@@ -183,7 +212,7 @@ void ScriptRunner::ReportToolOutput(const QString& script, const QByteArray& err
   }
   List(messages.lines);
   if (messages.failures.isEmpty()) return;
-  ScriptFailures failed{script, {}};
+  ScriptFailures failed{script, {}, messages.failures};
   for (const StatementFailure& failure : messages.failures) {
     const QString text = StatementText(run_.scriptsFolder + script, failure);
     QString named = text.isEmpty() ? failure.name : failure.name + QStringLiteral(": ") + text;

@@ -67,6 +67,9 @@ class ScriptRunner : public QObject {
   // the list took their place; 0 when none did.
   int RunLoad(int next);
   void DelayWrites();
+  void VerifyRows(const QString& database);
+  // vorl_exec.json; a report that cannot be written fails the run.
+  void WriteReport();
   static void KeepPrivate(const QString& database);
   void ForceWrites();
   void ReportToolOutput(const QString& script, const QByteArray& errors, bool crashed);

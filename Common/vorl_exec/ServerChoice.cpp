@@ -24,6 +24,8 @@ WizardArguments ParseWizardArguments(const QStringList& arguments) {
       parsed.incomplete = true;
     } else if (argument == QLatin1String("--password-stdin")) {
       parsed.passwordStdin = true;
+    } else if (argument == QLatin1String("--verify-only")) {
+      parsed.verifyOnly = true;
     } else if (argument == option) {
       if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
         parsed.error = QStringLiteral("--firebird needs a folder");

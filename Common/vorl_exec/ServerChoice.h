@@ -23,13 +23,17 @@ struct WizardArguments {
   bool incomplete = false;
   // --password-stdin: the password for isql is the first line of standard input.
   bool passwordStdin = false;
+  // --verify-only: no script runs; the database already rebuilt in the
+  // folder is counted against its report.json (--batch only).
+  bool verifyOnly = false;
   bool help = false;
   // What was wrong with the options; nothing else is set then.
   QString error;
 };
 
 // Options come first: --firebird DIR (or --firebird=DIR), --insert-scripts,
-// --replace-database, --incomplete, --password-stdin, --help (-h), and "--" to end them.
+// --replace-database, --incomplete, --password-stdin, --verify-only, --help (-h),
+// and "--" to end them.
 WizardArguments ParseWizardArguments(const QStringList& arguments);
 
 struct ServerChoice {

@@ -3,11 +3,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include "DialogUnits.h"
 #include "LinkLabel.h"
 #include "ProgramIcon.h"
+#include "RowCounts.h"
 #include "WizardTexts.h"
 #include "vorl_execDlg.h"
 
@@ -31,6 +33,16 @@ CVorlPageDiagnostics::CVorlPageDiagnostics(Cvorl_execDlg* owner, const QString& 
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   units.Place(list_, 0, 23, 335, 224);
   list_->setColumnWidth(0, list_->width() - 2 * list_->frameWidth() - 18);
+
+  rows_ = new QTreeWidget(this);
+  rows_->setObjectName(QStringLiteral("rowsList"));
+  rows_->setHeaderLabels({QString(), QString::fromLatin1(WizardTexts::kTableColumn),
+                          QString::fromLatin1(WizardTexts::kRecoveredColumn),
+                          QString::fromLatin1(WizardTexts::kCountedColumn)});
+  rows_->setRootIsDecorated(false);
+  rows_->setUniformRowHeights(true);
+  units.Place(rows_, 0, 150, 335, 97);
+  rows_->hide();
 
   progressText_ = new QLabel(QString::fromLatin1(WizardTexts::kCommonProgress), this);
   progressText_->setObjectName(QStringLiteral("progressText"));
@@ -68,6 +80,29 @@ void CVorlPageDiagnostics::AddMessages(const QStringList& lines) {
 }
 
 void CVorlPageDiagnostics::ScrollToEnd() { list_->scrollToBottom(); }
+
+void CVorlPageDiagnostics::ShowRowChecks(const RowVerification& verification) {
+  if (verification.verdict == RowVerdict::kUnverified) return;
+  const QIcon tick = style()->standardIcon(QStyle::SP_DialogApplyButton);
+  const QIcon cross = style()->standardIcon(QStyle::SP_DialogCancelButton);
+  QList<QTreeWidgetItem*> items;
+  for (const TableCheck& table : verification.tables) {
+    const QString counted = table.counted == kRowsNotCounted ? QString::fromLatin1(WizardTexts::kNotCounted)
+                                                             : QString::number(table.counted);
+    auto* item = new QTreeWidgetItem(
+        QStringList{table.Holds() ? QStringLiteral("\u2713") : QStringLiteral("\u2717"), table.name,
+                    QString::number(table.expected), counted});
+    item->setIcon(0, table.Holds() ? tick : cross);
+    item->setTextAlignment(2, Qt::AlignRight);
+    item->setTextAlignment(3, Qt::AlignRight);
+    items << item;
+  }
+  rows_->addTopLevelItems(items);
+  for (int column = 0; column < rows_->columnCount(); ++column) rows_->resizeColumnToContents(column);
+  // The messages make room: the summary stays in view above the table.
+  list_->setFixedHeight(rows_->y() - list_->y() - 4);
+  rows_->show();
+}
 
 void CVorlPageDiagnostics::OnRunStarted(int scriptCount) {
   progressBar_->setRange(0, scriptCount);

@@ -1,7 +1,9 @@
 // Page 1: the server's messages, the progress of the run and, at its end,
-// the link to the scripts folder with the new database and the log.
+// each table's rows checked and the link to the scripts folder with the new
+// database and the log.
 #pragma once
 
+#include "RowVerification.h"
 #include "WizardPage.h"
 
 class LinkLabel;
@@ -18,6 +20,9 @@ class CVorlPageDiagnostics : public WizardPage {
 
   void AddMessages(const QStringList& lines);
   void ScrollToEnd();
+  // The table of rows recovered and counted, a tick or a cross per table,
+  // below the messages; nothing when the rows were not verified.
+  void ShowRowChecks(const RowVerification& verification);
 
  public slots:
   void OnRunStarted(int scriptCount);
@@ -27,6 +32,7 @@ class CVorlPageDiagnostics : public WizardPage {
 
  private:
   QTreeWidget* list_;
+  QTreeWidget* rows_;
   QLabel* progressText_;
   QProgressBar* progressBar_;
   QLabel* generatedText_;

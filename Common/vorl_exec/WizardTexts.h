@@ -26,6 +26,7 @@ inline constexpr char kWindowTitle[] = "Kestrune  Database Creation Utility";
 inline constexpr char kAboutMenuItem[] = "&About vorl_exec...";
 inline constexpr char kAboutTitle[] = "About vorl_exec";
 inline constexpr char kAboutVersion[] = "vorl_exec Version 1.0";
+inline constexpr char kProgramVersion[] = "1.0";
 inline constexpr char kNoHelp[] = "Sorry, but no help avalible now";
 
 inline constexpr char kBack[] = "< Back";
@@ -101,6 +102,29 @@ inline constexpr char kRebuildingIncomplete[] =
 inline constexpr char kRebuildPartial[] =
     "Rebuild PARTIAL: the recovered folder was incomplete, so the new database lacks what its recovery did not "
     "write";
+// The rows of the new database held against the recovery's report.json.
+inline constexpr char kRecoveryReportName[] = "report.json";
+inline constexpr char kRebuildReportName[] = "vorl_exec.json";
+inline constexpr char kNoRecoveryReport[] = "the folder holds no report.json (recovered by an older kestrune)";
+inline constexpr char kRecoveryReportUnreadable[] = "%1 cannot be read as kestrune's report";
+inline constexpr char kCountingFailed[] = "the server's tool ended before it had counted every table";
+inline constexpr char kNoDatabaseToVerify[] = "there is no new database to count";
+inline constexpr char kRunStopped[] = "the run was stopped";
+inline constexpr char kRowsNotVerified[] = "Rows not verified: %1";
+inline constexpr char kTableShort[] = "Table %1: %2 rows recovered, %3 in the new database";
+inline constexpr char kTableNotCounted[] = "Table %1: %2 rows recovered, the new database has no such table to count";
+inline constexpr char kRowsVerified[] = "Rows verified: each of %1 tables holds every row recovered";
+inline constexpr char kRowsMissing[] = "Rows MISSING: %1 of %2 tables hold fewer rows than were recovered";
+inline constexpr char kCannotWriteRebuildReport[] = "vorl_exec.json could not be written";
+inline constexpr char kRebuildRowsMissing[] =
+    "Rebuild INCOMPLETE: every script ran, but %1 tables hold fewer rows than were recovered (named above)";
+inline constexpr char kVerifyingOnly[] = "Verifying %1 only, as --verify-only asks: no script is run";
+inline constexpr char kNothingToVerify[] = "No database to verify in %1: database.sql names none, or it is not there";
+inline constexpr char kVerifyOnlyNeedsBatch[] = "--verify-only runs on the terminal only: vorl_exec --batch --verify-only FOLDER/";
+inline constexpr char kTableColumn[] = "Table";
+inline constexpr char kRecoveredColumn[] = "Recovered";
+inline constexpr char kCountedColumn[] = "In database";
+inline constexpr char kNotCounted[] = "missing";
 inline constexpr char kEngineNotLoaded[] = "The server could not load its engine, so %1 was not run";
 inline constexpr char kUsage[] =
     "usage: vorl_exec [OPTIONS] [RECOVERED_FOLDER/]\n"
@@ -128,6 +152,13 @@ inline constexpr char kUsage[] =
     "  --password-stdin\n"
     "                  read the password for isql from the first line of standard\n"
     "                  input (not echoed on a terminal) instead of ISC_PASSWORD\n"
+    "  --verify-only   run no script: count the rows of the database already rebuilt\n"
+    "                  in the folder and hold them against its report.json\n"
+    "\n"
+    "After the scripts every table's rows are counted and held against the\n"
+    "folder's report.json; vorl_exec.json beside vorl_exec.log says what came of\n"
+    "it. --batch exits with 0 when the rebuild succeeded, 3 when every script ran\n"
+    "but a table holds fewer rows than were recovered, 1 otherwise.\n"
     "\n"
     "isql runs as ISC_USER (default SYSDBA) with ISC_PASSWORD, taken from the\n"
     "environment: no password ever goes on a command line or into a file.\n"

@@ -11,7 +11,11 @@
 
 #include "CompletionMarker.h"
 #include "ExistingDatabase.h"
+#include "ForcedWrites.h"
 #include "IsqlCredentials.h"
+#include "RebuildReport.h"
+#include "RebuiltRows.h"
+#include "RecoveredReport.h"
 #include "RunSummary.h"
 #include "ScriptList.h"
 #include "ScriptRunner.h"
@@ -55,6 +59,10 @@ Cvorl_execApp::Cvorl_execApp(const QStringList& arguments, const QString& progra
 int Cvorl_execApp::InitInstance() {
   if (!arguments_.error.isEmpty()) {
     QMessageBox::critical(nullptr, Text("vorl_exec"), arguments_.error + QLatin1Char('\n') + Text(WizardTexts::kUsage));
+    return 2;
+  }
+  if (arguments_.verifyOnly) {
+    QMessageBox::critical(nullptr, Text("vorl_exec"), Text(WizardTexts::kVerifyOnlyNeedsBatch));
     return 2;
   }
   if (arguments_.passwordStdin) password_ = ReadSecretLine();
@@ -151,7 +159,7 @@ int Cvorl_execApp::RunBatch() {
     return 1;
   }
   const bool incomplete = !IsMarkedComplete(scriptsFolder_);
-  if (incomplete && !arguments_.incomplete) {
+  if (incomplete && !arguments_.incomplete && !arguments_.verifyOnly) {
     err << Text(WizardTexts::kFolderIncomplete).arg(scriptsFolder_) << '\n';
     return 1;
   }
@@ -173,6 +181,7 @@ int Cvorl_execApp::RunBatch() {
     err << refusal << '\n';
     return 1;
   }
+  if (arguments_.verifyOnly) return VerifyOnly(out, err);
   if (const QString existing = ExistingDatabase(scriptsFolder_); !existing.isEmpty()) {
     if (!arguments_.replaceDatabase) {
       err << Text(WizardTexts::kDatabaseExists).arg(existing) << '\n';
@@ -244,5 +253,36 @@ int Cvorl_execApp::RunBatch() {
   out.flush();
   if (runner.ScriptsNotStarted() > 0)
     err << runner.ScriptsNotStarted() << " of " << scripts_.size() << " scripts could not be run\n";
-  return summary.Succeeded() ? 0 : 1;
+  return summary.ExitCode();
+}
+
+int Cvorl_execApp::VerifyOnly(QTextStream& out, QTextStream& err) {
+  const QString database = NewDatabasePath(scriptsFolder_);
+  const QFileInfo info(database);
+  if (database.isEmpty() || info.isSymLink() || !info.isFile()) {
+    err << Text(WizardTexts::kNothingToVerify).arg(scriptsFolder_) << '\n';
+    return 1;
+  }
+  out << Text(WizardTexts::kVerifyingOnly).arg(database) << '\n';
+  // The same private root as a rebuild's: the count runs where the scripts would.
+  if (!udf_.Install(server_, programFolder_, scriptsFolder_)) out << Text(WizardTexts::kCannotCopyUdf) << '\n';
+  RunSummary summary;
+  summary.databaseMade = true;
+  const RecoveredReport report = ReadRecoveredReport(scriptsFolder_);
+  summary.leftOut = report.leftOut;
+  // The tool's complaints name tables of the file: they stay off the terminal.
+  QByteArray toolErrors;
+  summary.rows = CheckRebuiltRows(server_, ToolEnvironment(), database, report, toolErrors);
+  for (const QString& line : VerificationLines(summary.rows)) out << line << '\n';
+  out.flush();
+  if (!WriteRebuildReport(scriptsFolder_, summary, true)) {
+    err << Text(WizardTexts::kCannotWriteRebuildReport) << '\n';
+    return 1;
+  }
+  switch (summary.rows.verdict) {
+    case RowVerdict::kOk: return 0;
+    case RowVerdict::kRowsMissing: return 3;
+    case RowVerdict::kUnverified: break;
+  }
+  return 1;
 }

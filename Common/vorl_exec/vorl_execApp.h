@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 
 #include <atomic>
 
@@ -28,6 +29,9 @@ class Cvorl_execApp {
 
  private:
   bool ChooseRunScript();
+  // --verify-only: 0 when every table holds its rows, 3 when one is short,
+  // 1 when the rows could not be verified.
+  int VerifyOnly(QTextStream& out, QTextStream& err);
   // The loads the run uses in place of scripts.
   QList<BulkLoad> ChooseLoads() const;
   static QString ChooseServerDirectory();

@@ -135,8 +135,10 @@ void Cvorl_execDlg::OnWorkerEnded() {
   if (!database.isEmpty()) closing << QString::fromLatin1(WizardTexts::kDatabaseSavedAs) + run_.scriptsFolder + database;
   if (runner_->LogFileCreated())
     closing << QString::fromLatin1(WizardTexts::kLogSavedAs).arg(run_.scriptsFolder);
-  closing << SummaryLines(runner_->Summary());
+  const RunSummary summary = runner_->Summary();
+  closing << SummaryLines(summary);
   diagnosticsPage_->AddMessages(closing);
+  diagnosticsPage_->ShowRowChecks(summary.rows);
   diagnosticsPage_->ScrollToEnd();
 
   backButton_->hide();

@@ -20,8 +20,8 @@ bool CountsAsCommitted(TransactionState state) {
 
 RecordStream::RecordStream(const PageReader& reader, const std::vector<PageListEntry>& pages, uint16_t relationId,
                            const ReadContext& context, size_t longestRecord, const TransactionInventory* inventory,
-                           StreamContent content)
-    : cursor_(reader, pages, relationId, context),
+                           StreamContent content, QuarantineSink* quarantine)
+    : cursor_(reader, pages, relationId, context, quarantine),
       chain_(reader, context, longestRecord),
       inventory_(inventory),
       content_(content) {}

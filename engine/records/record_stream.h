@@ -48,7 +48,7 @@ class RecordStream {
   // longer is only read so far (VersionChain).
   RecordStream(const PageReader& reader, const std::vector<PageListEntry>& pages, uint16_t relationId,
                const ReadContext& context, size_t longestRecord, const TransactionInventory* inventory = nullptr,
-               StreamContent content = StreamContent::kRows);
+               StreamContent content = StreamContent::kRows, QuarantineSink* quarantine = nullptr);
 
   // Starts again before the first record.
   void Rewind();
@@ -59,6 +59,10 @@ class RecordStream {
   const RecordView& Record() const { return record_; }
   // The page list entry the current record's primary version stands on.
   size_t Entry() const { return cursor_.Entry(); }
+  // The current record's primary version: its slot on that page, and the
+  // slot's bytes as the page holds them.
+  uint32_t SlotIndex() const { return cursor_.SlotIndex(); }
+  const ByteView& PrimarySlot() const { return cursor_.Slot(); }
   const VersionCounts& Counts() const { return counts_; }
   // The data pages reached so far, and those of them lost (SlotCursor).
   uint64_t PagesReached() const { return cursor_.PagesReached(); }

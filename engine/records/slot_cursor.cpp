@@ -20,8 +20,13 @@ constexpr size_t kLongestOverlapList = 8000;
 }  // namespace
 
 SlotCursor::SlotCursor(const PageReader& reader, const std::vector<PageListEntry>& pages, uint16_t relationId,
-                       const ReadContext& context)
-    : reader_(reader), pages_(pages), relationId_(relationId), context_(context), page_(reader.PageSize()) {}
+                       const ReadContext& context, QuarantineSink* quarantine)
+    : reader_(reader),
+      pages_(pages),
+      relationId_(relationId),
+      context_(context),
+      quarantine_(quarantine),
+      page_(reader.PageSize()) {}
 
 void SlotCursor::Rewind() {
   started_ = false;
@@ -119,6 +124,20 @@ bool SlotCursor::Next() {
   }
 }
 
+// The slot's length or offset lost bits, so its bytes end nowhere: what it
+// names on the page is kept, from its offset to the page's end.
+void SlotCursor::QuarantineOutOfPage(const ByteView& page, const ::Slot& slot) {
+  if (quarantine_ == nullptr || !quarantined_.IsNew(entry_, slotIndex_)) return;
+  const ByteView onPage = slot.offset < page.Size() ? page.Sub(slot.offset, page.Size() - slot.offset) : ByteView();
+  quarantine_->Keep({.relationId = relationId_,
+                     .page = pages_[entry_].page,
+                     .slot = slotIndex_,
+                     .transaction = std::nullopt,
+                     .reason = QuarantineReason::kSlotPastPage,
+                     .length = slot.length,
+                     .bytes = onPage});
+}
+
 bool SlotCursor::TakeCurrentSlot() {
   if (overlaps_.Overlapped(slotIndex_) != kOverlapsNothing) return false;
   const ByteView page(page_.data(), page_.size());
@@ -130,6 +149,7 @@ bool SlotCursor::TakeCurrentSlot() {
                              pages_[entry_].page, slotIndex_, static_cast<unsigned>(slot.offset),
                              static_cast<unsigned>(slot.offset) + slot.length);
     ++outOfPage_;
+    QuarantineOutOfPage(page, slot);
     return false;
   }
   const auto header = ReadRecordHeader(slot_, context_.ods);

@@ -9,6 +9,8 @@
 #include "pages/byte_view.h"
 #include "pages/page_list.h"
 #include "pages/read_context.h"
+#include "records/data_page.h"
+#include "records/quarantine_sink.h"
 #include "records/record_header.h"
 #include "records/slot_overlaps.h"
 
@@ -17,9 +19,10 @@ class PageReader;
 class SlotCursor {
  public:
   // pages: the data pages of the relation relationId; a page of another
-  // relation among them is a lost one.
+  // relation among them is a lost one. quarantine: where a slot past its
+  // page's end goes with the bytes it names on the page; none keeps nothing.
   SlotCursor(const PageReader& reader, const std::vector<PageListEntry>& pages, uint16_t relationId,
-             const ReadContext& context);
+             const ReadContext& context, QuarantineSink* quarantine = nullptr);
 
   // Starts again before the first record.
   void Rewind();
@@ -33,8 +36,9 @@ class SlotCursor {
   const ByteView& Slot() const { return slot_; }
   const RecordHeader& Header() const { return header_; }
   uint32_t RecordNumber() const { return pages_[entry_].firstRecord + slotIndex_; }
-  // The page list entry the current record stands on.
+  // The page list entry the current record stands on, and its slot there.
   size_t Entry() const { return entry_; }
+  uint32_t SlotIndex() const { return slotIndex_; }
   // The slots of any kind passed over so far for naming bytes of another.
   uint64_t OverlappingSlots() const { return overlapping_; }
   // The slots passed over so far for naming bytes past the page's end.
@@ -53,11 +57,14 @@ class SlotCursor {
   bool TakeCurrentSlot();
 
   bool IsForeign(const ByteView& page) const;
+  void QuarantineOutOfPage(const ByteView& page, const ::Slot& slot);
 
   const PageReader& reader_;
   const std::vector<PageListEntry>& pages_;
   uint16_t relationId_;
   const ReadContext& context_;
+  QuarantineSink* quarantine_;
+  QuarantinePlace quarantined_;
   std::vector<uint8_t> page_;
   size_t entry_ = 0;
   uint32_t slotIndex_ = 0;

@@ -28,12 +28,13 @@ size_t LongestRow(const std::vector<RecordFormat>& formats, const OdsVersion& od
 }  // namespace
 
 CTable::CTable(const PageReader& reader, TableInfo info, const ReadContext& context,
-               const TransactionInventory* inventory, StreamContent content)
+               const TransactionInventory* inventory, StreamContent content, QuarantineSink* quarantine)
     : context_(context),
       info_(std::move(info)),
       longestRow_(LongestRow(info_.formats, context.ods)),
-      stream_(reader, info_.pages, info_.relationId, context, longestRow_, inventory, content),
-      blobs_(reader, info_.pages, context) {}
+      stream_(reader, info_.pages, info_.relationId, context, longestRow_, inventory, content, quarantine),
+      blobs_(reader, info_.pages, context),
+      quarantine_(quarantine) {}
 
 bool CTable::MoveFirst() {
   atEnd_ = true;
@@ -89,6 +90,7 @@ bool CTable::FillsItsFormat() {
                              record.recordNumber, info_.name.c_str(), cut ? "more than " : "",
                              cut ? longestRow_ : record.bytes.Size(), static_cast<unsigned>(record.format),
                              format->length);
+    Quarantine(QuarantineReason::kMisshapen);
     return false;
   }
   if (const RecordFormat* guessed = GuessLostFormat(record.format, record.bytes.Size())) {
@@ -100,7 +102,23 @@ bool CTable::FillsItsFormat() {
                              static_cast<unsigned>(record.format), info_.name.c_str());
   }
   ++losses_.formatLost;
+  Quarantine(QuarantineReason::kFormatLost);
   return false;
+}
+
+// The slot of the record's primary version, as the page holds it: whatever
+// its chain or format made of it, those are the bytes the file kept.
+void CTable::Quarantine(QuarantineReason reason) {
+  const size_t entry = stream_.Entry();
+  if (quarantine_ == nullptr || entry >= info_.pages.size() || !quarantined_.IsNew(entry, stream_.SlotIndex())) return;
+  const ByteView& slot = stream_.PrimarySlot();
+  quarantine_->Keep({.relationId = info_.relationId,
+                     .page = info_.pages[entry].page,
+                     .slot = stream_.SlotIndex(),
+                     .transaction = stream_.Record().transaction,
+                     .reason = reason,
+                     .length = static_cast<uint32_t>(slot.Size()),
+                     .bytes = slot});
 }
 
 // A format lost from the catalogue is most often one from before columns

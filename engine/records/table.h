@@ -14,6 +14,7 @@
 #include "records/blob_reader.h"
 #include "records/field_descriptor.h"
 #include "records/record_format.h"
+#include "records/quarantine_sink.h"
 #include "records/record_stream.h"
 #include "records/suspect_value.h"
 #include "records/table_losses.h"
@@ -41,9 +42,12 @@ struct TableInfo {
 class CTable {
  public:
   // Reads the committed rows, or with content kOtherVersions every other
-  // version of every record, by the states the inventory gives.
+  // version of every record, by the states the inventory gives. quarantine:
+  // where the records that cannot be read go with their slots' bytes; none
+  // keeps nothing.
   CTable(const PageReader& reader, TableInfo info, const ReadContext& context,
-         const TransactionInventory* inventory, StreamContent content = StreamContent::kRows);
+         const TransactionInventory* inventory, StreamContent content = StreamContent::kRows,
+         QuarantineSink* quarantine = nullptr);
   CTable(const CTable&) = delete;
   CTable& operator=(const CTable&) = delete;
 
@@ -89,6 +93,7 @@ class CTable {
   const RecordFormat* Newest() const;
   const RecordFormat* GuessLostFormat(uint8_t number, size_t length);
   bool FillsItsFormat();
+  void Quarantine(QuarantineReason reason);
   std::string ColumnHolding(const BlobId& id) const;
 
   const ReadContext& context_;
@@ -101,4 +106,6 @@ class CTable {
   std::vector<uint8_t> unknownFormats_;
   TableLosses losses_;
   SuspectCounts suspects_;
+  QuarantineSink* quarantine_;
+  QuarantinePlace quarantined_;
 };

@@ -16,9 +16,11 @@ class TableRows {
 
   // The table's committed rows, or with content kOtherVersions the versions
   // that are no rows. The table reads through the pages it was made with
-  // and must not outlive them.
-  std::unique_ptr<CTable> Open(TableInfo table, StreamContent content = StreamContent::kRows) const {
-    return std::make_unique<CTable>(reader_, std::move(table), context_, inventory_, content);
+  // and must not outlive them. quarantine: where the records it cannot
+  // place are kept, if anywhere.
+  std::unique_ptr<CTable> Open(TableInfo table, StreamContent content = StreamContent::kRows,
+                               QuarantineSink* quarantine = nullptr) const {
+    return std::make_unique<CTable>(reader_, std::move(table), context_, inventory_, content, quarantine);
   }
 
  private:

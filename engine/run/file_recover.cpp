@@ -25,6 +25,7 @@
 #include "run/header_check.h"
 #include "run/lost_version.h"
 #include "run/progress_reporter.h"
+#include "run/quarantine_file.h"
 #include "run/recovered_folder_name.h"
 #include "run/report_files.h"
 #include "run/result_lists.h"
@@ -266,8 +267,12 @@ int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool 
     RunObserver observer(report);
     // Every table is described before the first script is written.
     const DatabaseDescription description = database.Describe();
-    const int failedPasses = WriteRecoveryScripts(description, database.Rows(), database.Context(), options, observer);
+    QuarantineFile quarantine;
+    const int failedPasses =
+        WriteRecoveryScripts(description, database.Rows(), database.Context(), options, observer, &quarantine);
     if (failedPasses > 0) Log().ErrorFormat("%d of the script passes failed; see above", failedPasses);
+    report.quarantine = quarantine.Counts();
+    if (auto failure = WriteQuarantine(options.recoveredFolder, quarantine)) return StopOnWriteFailure(*failure);
     return VORL_OK;
   } catch (const EngineError& error) {
     if (error.IsCancel()) return VORL_CANCELLED;

@@ -180,6 +180,20 @@ void WriteGuess(JsonWriter& json, const char* kind, const std::string& table, co
   json.EndObject();
 }
 
+void WriteQuarantine(JsonWriter& json, const QuarantineCounts& counts) {
+  json.Key("quarantine").BeginObject();
+  if (counts.records != 0) json.Key("file").String(kQuarantineFile);
+  else json.Key("file").Null();
+  json.Key("records").Number(counts.records);
+  json.Key("kept").Number(counts.kept);
+  json.Key("notKept").Number(counts.notKept);
+  json.Key("bytesKept").Number(counts.bytesKept);
+  json.Key("formatLost").Number(counts.formatLost);
+  json.Key("misshapen").Number(counts.misshapen);
+  json.Key("slotsPastPage").Number(counts.slotsPastPage);
+  json.EndObject();
+}
+
 // Every guess the run made, one entry each, so that a reader need not
 // gather them from the tables.
 void WriteGuesses(JsonWriter& json, const RunReport& report, const Names& names) {
@@ -217,6 +231,7 @@ std::string ReportJson(const RunReport& report, const char* endState, bool anony
   for (size_t i = 0; i < report.tables.size(); ++i) WriteTable(json, report.tables[i], names.Table(report, i), names);
   json.EndArray();
   WriteGuesses(json, report, names);
+  WriteQuarantine(json, report.quarantine);
   json.EndObject();
   return json.Text();
 }

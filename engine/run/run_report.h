@@ -11,6 +11,7 @@
 
 #include "catalogue/catalogue_losses.h"
 #include "pages/ods_version.h"
+#include "run/quarantine_file.h"
 #include "scripts/loss_account.h"
 #include "scripts/table_account.h"
 
@@ -41,4 +42,6 @@ struct RunReport {
   CatalogueLosses catalogue;
   LossAccount losses;
   bool versionGuessed = false;
+  // The records kept in quarantine.txt, and those past its cap.
+  QuarantineCounts quarantine;
 };

@@ -6,6 +6,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/database_description.h"
 #include "pages/read_context.h"
+#include "records/quarantine_sink.h"
 #include "records/table_rows.h"
 #include "scripts/loader_functions.h"
 #include "scripts/script_observer.h"
@@ -26,6 +27,8 @@ struct PassContext {
   Logger& log;
   // The names the table scripts load blobs through.
   const LoaderFunctions& loaders;
+  // Where the records a table's reading cannot place go; none keeps nothing.
+  QuarantineSink* quarantine = nullptr;
 
   void ThrowIfCancelled() const { context.cancel.ThrowIfSet(); }
 };

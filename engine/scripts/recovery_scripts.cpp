@@ -127,7 +127,7 @@ bool RunPass(const Pass& pass, PassContext& context) {
 }  // namespace
 
 int WriteRecoveryScripts(const DatabaseDescription& database, const TableRows& rows, const ReadContext& context,
-                         const ScriptOptions& options, ScriptObserver& observer) {
+                         const ScriptOptions& options, ScriptObserver& observer, QuarantineSink* quarantine) {
   ScriptSet scripts(options.recoveredFolder);
   scripts.RunScript().Write(kUsageBlock);
   // isql reads the database name of CONNECT itself and takes no doubled
@@ -148,7 +148,7 @@ int WriteRecoveryScripts(const DatabaseDescription& database, const TableRows& r
       ChooseLoaderFunctions(FunctionNames(catalogue), MetadataNameLength(context.ods));
   scripts.WriteWhole("LoadFunctions.sql", LoaderFunctionDeclarations(loaders) + "COMMIT;\n");
 
-  PassContext passContext{database, catalogue, rows, context, options, scripts, observer, context.log, loaders};
+  PassContext passContext{database, catalogue, rows, context, options, scripts, observer, context.log, loaders, quarantine};
   observer.Lost({.lostRecords = database.losses.unreadRecords,
                  .lostBlobs = database.losses.lostBlobs,
                  .lostObjects = database.losses.lostRelations});

@@ -153,7 +153,7 @@ void AddLostColumnRows(PassContext& pass, const TableInfo& table) {
 // Writes the described table's scripts. One table that fails costs only
 // itself.
 void WriteRelation(PassContext& pass, const TableInfo& description, int32_t step, TablePass& state) {
-  std::unique_ptr<CTable> table = pass.rows.Open(description);
+  std::unique_ptr<CTable> table = pass.rows.Open(description, StreamContent::kRows, pass.quarantine);
   // A table without a column is no definition and no row; it counts as lost.
   if (table->Info().fields.empty()) {
     pass.log.ErrorFormat("Table %s: none of its columns could be read; not written", table->Name().c_str());

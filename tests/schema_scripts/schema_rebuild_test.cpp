@@ -404,9 +404,10 @@ TEST(SchemaRebuildTest, ATriggerTheServerRefusesIsNamedAndTheRestRebuilds) {
   const std::string& out = rebuilt.run.out;
   EXPECT_NE(out.find(", statements failed: 1\nTriggers.sql: 1 failed\n   "), std::string::npos) << out;
   EXPECT_NE(out.find(" in file Triggers.sql: CREATE TRIGGER TR_CUSTOMER_SEEN FOR CUSTOMER "
-                     "[attempted update of read-only column]\nRebuild FAILED: "),
+                     "[attempted update of read-only column]\nRows verified: each of "),
             std::string::npos)
       << out;
+  EXPECT_NE(out.find("\nRebuild FAILED: "), std::string::npos) << out;
 
   const CompareResult rows = CompareDatabases(original, rebuilt.database, root);
   EXPECT_TRUE(rows.equal) << rows.differences;

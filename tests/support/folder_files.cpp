@@ -13,8 +13,10 @@ std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     // The report says how this run read its file (the path, the times, the
-    // header's state), which two runs need not share: its own tests read it.
-    if (entry.path().parent_path() == folder && entry.path().filename().string().rfind("report.", 0) == 0) continue;
+    // header's state), and the quarantine what it could not place of it,
+    // which two runs need not share: their own tests read them.
+    const std::string name = entry.path().filename().string();
+    if (entry.path().parent_path() == folder && (name.rfind("report.", 0) == 0 || name == "quarantine.txt")) continue;
     std::string text = ReadWhole(entry.path());
     for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
       text.erase(at, prefix.size());

@@ -210,6 +210,7 @@ TEST(Batch, IsqlFbBuildsTheDatabase) {
       "Scripts run: 3 of 3, statements failed: 1\nT1_0002.sql: 1 failed\n"
       "   After line 2 in file T1_0002.sql: INSERT INTO T1 (ID, NAME) VALUES ('not a number', 'x'); "
       "[conversion error from string \"not a number\"]\n"
+      "Rows not verified: the folder holds no report.json (recovered by an older kestrune)\n"
       "Rebuild FAILED: the new database is incomplete; the messages above and vorl_exec.log say why\n"))
       << outcome.out.toStdString();
   // The failed insert is the server's message, listed and logged.
@@ -397,24 +398,41 @@ TEST(Batch, SummaryCountsTheFailuresAndNothingElse) {
   struct Case {
     const char* name;
     QByteArray table;
+    QByteArray report;  // report.json; empty: none, as from an older engine
     int exitCode;
     QStringList shown;
   };
   const QByteArray createTable = kConnect + "CREATE TABLE T1 (ID INTEGER);\nCOMMIT;\n";
+  const QByteArray oneRow = createTable + "INSERT INTO T1 (ID) VALUES (1);\nCOMMIT;\n";
+  const auto reportOf = [](int rows) {
+    return "{\"tables\":[{\"name\":\"T1\",\"rows\":" + QByteArray::number(rows) + ",\"written\":true}]}";
+  };
   const Case cases[] = {
-      {"a clean folder", createTable + "INSERT INTO T1 (ID) VALUES (1);\nCOMMIT;\n", 0,
-       {"Scripts run: 2 of 2, statements failed: 0\nRebuild succeeded\n"}},
+      {"a clean folder", oneRow, reportOf(1), 0,
+       {"Scripts run: 2 of 2, statements failed: 0\nRows verified: each of 1 tables holds every row recovered\n"
+        "Rebuild succeeded\n"}},
+      {"a clean folder of an older engine", oneRow, {}, 0,
+       {"Scripts run: 2 of 2, statements failed: 0\n"
+        "Rows not verified: the folder holds no report.json (recovered by an older kestrune)\nRebuild succeeded\n"}},
+      // Every script ran quietly, yet a row the report names is not there:
+      // only the count sees it.
+      {"a table short of a row", oneRow, reportOf(2), 3,
+       {"Scripts run: 2 of 2, statements failed: 0\nTable \"T1\": 2 rows recovered, 1 in the new database\n"
+        "Rows MISSING: 1 of 1 tables hold fewer rows than were recovered\n"
+        "Rebuild INCOMPLETE: every script ran, but 1 tables hold fewer rows than were recovered (named above)\n"}},
       {"a statement on a missing table",
-       createTable + "INSERT INTO T1 (ID) VALUES (1);\nINSERT INTO T9 (ID)\n  VALUES (2);\nCOMMIT;\n", 1,
+       createTable + "INSERT INTO T1 (ID) VALUES (1);\nINSERT INTO T9 (ID)\n  VALUES (2);\nCOMMIT;\n", reportOf(2), 1,
        {"\nStatement failed, SQLSTATE = 42S02\n", "-Table unknown\n-T9\n",
         "Scripts run: 2 of 2, statements failed: 1\nT1.sql: 1 failed\n"
-        "   At line 5 in file T1.sql: INSERT INTO T9 (ID) [Table unknown; T9]\nRebuild FAILED: "}},
+        "   At line 5 in file T1.sql: INSERT INTO T9 (ID) [Table unknown; T9]\n"
+        "Table \"T1\": 2 rows recovered, 1 in the new database\n", "Rebuild FAILED: "}},
   };
   for (const Case& c : cases) {
     TestFolder folder;
     folder.Write("runme.bat", RunScript({"database.sql", "T1.sql"}));
     folder.Write("database.sql", kDatabaseScript);
     folder.Write("T1.sql", c.table);
+    if (!c.report.isEmpty()) folder.Write("report.json", c.report);
     const Outcome outcome = RunBatch(folder.Path(), Environment(""));
 
     EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name << "\n" << outcome.out.toStdString();
@@ -423,9 +441,10 @@ TEST(Batch, SummaryCountsTheFailuresAndNothingElse) {
                                                   << outcome.out.toStdString();
     for (const char* normalWork : {"Use CONNECT", "I/O error", "database.sql: "})
       EXPECT_FALSE(outcome.out.contains(normalWork)) << c.name << ": " << normalWork << "\n" << outcome.out.toStdString();
-    EXPECT_EQ(outcome.out.contains("Statement failed"), c.exitCode != 0) << c.name;
+    // Exit 3 is rows missing where no statement failed.
+    EXPECT_EQ(outcome.out.contains("Statement failed"), c.exitCode == 1) << c.name;
     // Normal work says nothing: the log of a clean rebuild is empty.
-    EXPECT_EQ(folder.Log().contains("Statement failed"), c.exitCode != 0) << c.name << "\n" << folder.Log().toStdString();
+    EXPECT_EQ(folder.Log().contains("Statement failed"), c.exitCode == 1) << c.name << "\n" << folder.Log().toStdString();
     EXPECT_FALSE(folder.Log().contains("Use CONNECT")) << c.name << "\n" << folder.Log().toStdString();
   }
 }

@@ -11,6 +11,9 @@
 #include <QTreeWidget>
 
 #include "AboutDlg.h"
+#include "RowCounts.h"
+#include "RowVerification.h"
+#include "VorlPageDiagnostics.h"
 #include "ScriptList.h"
 #include "TestFolder.h"
 #include "vorl_execDlg.h"
@@ -182,6 +185,32 @@ TEST_F(DialogTest, LogFileThatCannotBeMadeClosesTheDialog) {
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
   dialog.reset();
   EXPECT_TRUE(folder_.Calls().isEmpty());
+}
+
+TEST_F(DialogTest, RowsCheckedShowEachTableWithATickOrACross) {
+  auto dialog = Open({});
+  ASSERT_TRUE(RunToEnd(*dialog));
+  auto* rows = Find<QTreeWidget>(*dialog, "rowsList");
+  // The stand-in makes no database: nothing was counted, and no table is shown.
+  EXPECT_FALSE(rows->isVisible());
+
+  RecoveredReport report;
+  report.found = true;
+  report.tables = {{"JOB", 31, true}, {"GONE", 3, true}, {"SALARY_HISTORY", 49, true}};
+  dialog->findChild<CVorlPageDiagnostics*>()->ShowRowChecks(VerifyRows(report, {31, kRowsNotCounted, 12}));
+  EXPECT_TRUE(rows->isVisible());
+  ASSERT_EQ(rows->topLevelItemCount(), 3);
+  const auto row = [&](int i) {
+    QStringList texts;
+    for (int c = 0; c < 4; ++c) texts << rows->topLevelItem(i)->text(c);
+    return texts;
+  };
+  EXPECT_EQ(row(0), QStringList({"\u2713", "JOB", "31", "31"}));
+  EXPECT_EQ(row(1), QStringList({"\u2717", "GONE", "3", "missing"}));
+  EXPECT_EQ(row(2), QStringList({"\u2717", "SALARY_HISTORY", "49", "12"}));
+  // The messages make room above it.
+  EXPECT_LE(Find<QTreeWidget>(*dialog, "messageList")->geometry().bottom(), rows->geometry().top());
+  Save(*dialog, "rows_checked");
 }
 
 TEST_F(DialogTest, AboutBoxShowsTheVersion) {
