@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr int16_t kPointerPageRow = 4;
-constexpr int16_t kInventoryPageRow = 3;
-constexpr int16_t kRdbPagesRelation = 0;
-constexpr int16_t kFirstUserRelation = 128;
 
 
 // Whether scanned data pages hold every position of their relation from the
@@ -88,7 +84,7 @@ std::optional<std::vector<PageListEntry>> CDatabase::SystemRelationPages(const c
   bool listed = false;
   for (const CRdbPAGES* row : catalogue_.Pages(static_cast<int16_t>(relationId))) {
     context_.cancel.ThrowIfSet();
-    if (row->RDB$PAGE_TYPE != kPointerPageRow) continue;
+    if (row->RDB$PAGE_TYPE != layout::kPointerPageType) continue;
     chain.Append(static_cast<uint32_t>(row->RDB$PAGE_NUMBER), static_cast<uint32_t>(row->RDB$PAGE_SEQUENCE));
     listed = true;
   }
@@ -174,7 +170,7 @@ std::vector<Row> CDatabase::ReadNamed(const SystemRelation<Row>& named) const {
   // A relation that never stored a row may have no pointer page.
   uint32_t firstPointerPage = 0;
   for (const CRdbPAGES* row : catalogue_.Pages(relation->RDB$RELATION_ID)) {
-    if (row->RDB$PAGE_TYPE != kPointerPageRow) continue;
+    if (row->RDB$PAGE_TYPE != layout::kPointerPageType) continue;
     firstPointerPage = static_cast<uint32_t>(row->RDB$PAGE_NUMBER);
     break;
   }
@@ -205,8 +201,8 @@ void CDatabase::ReadInventory() {
   }
   const TransactionCounters counters = ReadTransactionCounters(ByteView(header.data(), header.size()), context_.ods);
   std::map<uint32_t, uint32_t> pagesBySequence;
-  for (const CRdbPAGES* row : catalogue_.Pages(kRdbPagesRelation)) {
-    if (row->RDB$PAGE_TYPE == kInventoryPageRow && row->RDB$PAGE_SEQUENCE >= 0) {
+  for (const CRdbPAGES* row : catalogue_.Pages(layout::kRdbPagesRelation)) {
+    if (row->RDB$PAGE_TYPE == layout::kTransactionPageType && row->RDB$PAGE_SEQUENCE >= 0) {
       pagesBySequence.emplace(static_cast<uint32_t>(row->RDB$PAGE_SEQUENCE), static_cast<uint32_t>(row->RDB$PAGE_NUMBER));
     }
   }
@@ -288,13 +284,13 @@ void CDatabase::ReadCatalogue(bool lowLevel) {
 std::set<uint16_t> CDatabase::UserRelationsWithPages() const {
   std::set<uint16_t> ids;
   for (const CRdbPAGES& row : catalogue_.m_RDB$PAGES) {
-    if (row.RDB$PAGE_TYPE == kPointerPageRow && row.RDB$RELATION_ID >= kFirstUserRelation) {
+    if (row.RDB$PAGE_TYPE == layout::kPointerPageType && row.RDB$RELATION_ID >= layout::kFirstUserRelation) {
       ids.insert(static_cast<uint16_t>(row.RDB$RELATION_ID));
     }
   }
   if (!rdbPagesDamaged_) return ids;
   for (const DataPageEntry& entry : ScannedDataPages().Entries()) {
-    if (entry.relationId >= kFirstUserRelation && entry.relationId <= 0x7FFF) {
+    if (entry.relationId >= layout::kFirstUserRelation && entry.relationId <= 0x7FFF) {
       ids.insert(static_cast<uint16_t>(entry.relationId));
     }
   }

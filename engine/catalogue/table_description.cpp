@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int16_t kPointerPageRow = 4;
 
 // A relation whose current format is lost from RDB$FORMATS still has its
 // columns: the format is laid out from them. Records of older lost formats
@@ -106,7 +105,7 @@ void CDatabase::ListPages(uint16_t relationId, TableInfo& table) const {
   bool first = true;
   for (const CRdbPAGES* row : catalogue_.Pages(static_cast<int16_t>(relationId))) {
     context_.cancel.ThrowIfSet();
-    if (row->RDB$PAGE_TYPE != kPointerPageRow) continue;
+    if (row->RDB$PAGE_TYPE != layout::kPointerPageType) continue;
     const auto number = static_cast<uint32_t>(row->RDB$PAGE_NUMBER);
     if (first) {
       table.firstPointerPage = number;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pages/ods_version.h"
+#include "records/value.h"
 
 // Field type codes of RDB$FIELD_TYPE.
 namespace field_type {
@@ -85,6 +86,43 @@ enum SqlType : uint16_t {
   SQL_TIME_TZ = 19,
   SQL_TIMESTAMP_TZ = 20,
 };
+
+// What the engine knows of one stored type, one row per format item type
+// (and the CSTRING no record stores). A value sits in a record at its
+// item's offset, which is a multiple of its alignment, and takes its fixed
+// length there; a text takes its declared length, a VARCHAR a 16-bit
+// length word and then its declared length. Arrays and blobs keep an 8-byte
+// blob id in the record.
+struct StoredType {
+  uint8_t itemType = item_type::kNone;
+  uint16_t fieldType = 0;  // 0: no column type stores values as this item
+  uint16_t length = 0;     // bytes in a record; 0: the declared length
+  uint8_t alignment = 1;
+  // Aligned on 4 bytes only, not on its 8, where the file is older than
+  // Firebird's ODS 11.
+  bool wordAlignedBeforeOds11 = false;
+  // The engine's type of a column of it without a sub type, and its word.
+  SqlType sqlType = SQL_UNKNOWN;
+  const char* sqlName = "UNKNOWN";
+  // What a decoded value of it is, which decides the literal it is written as.
+  Value::Kind valueKind = Value::Kind::kInteger;
+  // Digits an exact numeric (NUMERIC, DECIMAL) stored as it holds at most; 0
+  // for a type that stores none.
+  int16_t exactDigits = 0;
+  bool arrayElement = false;
+  // Takes a character set and a collation.
+  bool textual = false;
+};
+
+// The row of a format item type, of a field type, of the engine's type of a
+// column; nothing for a type without one (NUMERIC and DECIMAL are stored as
+// integers of several widths).
+const StoredType* StoredTypeOfItem(uint8_t itemType);
+const StoredType* StoredTypeOfField(uint16_t fieldType);
+const StoredType* StoredTypeOfSql(uint16_t sqlType);
+// Whether a column of this field type and sub type is text: CHAR, VARCHAR
+// or a text blob.
+bool IsTextualType(uint16_t fieldType, int16_t subType);
 
 // The SQL type of a column of this field type and sub type. A 64-bit
 // integer without a sub type is a BIGINT in Firebird, a NUMERIC in InterBase.

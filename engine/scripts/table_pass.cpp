@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/system_relation.h"
+#include "pages/page_layout.h"
 #include "logger/logger.h"
 #include "records/passed_over.h"
 #include "scripts/generated_name.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int16_t kFirstUserRelationId = 128;
 const char* const kAfterTablesScript = "ComputedColumns.sql";
 constexpr int32_t kProgressForTables = 93;
 
@@ -201,7 +201,7 @@ void LeaveOutSharedId(PassContext& pass, const CRdbRELATIONS& relation, TablePas
                        "out",
                        relation.RDB$RELATION_ID, first->RDB$RELATION_NAME.c_str(), relation.RDB$RELATION_NAME.c_str(),
                        relation.RDB$RELATION_NAME.c_str());
-  if (relation.RDB$RELATION_ID < kFirstUserRelationId && relation.RDB$SYSTEM_FLAG != 0) return;
+  if (relation.RDB$RELATION_ID < layout::kFirstUserRelation && relation.RDB$SYSTEM_FLAG != 0) return;
   ++state.failed;
   pass.observer.Lost({.lostObjects = 1});
 }
@@ -226,7 +226,7 @@ void WriteScannedTables(PassContext& pass, TablePass& state) {
   }
   std::vector<uint16_t> withoutPages;
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) {
-    if (relation.RDB$RELATION_ID >= kFirstUserRelationId &&
+    if (relation.RDB$RELATION_ID >= layout::kFirstUserRelation &&
         pass.database.DataPages().Find(static_cast<uint16_t>(relation.RDB$RELATION_ID)) == nullptr) {
       withoutPages.push_back(static_cast<uint16_t>(relation.RDB$RELATION_ID));
     }
@@ -267,7 +267,7 @@ void WriteTableScripts(PassContext& pass) {
   }
   int32_t userRelations = 0;
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS)
-    if (relation.RDB$RELATION_ID >= kFirstUserRelationId) ++userRelations;
+    if (relation.RDB$RELATION_ID >= layout::kFirstUserRelation) ++userRelations;
   const int32_t step = userRelations > 0 ? kProgressForTables / userRelations : 0;
 
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) {
@@ -276,7 +276,7 @@ void WriteTableScripts(PassContext& pass) {
       LeaveOutSharedId(pass, relation, state);
       continue;
     }
-    if (relation.RDB$RELATION_ID == 0) continue;
+    if (relation.RDB$RELATION_ID == layout::kRdbPagesRelation) continue;
     pass.log.InfoFormat("Found table with ID = %X. Trying to open", static_cast<unsigned>(relation.RDB$RELATION_ID));
     WriteRelation(pass, static_cast<uint16_t>(relation.RDB$RELATION_ID), step, state);
   }
