@@ -283,7 +283,9 @@ TEST(LayoutTest, EveryStoredTypeOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.itemType));
     EXPECT_EQ(FieldTypeOfItem(c.itemType, firebird11), c.fieldType);
-    if (c.fieldType != 0) EXPECT_EQ(ItemTypeOf(c.fieldType), c.itemType);
+    if (c.fieldType != 0) {
+      EXPECT_EQ(ItemTypeOf(c.fieldType), c.itemType);
+    }
     EXPECT_EQ(ItemLength(c.itemType, 5), c.length);
     EXPECT_EQ(ItemAlignment(c.itemType, firebird10), c.alignedBefore11);
     EXPECT_EQ(ItemAlignment(c.itemType, firebird11), c.alignedFrom11);

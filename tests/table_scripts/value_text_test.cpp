@@ -26,7 +26,7 @@ namespace {
 
 TEST(ValueText, NumbersAsTheScriptsWriteThem) {
   // A date is a string literal.
-  EXPECT_EQ(DateLiteral(0), "'11/17/58'");
+  EXPECT_EQ(DateLiteral(0), "'11/17/1858'");
   EXPECT_EQ(FormatSmallInt(-32768), "-32768");
   EXPECT_EQ(FormatInteger(-2147483647 - 1), "-2147483648");
   EXPECT_EQ(FormatBigInt(-1), "-1");
