@@ -76,13 +76,17 @@ bool AppendColumnLiteral(const Value& value, const FieldDescriptor& column, bool
       return true;
     }
     case SQL_VARCHAR: AppendText(value.text, octets, out); return true;
+    // A scale without a sub type (InterBase before 6) is a NUMERIC all the same.
     case SQL_SMALLINT:
     case SQL_INTEGER:
-    // A scale without a sub type (InterBase before 6) is a NUMERIC all the same.
-    case SQL_BIGINT: out += column.scale == 0 ? FormatBigInt(value.integer) : ScaledLiteral(value, column.scale); return true;
+    case SQL_BIGINT:
+      out += column.scale == 0 ? FormatBigInt(value.integer) : ScaledLiteral(value, column.scale);
+      return true;
     case SQL_NUMERIC:
     case SQL_DECIMAL: out += ScaledLiteral(value, column.scale); return true;
-    case SQL_INT128: out += Int128Literal(value.wide, 0); return true;
+    case SQL_INT128:
+      out += column.scale == 0 ? Int128Literal(value.wide, 0) : ScaledLiteral(value, column.scale);
+      return true;
     case SQL_BLOB: return false;
     default: {
       const std::string literal = PlainLiteral(value);
