@@ -5,18 +5,16 @@
 #include <algorithm>
 #include <limits>
 
+#include "records/array_layout.h"
+
 namespace vorl_udf {
 namespace {
 
-// The descriptor head: version, dimensions, structure count, element
-// length, descriptor length, element count, total element length.
-constexpr std::size_t kHeadBytes = 16;
-constexpr std::uint8_t kDescriptorVersion = 1;
+using array_layout::kHeadBytes;
 // The descriptor length is a 16-bit field.
 constexpr std::uint64_t kLongestDescriptor = 0xffff;
 // The server keeps an array's total length in a signed 32-bit field.
 constexpr std::uint64_t kLargestArray = std::numeric_limits<std::int32_t>::max();
-constexpr std::size_t kMostDimensions = 16;
 
 // RDB$FIELD_TYPE codes of element types; the slice description uses the same
 // codes for its element types.
@@ -108,7 +106,7 @@ std::optional<std::uint32_t> StoredElementSize(const ArrayColumn& column) {
 }
 
 std::optional<std::uint64_t> ElementCount(const ArrayColumn& column) {
-  if (column.bounds.empty() || column.bounds.size() > kMostDimensions) return std::nullopt;
+  if (column.bounds.empty() || column.bounds.size() > array_layout::kMostDimensions) return std::nullopt;
   std::uint64_t count = 1;
   for (const ArrayBounds& bounds : column.bounds) {
     if (bounds.upper < bounds.lower) return std::nullopt;
@@ -164,13 +162,13 @@ std::span<const std::uint8_t> StoredElements(std::span<const std::uint8_t> saved
     throw ArrayDataError(value + " is " + std::to_string(saved.size()) +
                          " bytes long, shorter than an array descriptor");
   }
-  const std::uint32_t version = saved[0];
-  const std::uint32_t dimensions = saved[1];
-  const std::uint32_t elementLength = ReadLittleEndian(saved, 4, 2);
-  const std::uint32_t descriptorLength = ReadLittleEndian(saved, 6, 2);
-  const std::uint32_t count = ReadLittleEndian(saved, 8, 4);
-  const std::uint32_t totalLength = ReadLittleEndian(saved, 12, 4);
-  if (version != kDescriptorVersion) {
+  const std::uint32_t version = saved[array_layout::kVersionAt];
+  const std::uint32_t dimensions = saved[array_layout::kDimensionsAt];
+  const std::uint32_t elementLength = ReadLittleEndian(saved, array_layout::kElementLengthAt, 2);
+  const std::uint32_t descriptorLength = ReadLittleEndian(saved, array_layout::kDescriptorLengthAt, 2);
+  const std::uint32_t count = ReadLittleEndian(saved, array_layout::kCountAt, 4);
+  const std::uint32_t totalLength = ReadLittleEndian(saved, array_layout::kTotalLengthAt, 4);
+  if (version != array_layout::kVersion) {
     throw ArrayDataError(value + " has an unknown descriptor version " + std::to_string(version));
   }
   if (dimensions != column.bounds.size() || elementLength != *expectedSize || count != *expectedCount) {

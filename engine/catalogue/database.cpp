@@ -12,14 +12,6 @@
 #include "pages/inventory_page_scan.h"
 #include "pages/page_layout.h"
 
-namespace {
-
-constexpr int16_t kPointerPageRow = 4;
-constexpr int16_t kInventoryPageRow = 3;
-constexpr int16_t kRdbPagesRelation = 0;
-
-}  // namespace
-
 CDatabase::CDatabase(const ReadContext& context)
     : context_(context), pages_(context.log), relationPages_(pages_, context_, catalogue_) {}
 
@@ -80,7 +72,7 @@ std::vector<Row> CDatabase::ReadNamed(const SystemRelation<Row>& named) {
   // A relation that never stored a row may have no pointer page.
   uint32_t firstPointerPage = 0;
   for (const CRdbPAGES* row : catalogue_.Pages(relation->RDB$RELATION_ID)) {
-    if (row->RDB$PAGE_TYPE != kPointerPageRow) continue;
+    if (row->RDB$PAGE_TYPE != layout::kPointerPageType) continue;
     firstPointerPage = static_cast<uint32_t>(row->RDB$PAGE_NUMBER);
     break;
   }
@@ -111,8 +103,8 @@ void CDatabase::ReadInventory() {
   }
   const TransactionCounters counters = ReadTransactionCounters(ByteView(header.data(), header.size()), context_.ods);
   std::map<uint32_t, uint32_t> pagesBySequence;
-  for (const CRdbPAGES* row : catalogue_.Pages(kRdbPagesRelation)) {
-    if (row->RDB$PAGE_TYPE == kInventoryPageRow && row->RDB$PAGE_SEQUENCE >= 0) {
+  for (const CRdbPAGES* row : catalogue_.Pages(layout::kRdbPagesRelation)) {
+    if (row->RDB$PAGE_TYPE == layout::kTransactionPageType && row->RDB$PAGE_SEQUENCE >= 0) {
       pagesBySequence.emplace(static_cast<uint32_t>(row->RDB$PAGE_SEQUENCE), static_cast<uint32_t>(row->RDB$PAGE_NUMBER));
     }
   }

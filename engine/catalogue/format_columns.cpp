@@ -24,8 +24,8 @@ const RecordFormat* CurrentFormat(const TableInfo& table, int16_t currentFormat)
 }
 
 bool IsExactNumber(uint8_t itemType) {
-  return itemType == item_type::kShort || itemType == item_type::kLong || itemType == item_type::kInt64 ||
-         itemType == item_type::kInt128;
+  const StoredType* type = StoredTypeOfItem(itemType);
+  return type != nullptr && type->exactDigits > 0;
 }
 
 bool HasType(const FieldDescriptor& field) { return field.sqlType != SQL_NONE && field.sqlType != SQL_UNKNOWN; }
@@ -37,15 +37,6 @@ bool AgreesWith(const FieldDescriptor& field, const FormatItem& item) {
   if (type != item.dataType || ItemLength(type, field.length) != item.length) return false;
   // Only a number's item scale is a scale; a text blob's is its character set.
   return !IsExactNumber(type) || field.scale == item.scale;
-}
-
-int16_t PrecisionOfStorage(uint8_t itemType) {
-  switch (itemType) {
-    case item_type::kShort: return 4;
-    case item_type::kLong: return 9;
-    case item_type::kInt128: return 38;
-    default: return 18;
-  }
 }
 
 // The character set a text item names: in the low byte of a text's sub
@@ -89,17 +80,13 @@ void TypeColumnFromItem(FieldDescriptor& field, const FormatItem& item, const Ca
       field.length = kSegmentLength;
       field.subType = item.subType;
       break;
-    case item_type::kShort:
-    case item_type::kLong:
-    case item_type::kInt64:
-    case item_type::kInt128:
-      field.length = item.length;
-      // NUMERIC keeps the scale where the item does not say which it was.
-      field.subType =
-          item.subType == 1 || item.subType == 2 ? item.subType : static_cast<int16_t>(item.scale < 0 ? 1 : 0);
-      if (field.subType != 0) field.precision = PrecisionOfStorage(item.dataType);
-      break;
     default: field.length = item.length; break;
+  }
+  if (IsExactNumber(item.dataType)) {
+    // NUMERIC keeps the scale where the item does not say which it was.
+    field.subType =
+        item.subType == 1 || item.subType == 2 ? item.subType : static_cast<int16_t>(item.scale < 0 ? 1 : 0);
+    if (field.subType != 0) field.precision = StoredTypeOfItem(item.dataType)->exactDigits;
   }
   field.characterSetId = CharacterSetOf(item);
   field.characterLength =

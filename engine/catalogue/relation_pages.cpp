@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int16_t kPointerPageRow = 4;
-
 // Whether scanned data pages hold every position of their relation from the
 // first to the last exactly once: a lost page in between leaves a gap.
 bool WithoutGaps(const DataPageEntry* scanned) {
@@ -49,7 +47,7 @@ SystemPages RelationPages::OfSystemRelation(const char* name, uint16_t relationI
   bool listed = false;
   for (const CRdbPAGES* row : catalogue_.Pages(static_cast<int16_t>(relationId))) {
     context_.cancel.ThrowIfSet();
-    if (row->RDB$PAGE_TYPE != kPointerPageRow) continue;
+    if (row->RDB$PAGE_TYPE != layout::kPointerPageType) continue;
     chain.Append(static_cast<uint32_t>(row->RDB$PAGE_NUMBER), static_cast<uint32_t>(row->RDB$PAGE_SEQUENCE));
     listed = true;
   }
@@ -106,13 +104,13 @@ std::optional<std::vector<PageListEntry>> RelationPages::ScannedRelationPages(co
 std::set<uint16_t> RelationPages::UserRelationsWithPages() const {
   std::set<uint16_t> ids;
   for (const CRdbPAGES& row : catalogue_.m_RDB$PAGES) {
-    if (row.RDB$PAGE_TYPE == kPointerPageRow && row.RDB$RELATION_ID >= kFirstUserRelationId) {
+    if (row.RDB$PAGE_TYPE == layout::kPointerPageType && row.RDB$RELATION_ID >= layout::kFirstUserRelation) {
       ids.insert(static_cast<uint16_t>(row.RDB$RELATION_ID));
     }
   }
   if (!rdbPagesDamaged_) return ids;
   for (const DataPageEntry& entry : ScannedDataPages().Entries()) {
-    if (entry.relationId >= kFirstUserRelationId && entry.relationId <= 0x7FFF) {
+    if (entry.relationId >= layout::kFirstUserRelation && entry.relationId <= 0x7FFF) {
       ids.insert(static_cast<uint16_t>(entry.relationId));
     }
   }
@@ -129,7 +127,7 @@ void RelationPages::FindTablePages(TableInfo& table) const {
   bool first = true;
   for (const CRdbPAGES* row : catalogue_.Pages(static_cast<int16_t>(table.relationId))) {
     context_.cancel.ThrowIfSet();
-    if (row->RDB$PAGE_TYPE != kPointerPageRow) continue;
+    if (row->RDB$PAGE_TYPE != layout::kPointerPageType) continue;
     const auto number = static_cast<uint32_t>(row->RDB$PAGE_NUMBER);
     if (first) {
       table.firstPointerPage = number;

@@ -89,9 +89,6 @@ std::vector<LayoutField> BuiltInLayout(const SystemRelation<Row>& relation, cons
   return layout;
 }
 
-// Relation ids from this one on are the users' relations.
-constexpr int16_t kFirstUserRelationId = 128;
-
 // The 32 relations of every catalogue.
 const SystemRelation<CRdbPAGES>& RdbPages();
 const SystemRelation<CRdbDATABASE>& RdbDatabase();

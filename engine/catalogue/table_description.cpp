@@ -143,7 +143,7 @@ std::vector<uint16_t> CDatabase::TableOrder() const {
   if (IsLowLevel()) {
     for (const DataPageEntry& entry : DataPages().Entries()) order.push_back(static_cast<uint16_t>(entry.relationId));
     for (const CRdbRELATIONS& relation : catalogue_.m_RDB$RELATIONS) {
-      if (relation.RDB$RELATION_ID >= kFirstUserRelationId &&
+      if (relation.RDB$RELATION_ID >= layout::kFirstUserRelation &&
           DataPages().Find(static_cast<uint16_t>(relation.RDB$RELATION_ID)) == nullptr) {
         order.push_back(static_cast<uint16_t>(relation.RDB$RELATION_ID));
       }

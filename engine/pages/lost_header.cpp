@@ -14,8 +14,6 @@ constexpr size_t kSampleBytes = size_t{64} * layout::kLargestPageSize;
 constexpr uint32_t kScanChunkBytes = 1u << 20;
 // Firebird 4's first system relation that Firebird 3 does not have.
 constexpr uint16_t kFirstFirebird4Relation = 50;
-constexpr uint16_t kFirstUserRelation = 128;
-constexpr uint16_t kRdbPagesRelation = 0;
 constexpr uint32_t kCheckedPages = 3;
 // Firebird 4 lays out its 55 system relations' first pointer and index root
 // pages from page 3 on; this bounds the walk over them well past that.
@@ -45,7 +43,7 @@ std::optional<uint16_t> RelationOf(const ByteView& page) {
 }
 
 bool IsFirebird4Relation(uint16_t relation) {
-  return relation >= kFirstFirebird4Relation && relation < kFirstUserRelation;
+  return relation >= kFirstFirebird4Relation && relation < layout::kFirstUserRelation;
 }
 
 PageMarks MarksOf(const ByteView& page, uint32_t number) {
@@ -91,7 +89,7 @@ std::optional<bool> FirstPointerPagesShowFirebird4(const platform::ReadOnlyFile&
     if (file.ReadAt(uint64_t{number} * pageSize, start, sizeof start) != static_cast<int64_t>(sizeof start)) break;
     const uint8_t type = view.U8(layout::kPageTypeOffset);
     // RDB$PAGES gets its first data page at once, to list the others' pages.
-    if (type == layout::kDataPageType && view.U16(layout::kDataRelationOffset) != kRdbPagesRelation) return false;
+    if (type == layout::kDataPageType && view.U16(layout::kDataRelationOffset) != layout::kRdbPagesRelation) return false;
     if (type == layout::kPointerPageType && IsFirebird4Relation(view.U16(layout::kPointerRelationOffset))) return true;
   }
   return std::nullopt;

@@ -113,6 +113,10 @@ constexpr uint8_t kDataPageType = 5;
 constexpr uint8_t kBlobPageType = 8;
 constexpr uint8_t kGeneratorPageType = 9;
 constexpr uint8_t kLastPageType = 10;
+// RDB$PAGES names a page by these same types, and its own relation id is 0;
+// the ids below 128 are the server's own relations'.
+constexpr uint16_t kRdbPagesRelation = 0;
+constexpr uint16_t kFirstUserRelation = 128;
 constexpr uint32_t kPageChecksumOffset = 2;  // u16, before Firebird 3
 constexpr uint16_t kFixedChecksum = 12345;
 constexpr uint32_t kPageNumberOffset = 12;   // u32, from Firebird 3 on

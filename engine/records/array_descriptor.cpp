@@ -4,36 +4,11 @@
 
 namespace {
 
-constexpr uint8_t kVersion = 1;
-constexpr size_t kHeadBytes = 16;
-constexpr uint8_t kMostDimensions = 16;
-// An element descriptor with a 4-byte address (or the 4-byte offset later
-// versions keep there), and one with an 8-byte address.
-constexpr size_t kNarrowEntry = 24;
-constexpr size_t kWideEntry = 32;
+using namespace array_layout;
 
-bool IsElementType(uint8_t type) {
-  using namespace item_type;
-  switch (type) {
-    case kText:
-    case kVarying:
-    case kShort:
-    case kLong:
-    case kQuad:
-    case kReal:
-    case kDouble:
-    case kSqlDate:
-    case kSqlTime:
-    case kTimestamp:
-    case kInt64:
-    case kBoolean:
-    case kDecimal64:
-    case kDecimal128:
-    case kInt128:
-    case kSqlTimeWithZone:
-    case kTimestampWithZone: return true;
-    default: return false;
-  }
+bool IsElementType(uint8_t itemType) {
+  const StoredType* type = StoredTypeOfItem(itemType);
+  return type != nullptr && type->arrayElement;
 }
 
 // Whether a value of that type takes that many bytes: a text any number,
@@ -47,12 +22,12 @@ bool FitsItsType(uint8_t type, uint16_t length) {
 }  // namespace
 
 std::optional<ArrayDescriptor> ReadArrayDescriptor(const ByteView& array) {
-  if (!array.Contains(0, kHeadBytes) || array.U8(0) != kVersion) return std::nullopt;
-  const uint8_t dimensions = array.U8(1);
-  const uint16_t elementLength = array.U16(4);
-  const uint16_t descriptorLength = array.U16(6);
-  const uint32_t count = array.U32(8);
-  const uint32_t totalLength = array.U32(12);
+  if (!array.Contains(0, kHeadBytes) || array.U8(kVersionAt) != kVersion) return std::nullopt;
+  const uint8_t dimensions = array.U8(kDimensionsAt);
+  const uint16_t elementLength = array.U16(kElementLengthAt);
+  const uint16_t descriptorLength = array.U16(kDescriptorLengthAt);
+  const uint32_t count = array.U32(kCountAt);
+  const uint32_t totalLength = array.U32(kTotalLengthAt);
   if (dimensions == 0 || dimensions > kMostDimensions || descriptorLength < kHeadBytes) return std::nullopt;
   const size_t entry = (descriptorLength - kHeadBytes) / dimensions;
   if ((entry != kNarrowEntry && entry != kWideEntry) || kHeadBytes + entry * dimensions != descriptorLength ||
@@ -68,8 +43,7 @@ std::optional<ArrayDescriptor> ReadArrayDescriptor(const ByteView& array) {
       !FitsItsType(descriptor.elementType, elementLength)) {
     return std::nullopt;
   }
-  // The bounds follow the element descriptor and the dimension's stride.
-  const size_t boundsAt = entry == kNarrowEntry ? 16 : 20;
+  const size_t boundsAt = entry == kNarrowEntry ? kNarrowBoundsAt : kWideBoundsAt;
   uint64_t elements = 1;
   for (size_t i = 0; i < dimensions; ++i) {
     const size_t at = kHeadBytes + i * entry + boundsAt;

@@ -1,21 +1,5 @@
-// The descriptor an array value starts with. The server keeps an array as a
-// blob whose bytes are this descriptor followed by the elements, so every
-// stored array says its own element type and bounds, whatever became of
-// the column's domain:
-//
-//    0      1      2            4              6             8          12            16
-//   +------+------+------------+--------------+-------------+----------+-------------+
-//   | ver  | dims | struct cnt | element len  | descr. len  | count    | total len   |
-//   +------+------+------------+--------------+-------------+----------+-------------+
-//   then one entry per dimension, 24 bytes (32 where a 64-bit server of
-//   Firebird 2.5 or older kept an 8-byte address in the element's
-//   descriptor):
-//   +----------------------------------------+------------+---------+---------+
-//   | element descriptor: type, scale, length,| stride     | lower   | upper   |
-//   | sub type, flags, address (4 or 8)      | (4)        | (4)     | (4)     |
-//   +----------------------------------------+------------+---------+---------+
-//   Only the first entry's element descriptor is filled in; the others'
-//   hold whatever memory the server had there.
+// An array value's descriptor as the engine reads it; its layout is drawn
+// in records/array_layout.h.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +7,7 @@
 #include <vector>
 
 #include "pages/byte_view.h"
+#include "records/array_layout.h"
 #include "records/field_descriptor.h"
 
 struct ArrayDescriptor {

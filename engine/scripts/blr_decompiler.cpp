@@ -3,6 +3,7 @@
 #include <map>
 
 #include "catalogue/blr_verbs.h"
+#include "catalogue/character_set_ids.h"
 #include "pages/byte_view.h"
 #include "pages/engine_error.h"
 #include "scripts/sql_name.h"
@@ -140,11 +141,10 @@ std::string Decompiler::NumberText(size_t length) {
 }
 
 std::string Decompiler::TextLiteral(uint16_t characterSet, std::string_view bytes) {
-  constexpr uint16_t kOctets = 1;
   bool control = false;
   for (char c : bytes) control = control || static_cast<unsigned char>(c) < 0x20;
   std::string literal;
-  if (characterSet == kOctets || control) {
+  if (characterSet == character_set::kOctets || control) {
     AppendHexLiteral(literal, bytes);
   } else {
     AppendStringLiteral(literal, bytes);

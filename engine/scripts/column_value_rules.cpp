@@ -1,12 +1,7 @@
 #include "scripts/column_value_rules.h"
 
+#include "catalogue/character_set_ids.h"
 #include "records/field_type.h"
-
-namespace {
-
-constexpr int16_t kCharacterSetUtf8 = 4;
-
-}  // namespace
 
 std::set<std::string> PrimaryKeyColumns(const Catalogue& catalogue, const std::string& relation) {
   std::set<std::string> columns;
@@ -28,7 +23,7 @@ ColumnValueRules RulesOf(const Catalogue& catalogue, const FieldDescriptor& fiel
   // A column typed from its format alone names its character set there; its
   // length in characters is lost with the domain.
   const int16_t characterSet = domain != nullptr ? domain->RDB$CHARACTER_SET_ID : field.characterSetId.value_or(0);
-  rules.limits.utf8 = characterSet == kCharacterSetUtf8;
+  rules.limits.utf8 = characterSet == character_set::kUtf8;
   if (domain != nullptr) rules.limits.characters = field.characterLength;
   return rules;
 }

@@ -13,8 +13,7 @@
 namespace {
 
 bool TakesCollation(const CRdbFIELDS& domain) {
-  return domain.RDB$FIELD_TYPE == field_type::kChar || domain.RDB$FIELD_TYPE == field_type::kVarchar ||
-         (domain.RDB$FIELD_TYPE == field_type::kBlob && domain.RDB$FIELD_SUB_TYPE == 1);
+  return IsTextualType(static_cast<uint16_t>(domain.RDB$FIELD_TYPE), domain.RDB$FIELD_SUB_TYPE);
 }
 
 // A default that is not one piece is left out and the domain kept: its

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "records/field_type.h"
 #include "scripts/script_dialect.h"
 
 namespace {
@@ -27,22 +28,15 @@ std::optional<std::string> ScaledDoubleType(int16_t subType, int16_t scale, int1
 
 std::optional<std::string> ExactNumericType(int16_t fieldType, int16_t subType, int16_t scale,
                                             int16_t precision) {
-  constexpr int16_t kDouble = 27;
-  if (fieldType == kDouble) return ScaledDoubleType(subType, scale, precision);
-  int maxPrecision = 0;
-  switch (fieldType) {
-    case 7: maxPrecision = 4; break;
-    case 8: maxPrecision = 9; break;
-    case 16: maxPrecision = 18; break;
-    // Firebird 4 stores NUMERIC and DECIMAL of 19 to 38 digits in 128 bits.
-    case 26: maxPrecision = 38; break;
-    default: return std::nullopt;
-  }
+  if (fieldType == field_type::kDouble) return ScaledDoubleType(subType, scale, precision);
+  const StoredType* storage = StoredTypeOfField(static_cast<uint16_t>(fieldType));
+  if (storage == nullptr || storage->exactDigits == 0) return std::nullopt;
+  const int maxPrecision = storage->exactDigits;
   const bool exact = subType == 1 || subType == 2 || scale != 0;
   if (!exact) {
-    if (fieldType == 16) return std::string("BIGINT");
-    if (fieldType == 26) return std::string("INT128");
-    return std::nullopt;
+    // The narrow integers are declared by the words of their field types.
+    if (storage->length <= 4) return std::nullopt;
+    return std::string(storage->sqlName);
   }
   // Files of old versions leave the precision 0: the storage's widest then.
   int digits = precision > 0 ? precision : maxPrecision;

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// The word; also copied to output when one is given (room for 32 bytes).
-const char* FieldTypeName(int16_t fieldType, int16_t subType, char* output = nullptr);
+// NUMERIC and DECIMAL by their sub types, "UNKNOWN" for a code no type has.
+const char* FieldTypeName(int16_t fieldType, int16_t subType);
 
 // Firebird 4's BINARY and VARBINARY: CHAR and VARCHAR of the character set
 // OCTETS that carry the sub type 1 (older versions store OCTETS text with 0).

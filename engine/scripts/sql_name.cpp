@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "scripts/script_dialect.h"
+#include "scripts/sql_text.h"
 
 namespace {
 
@@ -43,11 +44,5 @@ bool IsPlainIdentifier(std::string_view name) {
 }  // namespace
 
 std::string SqlName(std::string_view name) {
-  if (IsPlainIdentifier(name) || (ScriptsForDialect1() && HasBareNameCharacters(name))) return std::string(name);
-  std::string quoted = "\"";
-  for (char c : name) {
-    quoted += c;
-    if (c == '"') quoted += '"';
-  }
-  return quoted + "\"";
+  return IsPlainIdentifier(name) ? std::string(name) : QuoteIdentifier(name);
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-// The name itself, bare when the server reads it back unchanged, else in
-// double quotes with inner double quotes doubled; for a dialect 1 session
-// (see ScriptDialectScope) bare whenever its characters allow.
+// The name itself, bare when the server reads it back unchanged (no
+// reserved word), else as QuoteIdentifier delimits it.
 std::string SqlName(std::string_view name);

@@ -17,15 +17,19 @@ std::string QuoteIdentifier(std::string_view storedName) {
 
 void AppendStringLiteral(std::string& out, std::string_view text) {
   out.push_back('\'');
-  for (char c : text) {
-    out.push_back(c);
-    if (c == '\'') out.push_back('\'');
+  // Whole runs between apostrophes at once: most texts hold none.
+  for (size_t quote = text.find('\''); quote != std::string_view::npos; quote = text.find('\'')) {
+    out.append(text.data(), quote + 1);
+    out.push_back('\'');
+    text.remove_prefix(quote + 1);
   }
+  out.append(text);
   out.push_back('\'');
 }
 
 std::string StringLiteral(std::string_view text) {
   std::string literal;
+  literal.reserve(text.size() + 2);
   AppendStringLiteral(literal, text);
   return literal;
 }

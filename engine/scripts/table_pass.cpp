@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/system_relation.h"
+#include "pages/page_layout.h"
 #include "logger/logger.h"
 #include "records/passed_over.h"
 #include "scripts/generated_name.h"
@@ -199,7 +200,7 @@ void LeaveOutSharedId(PassContext& pass, const CRdbRELATIONS& relation, TablePas
                        "out",
                        relation.RDB$RELATION_ID, first->RDB$RELATION_NAME.c_str(), relation.RDB$RELATION_NAME.c_str(),
                        relation.RDB$RELATION_NAME.c_str());
-  if (relation.RDB$RELATION_ID < kFirstUserRelationId && relation.RDB$SYSTEM_FLAG != 0) return;
+  if (relation.RDB$RELATION_ID < layout::kFirstUserRelation && relation.RDB$SYSTEM_FLAG != 0) return;
   ++state.failed;
   pass.observer.Lost({.lostObjects = 1});
 }
@@ -256,7 +257,7 @@ void WriteTableScripts(PassContext& pass) {
   }
   int32_t userRelations = 0;
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS)
-    if (relation.RDB$RELATION_ID >= kFirstUserRelationId) ++userRelations;
+    if (relation.RDB$RELATION_ID >= layout::kFirstUserRelation) ++userRelations;
   const int32_t step = userRelations > 0 ? kProgressForTables / userRelations : 0;
 
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) {

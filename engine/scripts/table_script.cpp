@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/character_set_ids.h"
 #include "catalogue/system_relation.h"
 #include "logger/logger.h"
 #include "pages/engine_error.h"
@@ -31,8 +32,6 @@
 #include "scripts/value_literal.h"
 
 namespace {
-
-constexpr int16_t kCharacterSetOctets = 1;
 
 // A column that takes part in the row data, and how its value is written.
 struct ExportedColumn {
@@ -287,7 +286,7 @@ class TableScriptWriter {
 
   bool IsOctets(const FieldDescriptor& field) const {
     if (field.sqlType != SQL_CHAR && field.sqlType != SQL_VARCHAR) return false;
-    return ReadDomainDetails(pass_.catalogue, field).characterSetId == kCharacterSetOctets;
+    return ReadDomainDetails(pass_.catalogue, field).characterSetId == character_set::kOctets;
   }
 
   // The rows beyond the first script may also load from rows files; the

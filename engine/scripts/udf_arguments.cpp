@@ -1,11 +1,7 @@
 #include "scripts/udf_arguments.h"
 
-#include <algorithm>
-
 #include "logger/logger.h"
-#include "scripts/exact_numeric_type.h"
-#include "scripts/field_type_name.h"
-#include "scripts/sql_name.h"
+#include "scripts/type_declaration.h"
 
 namespace {
 
@@ -16,37 +12,19 @@ struct ArgumentSlot {
   int16_t mechanism = 100;
 };
 
-// The declared length of a text argument counts characters, which the
-// stored length counts in bytes; older versions keep no character length.
-int ArgumentCharacters(const CRdbFUNCTION_ARGUMENTS& row, const CRdbCHARACTER_SETS* set) {
-  if (row.RDB$CHARACTER_LENGTH > 0) return row.RDB$CHARACTER_LENGTH;
-  const int bytesPerCharacter = set != nullptr && set->RDB$BYTES_PER_CHARACTER > 0 ? set->RDB$BYTES_PER_CHARACTER : 1;
-  return std::max(1, row.RDB$FIELD_LENGTH / bytesPerCharacter);
-}
-
 // A text argument keeps its character set: without one it takes the
 // database's, whose wider characters can take a long CSTRING of NONE past
 // the server's limit, and the function with it.
 std::string ArgumentType(const Catalogue& catalogue, const CRdbFUNCTION_ARGUMENTS& row) {
-  if (auto exact = ExactNumericType(row.RDB$FIELD_TYPE, row.RDB$FIELD_SUB_TYPE, row.RDB$FIELD_SCALE,
-                                    row.RDB$FIELD_PRECISION)) {
-    return *exact;
-  }
-  const std::string word = FieldTypeName(row.RDB$FIELD_TYPE, row.RDB$FIELD_SUB_TYPE);
-  switch (row.RDB$FIELD_TYPE) {
-    case 14:
-    case 37:
-    case 40: {
-      const CRdbCHARACTER_SETS* set = catalogue.CharacterSet(row.RDB$CHARACTER_SET_ID);
-      std::string type = word + "(" + std::to_string(ArgumentCharacters(row, set)) + ")";
-      if (set != nullptr && !set->RDB$CHARACTER_SET_NAME.empty()) {
-        type += " CHARACTER SET " + SqlName(set->RDB$CHARACTER_SET_NAME);
-      }
-      return type;
-    }
-    default:
-      return word;
-  }
+  DeclaredType type;
+  type.fieldType = static_cast<uint16_t>(row.RDB$FIELD_TYPE);
+  type.subType = row.RDB$FIELD_SUB_TYPE;
+  type.scale = row.RDB$FIELD_SCALE;
+  type.precision = row.RDB$FIELD_PRECISION;
+  type.characters = static_cast<uint16_t>(row.RDB$CHARACTER_LENGTH > 0 ? row.RDB$CHARACTER_LENGTH : 0);
+  type.bytes = static_cast<uint16_t>(row.RDB$FIELD_LENGTH);
+  type.characterSetId = row.RDB$CHARACTER_SET_ID;
+  return TypeDeclaration(catalogue, type, DeclarationUse::kExternalArgument);
 }
 
 }  // namespace

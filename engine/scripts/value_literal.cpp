@@ -36,24 +36,11 @@ std::string PlainLiteral(const Value& value) {
   }
 }
 
+// The kind of value a column of the type holds; an integer for the exact
+// numerics, which are stored as integers of several widths.
 Value::Kind KindOf(uint16_t sqlType) {
-  switch (sqlType) {
-    case SQL_CHAR:
-    case SQL_VARCHAR: return Value::Kind::kText;
-    case SQL_FLOAT: return Value::Kind::kFloat;
-    case SQL_DOUBLE: return Value::Kind::kDouble;
-    case SQL_DATE: return Value::Kind::kDate;
-    case SQL_TIME: return Value::Kind::kTime;
-    case SQL_TIMESTAMP: return Value::Kind::kTimestamp;
-    case SQL_BOOLEAN: return Value::Kind::kBoolean;
-    case SQL_BLOB: return Value::Kind::kBlob;
-    case SQL_INT128: return Value::Kind::kInt128;
-    case SQL_DECFLOAT16: return Value::Kind::kDecimal64;
-    case SQL_DECFLOAT34: return Value::Kind::kDecimal128;
-    case SQL_TIME_TZ: return Value::Kind::kTimeWithZone;
-    case SQL_TIMESTAMP_TZ: return Value::Kind::kTimestampWithZone;
-    default: return Value::Kind::kInteger;
-  }
+  const StoredType* type = StoredTypeOfSql(sqlType);
+  return type != nullptr ? type->valueKind : Value::Kind::kInteger;
 }
 
 // An exact numeric of an integer or INT128 value x 10^scale; a scale no
@@ -89,12 +76,17 @@ bool AppendColumnLiteral(const Value& value, const FieldDescriptor& column, bool
       return true;
     }
     case SQL_VARCHAR: AppendText(value.text, octets, out); return true;
+    // A scale without a sub type (InterBase before 6) is a NUMERIC all the same.
     case SQL_SMALLINT:
     case SQL_INTEGER:
-    case SQL_BIGINT: out += FormatBigInt(value.integer); return true;
+    case SQL_BIGINT:
+      out += column.scale == 0 ? FormatBigInt(value.integer) : ScaledLiteral(value, column.scale);
+      return true;
     case SQL_NUMERIC:
     case SQL_DECIMAL: out += ScaledLiteral(value, column.scale); return true;
-    case SQL_INT128: out += Int128Literal(value.wide, 0); return true;
+    case SQL_INT128:
+      out += column.scale == 0 ? Int128Literal(value.wide, 0) : ScaledLiteral(value, column.scale);
+      return true;
     case SQL_BLOB: return false;
     default: {
       const std::string literal = PlainLiteral(value);

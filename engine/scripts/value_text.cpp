@@ -9,6 +9,7 @@
 
 #include "records/suspect_value.h"
 #include "scripts/decimal_float.h"
+#include "scripts/sql_text.h"
 #include "scripts/time_zone_name.h"
 
 namespace {
@@ -170,10 +171,6 @@ std::string InstantText(int32_t dayNumber, uint32_t ticks) {
 
 }  // namespace
 
-std::string FormatLength(int32_t n) { return "(" + std::to_string(n) + ")"; }
-
-std::string QuoteText(const std::string& text) { return "'" + text + "'"; }
-
 std::string FormatSmallInt(int16_t value) { return std::to_string(value); }
 
 std::string FormatInteger(int32_t value) { return std::to_string(value); }
@@ -314,14 +311,14 @@ std::string BooleanLiteral(uint8_t value) { return value != 0 ? "TRUE" : "FALSE"
 // row and the script loadable.
 std::string DateLiteral(int32_t dayNumber) {
   if (dayNumber < kFirstServerDay || dayNumber > kLastServerDay) return "NULL";
-  return QuoteText(CalendarDate(dayNumber).Format("%m/%d/%y"));
+  return StringLiteral(CalendarDate(dayNumber).Format("%m/%d/%y"));
 }
 
-std::string TimeLiteral(uint32_t ticks) { return ticks < kTicksPerDay ? QuoteText(FormatTime(ticks)) : "NULL"; }
+std::string TimeLiteral(uint32_t ticks) { return ticks < kTicksPerDay ? StringLiteral(FormatTime(ticks)) : "NULL"; }
 
 std::string TimestampLiteral(int32_t dayNumber, uint32_t ticks) {
   if (dayNumber < kFirstServerDay || dayNumber > kLastServerDay || ticks >= kTicksPerDay) return "NULL";
-  return QuoteText(CalendarDate(dayNumber).Format("%m/%d/%y") + " " + FormatTime(ticks));
+  return StringLiteral(CalendarDate(dayNumber).Format("%m/%d/%y") + " " + FormatTime(ticks));
 }
 
 std::string Int128Literal(const WideBits& value, int16_t scale) {
@@ -330,12 +327,12 @@ std::string Int128Literal(const WideBits& value, int16_t scale) {
   // magnitude 2^127 only as an integer; with a point it refuses the
   // minimum, which as text it converts exactly.
   const bool minimum = value.low == 0 && value.high == uint64_t{1} << 63;
-  return minimum && scale != 0 ? QuoteText(text) : text;
+  return minimum && scale != 0 ? StringLiteral(text) : text;
 }
 
-std::string Decimal64Literal(uint64_t bits) { return QuoteText(DecimalFloatText(DecodeDecimal64(bits))); }
+std::string Decimal64Literal(uint64_t bits) { return StringLiteral(DecimalFloatText(DecodeDecimal64(bits))); }
 
-std::string Decimal128Literal(const WideBits& bits) { return QuoteText(DecimalFloatText(DecodeDecimal128(bits))); }
+std::string Decimal128Literal(const WideBits& bits) { return StringLiteral(DecimalFloatText(DecodeDecimal128(bits))); }
 
 // An offset zone's wall time is the UTC one moved by a fixed offset, which
 // the server takes back exactly. A region's offset depends on its rules (for

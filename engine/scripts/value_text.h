@@ -8,8 +8,6 @@
 
 #include "records/value.h"
 
-std::string FormatLength(int32_t n);
-std::string QuoteText(const std::string& text);
 std::string FormatSmallInt(int16_t value);
 std::string FormatInteger(int32_t value);
 std::string FormatBigInt(int64_t value);

@@ -102,7 +102,7 @@ TEST(DamagedCatalogueTest, AShortFirstDomainRowCostsNoOtherDomainLookup) {
   EXPECT_EQ(domains.find("CREATE DOMAIN \"\""), std::string::npos) << domains;
   const std::string procedures = kestrune::test::ReadWhole(folder / "Procedures.sql");
   EXPECT_NE(procedures.find("CREATE PROCEDURE P (X INTEGER"), std::string::npos) << procedures;
-  EXPECT_NE(procedures.find("returns (Z VARCHAR (5)"), std::string::npos) << procedures;
+  EXPECT_NE(procedures.find("returns (Z VARCHAR(5)"), std::string::npos) << procedures;
   EXPECT_NE(procedures.find("ALTER FUNCTION F (A INTEGER"), std::string::npos) << procedures;
   const std::string rows = kestrune::test::ReadWhole(folder / "T.sql");
   EXPECT_NE(rows.find("VALUES (12.34, 'kept')"), std::string::npos) << rows;

@@ -68,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   column.scale = scale;
   const bool hex = (bits & 2) != 0;
   std::string literal;
-  if (AppendColumnLiteral(*value, column, hex, literal)) Invariant(IsLiteralOf(column.sqlType, literal));
+  // An integer column with a scale is a NUMERIC, whatever its sub type says.
+  const uint16_t literalType = IsExactNumeric(type.item) && scale != 0 ? uint16_t{SQL_NUMERIC} : column.sqlType;
+  if (AppendColumnLiteral(*value, column, hex, literal)) Invariant(IsLiteralOf(literalType, literal));
   literal.clear();
   if (AppendStoredLiteral(*value, scale, hex, literal)) Invariant(IsLiteralOf(SqlTypeOfKind(value->kind), literal));
   return 0;

@@ -255,6 +255,58 @@ TEST(LayoutTest, SqlTypesFromFieldTypes) {
   EXPECT_STREQ(SqlTypeName(99), "UNKNOWN");
 }
 
+// The facts each stored type has in one row: the field type that stores
+// it, its bytes in a record (a text's its declared 5, a VARCHAR's with the
+// length word) and its alignment before and from Firebird's ODS 11. A value
+// decodes only at its type's width.
+TEST(LayoutTest, EveryStoredTypeOnce) {
+  struct Case {
+    uint8_t itemType;
+    uint16_t fieldType;
+    uint16_t length;
+    uint32_t alignedBefore11;
+    uint32_t alignedFrom11;
+    bool element;
+  };
+  using namespace item_type;
+  const Case cases[] = {
+      {kText, 14, 5, 1, 1, true},          {kVarying, 37, 7, 2, 2, true},        {kShort, 7, 2, 2, 2, true},
+      {kLong, 8, 4, 4, 4, true},           {kQuad, 9, 8, 4, 4, true},            {kReal, 10, 4, 4, 4, true},
+      {kDouble, 27, 8, 4, 8, true},        {kSqlDate, 12, 4, 4, 4, true},        {kSqlTime, 13, 4, 4, 4, true},
+      {kTimestamp, 35, 8, 4, 8, true},     {kBlob, 261, 8, 4, 8, false},         {kArray, 0, 8, 4, 8, false},
+      {kInt64, 16, 8, 4, 8, true},         {kBoolean, 23, 1, 1, 1, true},        {kDecimal64, 24, 8, 8, 8, true},
+      {kDecimal128, 25, 16, 8, 8, true},   {kInt128, 26, 16, 8, 8, true},        {kSqlTimeWithZone, 28, 8, 4, 4, true},
+      {kTimestampWithZone, 29, 12, 4, 4, true},
+  };
+  const OdsVersion firebird10{0x80, 10, 1};
+  const OdsVersion firebird11{0x80, 11, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.itemType));
+    EXPECT_EQ(FieldTypeOfItem(c.itemType, firebird11), c.fieldType);
+    if (c.fieldType != 0) {
+      EXPECT_EQ(ItemTypeOf(c.fieldType), c.itemType);
+    }
+    EXPECT_EQ(ItemLength(c.itemType, 5), c.length);
+    EXPECT_EQ(ItemAlignment(c.itemType, firebird10), c.alignedBefore11);
+    EXPECT_EQ(ItemAlignment(c.itemType, firebird11), c.alignedFrom11);
+    const StoredType* type = StoredTypeOfItem(c.itemType);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->arrayElement, c.element);
+    if (type->length == 0 || c.itemType == kQuad) continue;
+    const Bytes record(c.length + 1, 0);
+    const ByteView view(record.data(), record.size());
+    EXPECT_TRUE(DecodeValue(view, FormatItem{c.itemType, 0, c.length, 0, 0, 0}).has_value());
+    EXPECT_FALSE(DecodeValue(view, FormatItem{c.itemType, 0, static_cast<uint16_t>(c.length + 1), 0, 0, 0}));
+  }
+  // InterBase keeps its BOOLEAN under 17; a CSTRING is no record's.
+  EXPECT_EQ(FieldTypeOfItem(kBoolean, OdsVersion{0x00, 11, 0}), 17);
+  EXPECT_EQ(ItemTypeOf(17), kBoolean);
+  EXPECT_EQ(ItemTypeOf(40), kNone);
+  EXPECT_EQ(StoredTypeOfItem(kNone), nullptr);
+  EXPECT_EQ(FieldTypeOfItem(2, firebird11), 0);
+  EXPECT_EQ(ItemLength(99, 5), 4);
+}
+
 Bytes HeaderWith(const OdsVersion& ods, const std::vector<std::pair<uint8_t, Bytes>>& entries) {
   fixture::Image image(1024);
   image.WriteHeader(ods, entries);

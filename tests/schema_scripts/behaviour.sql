@@ -1,5 +1,6 @@
 /* A UTF8 database with what a rebuild has to keep for the database to behave
-   as before: identities part used, collations of columns (one over a domain
+   as before: identities part used, character sets (NONE in this UTF8
+   database too) and collations of columns (one over a domain
    with a collation of its own), computed columns, defaults and NOT NULL of
    columns and domains, an expression index and an inactive one, trigger
    activity and order, sequences declared with a start and a step,
@@ -20,6 +21,7 @@ CREATE TABLE ITEM (
   TAG CHAR(4) COLLATE UNICODE,
   CITY VARCHAR(30) CHARACTER SET ISO8859_1 COLLATE DE_DE,
   NOTE VARCHAR(20) CHARACTER SET WIN1252 COLLATE PXW_INTL850,
+  LEGACY VARCHAR(8) CHARACTER SET NONE,
   NAME D_NAME COLLATE UNICODE_CI_AI,
   PRICE NUMERIC(9, 2) DEFAULT 0 NOT NULL,
   QTY INTEGER DEFAULT 1,

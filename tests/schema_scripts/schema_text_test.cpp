@@ -22,6 +22,8 @@
 #include "scripts/sql_text.h"
 #include "scripts/statement_terminator.h"
 #include "scripts/trigger_type_text.h"
+#include "scripts/type_declaration.h"
+#include "records/field_type.h"
 
 namespace {
 
@@ -240,9 +242,9 @@ TEST(SqlNameTest, Dialect1WritesBareNamesWhereItCan) {
 }
 
 TEST(FieldTypeNameTest, WordsOfTheTypeCodes) {
-  char copy[32] = {};
-  EXPECT_STREQ(FieldTypeName(16, 1, copy), "NUMERIC");
-  EXPECT_STREQ(copy, "NUMERIC");
+  EXPECT_STREQ(FieldTypeName(16, 1), "NUMERIC");
+  EXPECT_STREQ(FieldTypeName(16, 0), "BIGINT");
+  EXPECT_STREQ(FieldTypeName(17, 0), "BOOLEAN");
   EXPECT_STREQ(FieldTypeName(16, 2), "DECIMAL");
   EXPECT_STREQ(FieldTypeName(23, 0), "BOOLEAN");
   EXPECT_STREQ(FieldTypeName(40, 0), "CSTRING");
@@ -305,3 +307,82 @@ TEST(GrantTextTest, EachKindOfPrivilegeGetsItsOwnGrantOrIsLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Character sets NONE, WIN1252 and UTF8 (four bytes a character), and a
+// domain of two dimensions whose rows are stored second dimension first.
+Catalogue TypeCatalogue() {
+  Catalogue catalogue;
+  catalogue.m_RDB$CHARACTER_SETS = {{"NONE", "", 0, 1}, {"WIN1252", "", 53, 1}, {"UTF8", "", 4, 4}};
+  catalogue.m_RDB$FIELD_DIMENSIONS = {{"D_GRID", 1, 0, 2}, {"D_GRID", 0, 1, 3}, {"D_HOLE", 1, 1, 2},
+                                      {"D_BACK", 0, 5, 1}};
+  catalogue.Index();
+  return catalogue;
+}
+
+DeclaredType Declared(uint16_t fieldType, int16_t subType, int16_t scale, int16_t precision, uint16_t characters,
+                      uint16_t bytes, int16_t segmentLength, std::optional<int16_t> characterSetId,
+                      std::vector<ArrayBound> bounds = {}) {
+  DeclaredType type;
+  type.fieldType = fieldType;
+  type.subType = subType;
+  type.scale = scale;
+  type.precision = precision;
+  type.characters = characters;
+  type.bytes = bytes;
+  type.segmentLength = segmentLength;
+  type.characterSetId = characterSetId;
+  type.bounds = std::move(bounds);
+  return type;
+}
+
+}  // namespace
+
+// Domains, columns, parameters and external functions' arguments are all
+// declared by one writer; each case is one of the rules where the writers
+// it replaced disagreed.
+TEST(TypeDeclarationTest, OneDeclarationForEveryPlaceATypeIsWritten) {
+  const Catalogue catalogue = TypeCatalogue();
+  struct Case {
+    const char* what;
+    DeclaredType type;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"text names its character set, NONE too", Declared(field_type::kVarchar, 0, 0, 0, 20, 20, 0, 0), "VARCHAR(20) CHARACTER SET NONE"},
+      {"no character set named", Declared(field_type::kChar, 0, 0, 0, 3, 3, 0, std::nullopt), "CHAR(3)"},
+      {"a set by its bare name", Declared(field_type::kChar, 0, 0, 0, 3, 3, 0, 53), "CHAR(3) CHARACTER SET WIN1252"},
+      {"characters from bytes", Declared(field_type::kVarchar, 0, 0, 0, 0, 40, 0, 4), "VARCHAR(10) CHARACTER SET UTF8"},
+      {"precision within the storage", Declared(field_type::kInt64, 1, -2, 25, 0, 8, 0, 0), "NUMERIC(18, 2)"},
+      {"precision at least the scale", Declared(field_type::kInteger, 2, -4, 2, 0, 4, 0, 0), "DECIMAL(4, 4)"},
+      {"a scale without a sub type", Declared(field_type::kSmallint, 0, -2, 0, 0, 2, 0, 0), "NUMERIC(4, 2)"},
+      {"no stored precision", Declared(field_type::kInt64, 1, -3, 0, 0, 8, 0, 0), "NUMERIC(18, 3)"},
+      {"text blob", Declared(field_type::kBlob, 1, 0, 0, 0, 8, 80, 53), "BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET WIN1252"},
+      {"binary string", Declared(field_type::kVarchar, 1, 0, 0, 8, 8, 0, 1), "VARBINARY(8)"},
+      {"bounds unpadded", Declared(field_type::kInteger, 0, 0, 0, 0, 4, 0, 0, {{1, 3}, {-2, 2}}), "INTEGER[1:3, -2:2]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TypeDeclaration(catalogue, c.type), c.text) << c.what;
+
+  const DeclaredType textBlob = Declared(field_type::kBlob, 1, 0, 0, 0, 8, 80, 53);
+  EXPECT_EQ(TypeDeclaration(catalogue, textBlob, DeclarationUse::kExternalArgument), "BLOB");
+  const DeclaredType cstring = Declared(field_type::kCstring, 0, 0, 0, 0, 64, 0, 4);
+  EXPECT_EQ(TypeDeclaration(catalogue, cstring, DeclarationUse::kExternalArgument), "CSTRING(16) CHARACTER SET UTF8");
+}
+
+// A domain's dimensions in their order whatever order the rows are in; a
+// missing one leaves no bounds rather than fewer dimensions, and reversed
+// bounds keep their upper one.
+TEST(TypeDeclarationTest, DomainBoundsInDimensionOrder) {
+  const Catalogue catalogue = TypeCatalogue();
+  const auto text = [&](const char* domain, int16_t dimensions) {
+    std::string list;
+    for (const ArrayBound& bound : DomainBounds(catalogue, domain, dimensions))
+      list += std::to_string(bound.lower) + ":" + std::to_string(bound.upper) + " ";
+    return list;
+  };
+  EXPECT_EQ(text("D_GRID", 2), "1:3 0:2 ");
+  EXPECT_EQ(text("D_HOLE", 2), "");
+  EXPECT_EQ(text("D_BACK", 1), "1:1 ");
+  EXPECT_EQ(text("D_GRID", 0), "");
+}

@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(ValueText, NumbersAsTheScriptsWriteThem) {
-  EXPECT_EQ(FormatLength(31), "(31)");
-  EXPECT_EQ(QuoteText("it''s"), "'it''s'");
+  // A date is a string literal.
+  EXPECT_EQ(DateLiteral(0), "'11/17/1858'");
   EXPECT_EQ(FormatSmallInt(-32768), "-32768");
   EXPECT_EQ(FormatInteger(-2147483647 - 1), "-2147483648");
   EXPECT_EQ(FormatBigInt(-1), "-1");
@@ -72,6 +72,24 @@ TEST(ValueText, ScalesNoColumnHasWriteNull) {
     std::string written;
     EXPECT_TRUE(AppendColumnLiteral(value, column, false, written));
     EXPECT_EQ(written, text) << int(scale);
+  }
+}
+
+// A SMALLINT, INTEGER or BIGINT column with a scale but no sub type (as
+// InterBase before 6 kept NUMERIC) is declared NUMERIC: its values are
+// written scaled, else the rebuild would hold them 10^scale times too large.
+TEST(ValueText, IntegerColumnsWithAScaleWriteScaledValues) {
+  Value value;
+  value.integer = 12345;
+  const std::tuple<uint16_t, int16_t, std::string> cases[] = {
+      {SQL_SMALLINT, -2, "123.45"}, {SQL_INTEGER, -3, "12.345"}, {SQL_BIGINT, -1, "1234.5"}, {SQL_INTEGER, 0, "12345"}};
+  for (const auto& [sqlType, scale, text] : cases) {
+    FieldDescriptor column;
+    column.sqlType = sqlType;
+    column.scale = scale;
+    std::string written;
+    EXPECT_TRUE(AppendColumnLiteral(value, column, false, written));
+    EXPECT_EQ(written, text) << sqlType << " " << scale;
   }
 }
 
