@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pages/ods_version.h"
+#include "pages/page_map.h"
 #include "scripts/loss_account.h"
 #include "scripts/table_account.h"
 
@@ -49,4 +50,6 @@ struct RunReport {
   CatalogueLosses catalogue;
   LossAccount losses;
   bool versionGuessed = false;
+  // Every page of the file as read, with the pages the tables lost marked.
+  PageMap pages;
 };

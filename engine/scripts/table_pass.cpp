@@ -10,14 +10,15 @@
 #include "records/passed_over.h"
 #include "scripts/generated_name.h"
 #include "scripts/pass_rating.h"
+#include "scripts/progress_plan.h"
 #include "scripts/schema_passes.h"
+#include "scripts/table_inspection.h"
 #include "scripts/table_script.h"
 
 namespace {
 
 constexpr int16_t kFirstUserRelationId = 128;
 const char* const kAfterTablesScript = "ComputedColumns.sql";
-constexpr int32_t kProgressForTables = 93;
 
 const char* const kTablesDescription =
     "Results of search and recover for views inside the corrupted data. Rating of this parameter is "
@@ -57,7 +58,17 @@ struct TablePass {
   std::set<std::string> relationNames;
   // What the tables add once every one of them exists.
   ScriptFile afterTables;
+  // The relations the pass goes through, and how many it has been through:
+  // the tables' span of the progress.
+  int64_t relationsToWrite = 0;
+  int64_t relationsWritten = 0;
 };
+
+// One relation more gone through, failed or written.
+void AdvanceProgress(PassContext& pass, TablePass& state) {
+  ++state.relationsWritten;
+  pass.observer.Progress(progress_plan::TablesProgress(state.relationsWritten, state.relationsToWrite));
+}
 
 std::string PassedOverText(const VersionCounts& counts) {
   return std::to_string(counts.active + counts.dead + counts.limbo) + " of transactions that did not commit (" +
@@ -153,7 +164,7 @@ void AddLostColumnRows(PassContext& pass, const TableInfo& table) {
 
 // Writes the relation's scripts when it opens as a user table. One table
 // that fails costs only itself.
-void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePass& state) {
+void WriteRelation(PassContext& pass, uint16_t relationId, TablePass& state) {
   std::unique_ptr<CTable> table = pass.database.OpenTable(relationId);
   if (!table || table->Info().systemFlag != 0) return;
   // A table without a column is no definition and no row; it counts as lost.
@@ -165,7 +176,11 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
     return;
   }
   try {
-    WriteTable(pass, *table, state.afterTables);
+    if (pass.options.inspectOnly) {
+      InspectTable(pass, *table);
+    } else {
+      WriteTable(pass, *table, state.afterTables);
+    }
     AccountTable(pass, *table, state);
     AddLostColumnRows(pass, table->Info());
     LogPassedOver(pass.log, table->Name().c_str(), table->Counts());
@@ -176,7 +191,6 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
     }
     ReportAccount(pass, *table, true);
     if (pass.options.otherVersions) WriteVersions(pass, relationId, state);
-    pass.observer.Advance(step);
     ++state.written;
   } catch (const EngineError& error) {
     if (error.EndsRun()) throw;
@@ -220,10 +234,6 @@ void AddPassedOverAndSuspectRows(PassContext& pass, const TablePass& state) {
 // The relations of the data page index first, then the user relations of
 // the catalogue that have no data page: their definitions still come back.
 void WriteScannedTables(PassContext& pass, TablePass& state) {
-  for (const DataPageEntry& entry : pass.database.DataPages().Entries()) {
-    pass.ThrowIfCancelled();
-    WriteRelation(pass, static_cast<uint16_t>(entry.relationId), 0, state);
-  }
   std::vector<uint16_t> withoutPages;
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) {
     if (relation.RDB$RELATION_ID >= kFirstUserRelationId &&
@@ -231,9 +241,16 @@ void WriteScannedTables(PassContext& pass, TablePass& state) {
       withoutPages.push_back(static_cast<uint16_t>(relation.RDB$RELATION_ID));
     }
   }
+  state.relationsToWrite = static_cast<int64_t>(pass.database.DataPages().Entries().size() + withoutPages.size());
+  for (const DataPageEntry& entry : pass.database.DataPages().Entries()) {
+    pass.ThrowIfCancelled();
+    WriteRelation(pass, static_cast<uint16_t>(entry.relationId), state);
+    AdvanceProgress(pass, state);
+  }
   for (uint16_t relationId : withoutPages) {
     pass.ThrowIfCancelled();
-    WriteRelation(pass, relationId, 0, state);
+    WriteRelation(pass, relationId, state);
+    AdvanceProgress(pass, state);
   }
 }
 
@@ -265,20 +282,17 @@ void WriteTableScripts(PassContext& pass) {
     AddPassedOverAndSuspectRows(pass, state);
     return;
   }
-  int32_t userRelations = 0;
-  for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS)
-    if (relation.RDB$RELATION_ID >= kFirstUserRelationId) ++userRelations;
-  const int32_t step = userRelations > 0 ? kProgressForTables / userRelations : 0;
+  state.relationsToWrite = static_cast<int64_t>(pass.catalogue.m_RDB$RELATIONS.size());
 
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) {
     pass.ThrowIfCancelled();
     if (pass.catalogue.Relation(relation.RDB$RELATION_ID) != &relation) {
       LeaveOutSharedId(pass, relation, state);
-      continue;
+    } else if (relation.RDB$RELATION_ID != 0) {
+      pass.log.InfoFormat("Found table with ID = %X. Trying to open", static_cast<unsigned>(relation.RDB$RELATION_ID));
+      WriteRelation(pass, static_cast<uint16_t>(relation.RDB$RELATION_ID), state);
     }
-    if (relation.RDB$RELATION_ID == 0) continue;
-    pass.log.InfoFormat("Found table with ID = %X. Trying to open", static_cast<unsigned>(relation.RDB$RELATION_ID));
-    WriteRelation(pass, static_cast<uint16_t>(relation.RDB$RELATION_ID), step, state);
+    AdvanceProgress(pass, state);
   }
   FinishAfterTables(pass, state);
   CountTables(pass, state);
