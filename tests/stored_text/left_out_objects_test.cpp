@@ -1,6 +1,7 @@
 // An object whose stored text (and, where it has one, its BLR) cannot be
-// used is left out of the scripts; each such object is a loss: the run is
-// partial, report.json counts it left out and its result row is not Good.
+// used is left out of the scripts; each such object, and a domain's default
+// or check left out so, is a loss: the run is partial, report.json counts it
+// lost (and left out, for a kind it counts) and its result row is not Good.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,8 +32,9 @@ constexpr std::string_view kMarker = "M_MARK_ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ
 struct LeftOutCase {
   const char* what;
   const char* objects;  // made after a table T (ID, NAME); holds the marker as '$'
-  const char* row;      // the result row of its kind
-  const char* kind;     // its kind in report.json
+  const char* row;      // the result row of its kind; none for a part of a domain
+  const char* kind;     // its kind in report.json, the case's folder too
+  bool counted = true;  // whether report.json counts its kind's objects
 };
 
 const LeftOutCase kCases[] = {
@@ -44,6 +46,8 @@ const LeftOutCase kCases[] = {
      "CREATE PACKAGE BODY PK_MARKED AS BEGIN FUNCTION F RETURNS VARCHAR(80) AS BEGIN RETURN '$'; END END^\n"
      "SET TERM ; ^\n",
      "Procedures", "packages"},
+    {"domain default", "CREATE DOMAIN D_MARKED AS VARCHAR(80) DEFAULT '$';\n", nullptr, "default", false},
+    {"domain check", "CREATE DOMAIN D_MARKED AS VARCHAR(80) CHECK (VALUE <> '$');\n", nullptr, "check", false},
 };
 
 std::string WithMarker(std::string text) {
@@ -113,12 +117,18 @@ TEST(LeftOutObjectTest, AnObjectLeftOutMakesTheRunPartialAndIsCountedLost) {
     const int32_t result = RunFileRecover(database.c_str(), (folder / "out").c_str(), IgnoreStatus, IgnoreProgress,
                                           nullptr, (folder / "run.log").c_str());
     EXPECT_EQ(result, VORL_PARTIAL_RECOVERY) << ReadWhole(folder / "run.log");
-    const std::string rating = RatingOfRow(c.row);
-    EXPECT_NE(rating, "") << "no " << c.row << " row";
-    EXPECT_NE(rating, "Good");
+    if (c.row != nullptr) {
+      const std::string rating = RatingOfRow(c.row);
+      EXPECT_NE(rating, "") << "no " << c.row << " row";
+      EXPECT_NE(rating, "Good");
+    }
     const fs::path recovered = OnlyFolderIn(folder / "out");
     ASSERT_FALSE(recovered.empty());
-    EXPECT_EQ(LeftOutOf(ReadWhole(recovered / "report.json"), c.kind), 1);
+    const std::string report = ReadWhole(recovered / "report.json");
+    if (c.counted) {
+      EXPECT_EQ(LeftOutOf(report, c.kind), 1);
+    }
+    EXPECT_EQ(report.find("\"lostObjects\": 0"), std::string::npos) << report;
   }
 }
 
