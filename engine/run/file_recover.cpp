@@ -421,7 +421,8 @@ int32_t RunStages(const char* inputPath, const char* outputFolder, StatusLines& 
   if (inspected != VORL_OK) return inspected;
   report.file.ods = run.OdsVersion;
   report.file.dialect = run.SqlDialect;
-  reporter.Report(progress_plan::kInputRead);
+  // The first two reach the host with an empty text, as they always have.
+  reporter.Report(progress_plan::kInputRead, "");
 
   const ReadContext readContext{run.OdsVersion, CancelFlag(run.CancelFlag), Log(), run.PageSize};
   auto database = std::make_unique<CDatabase>(readContext);
