@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <cstdio>
 #include <cstring>
 
 #include "ServerPlatform.h"
@@ -27,6 +28,11 @@ bool AsksForHelp(int argc, char** argv, int first) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, and with no window system: a script may ask.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vorl_exec %s\n", KESTRUNE_VERSION);
+    return 0;
+  }
   ServerPlatform::KeepNewFilesPrivate();
   // A server without a display runs the scripts from the terminal: no
   // window system is touched in that mode, nor for the help text.

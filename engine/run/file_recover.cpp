@@ -35,6 +35,7 @@
 #include "run/stage_texts.h"
 #include "scripts/loss_account.h"
 #include "scripts/pass_rating.h"
+#include "scripts/progress_plan.h"
 #include "scripts/recovery_scripts.h"
 
 namespace {
@@ -71,7 +72,6 @@ class RunObserver : public ScriptObserver {
  public:
   explicit RunObserver(RunReport& report) : report_(report) {}
   void Progress(int32_t percent) override { TheProgressReporter().Report(percent); }
-  void Advance(int32_t step) override { TheProgressReporter().Advance(step); }
   void AddResult(const char* name, const std::string& value, const char* rating, const char* description) override {
     AddResultRow(name, value.c_str(), rating, description);
   }
@@ -192,6 +192,11 @@ int32_t PrepareOutputFolders(const std::string& name) {
   if (made.path.empty()) return StopOnWriteFailure(name, made.error);
   run.RecoveredFolder = made.path;
   Log().Info("Recovered folder:", run.RecoveredFolder.c_str());
+  // An inspection writes no blob file anywhere.
+  if (run.InspectOnly) {
+    run.BlobFolder.reset();
+    return VORL_OK;
+  }
   if (!run.BlobFolder) {
     std::string blobFolder = run.RecoveredFolder + platform::kPathSeparator + "Blob";
     if (const int error = platform::CreateNewFolder(blobFolder); error != 0) return StopOnWriteFailure(blobFolder, error);
@@ -231,6 +236,7 @@ ScriptOptions OptionsOf(const RunState& run, const char* inputPath) {
   options.otherVersions = run.OldVersions;
   options.keepSuspectValues = run.KeepSuspectValues;
   options.headerDialect = run.SqlDialect;
+  options.inspectOnly = run.InspectOnly;
   return options;
 }
 
@@ -263,7 +269,7 @@ int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool 
       return VORL_CANNOT_OPEN_DATABASE;
     }
     Log().Info("Database was Opened!");
-    TheProgressReporter().Report(5);
+    TheProgressReporter().Report(progress_plan::kCatalogueRead);
     RunObserver observer(report);
     // Every table is described before the first script is written.
     const DatabaseDescription description = database.Describe();
@@ -332,11 +338,28 @@ const char* EndText(int32_t result) {
   }
 }
 
-// What the catalogue lost, and the page size the pages were read with,
-// which the run's report takes before the database goes.
+// Every page's type and state for the report's page map: as the files give
+// them, and damaged where a table's reading lost the page. A map that
+// cannot be made leaves the report without one.
+PageMap MapPages(const CDatabase& database, const RunReport& report) {
+  try {
+    PageMap map = ScanPageMap(database.Pages(), database.Context().cancel);
+    for (const TableAccount& table : report.tables) {
+      for (uint32_t page : table.losses.lostPageNumbers) map.MarkDamaged(page);
+    }
+    return map;
+  } catch (const EngineError& error) {
+    if (!error.IsCancel()) Log().ErrorFormat("The report's page map could not be made: %s", error.what());
+  }
+  return {};
+}
+
+// What the catalogue lost, the page size the pages were read with and the
+// map of the pages, which the run's report takes before the database goes.
 void NoteDatabase(const CDatabase& database, RunReport& report) {
   report.file.pageSize = database.Pages().PageSize();
   report.catalogue = database.CatalogueLost();
+  report.pages = MapPages(database, report);
 }
 
 // The report, then the marker, of a run that ended normally: a folder
@@ -349,6 +372,8 @@ std::optional<std::string> WriteEndFiles(RunReport& report, const char* state) {
   report.otherVersions = run.OldVersions;
   report.keepSuspectValues = run.KeepSuspectValues;
   if (auto failure = WriteReportFiles(run.RecoveredFolder, report, state, run.AnonymiseReport)) return failure;
+  // An inspection's folder holds no recovery, so no marker calls it one.
+  if (run.InspectOnly) return std::nullopt;
   return WriteCompletionMarker(run.RecoveredFolder, state);
 }
 
@@ -367,7 +392,11 @@ int32_t EndRun(int32_t result, RunReport& report) {
   }
   if (ended && !run.RecoveredFolder.empty()) {
     const char* state = result == VORL_OK ? "complete" : "partial";
-    if (const auto failure = WriteEndFiles(report, state)) result = StopOnWriteFailure(*failure);
+    if (const auto failure = WriteEndFiles(report, state)) {
+      result = StopOnWriteFailure(*failure);
+    } else {
+      TheProgressReporter().Report(progress_plan::kEnded);
+    }
   }
   if (result == VORL_OK) {
     Log().Info(EndText(result));
@@ -397,7 +426,8 @@ int32_t RunStages(const char* inputPath, const char* outputFolder, StatusLines& 
   if (inspected != VORL_OK) return inspected;
   report.file.ods = run.OdsVersion;
   report.file.dialect = run.SqlDialect;
-  if (progress != nullptr) progress("", 10, context);
+  // The first two reach the host with an empty text, as they always have.
+  reporter.Report(progress_plan::kInputRead, "");
 
   const ReadContext readContext{run.OdsVersion, CancelFlag(run.CancelFlag), Log(), run.PageSize};
   auto database = std::make_unique<CDatabase>(readContext);
@@ -416,13 +446,13 @@ int32_t RunStages(const char* inputPath, const char* outputFolder, StatusLines& 
   const int32_t inputState = CheckInputUnchanged(*database);
   lines.Done();
   lines.Pass(3, TheStageTexts().StageText3);
-  reporter.Report(98);
+  reporter.Report(progress_plan::kCleaningUp);
 
   Log().Info("Cleaning up database...");
   database.reset();
   Log().Info("Cleaning done!");
   lines.Done();
-  reporter.Report(100);
+  reporter.Report(progress_plan::kCleanedUp);
   const int32_t lossState = EndState(losses);
   return inputState != VORL_OK ? inputState : lossState;
 }

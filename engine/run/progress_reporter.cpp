@@ -7,10 +7,10 @@ void ProgressReporter::SetCallback(ProgressCallback callback) {
 
 void ProgressReporter::SetContext(void* context) { context_ = context; }
 
-void ProgressReporter::Report(int32_t percent) {
+void ProgressReporter::Report(int32_t percent, const char* text) {
   if (callback_ == nullptr || last_ >= percent || percent > 100) return;
   last_ = percent;
-  callback_(nullptr, percent, context_);
+  callback_(text, percent, context_);
 }
 
 void ProgressReporter::Advance(int32_t step) {

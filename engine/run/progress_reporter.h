@@ -10,7 +10,8 @@ class ProgressReporter {
  public:
   void SetCallback(ProgressCallback callback);
   void SetContext(void* context);
-  void Report(int32_t percent);
+  // text: what the host gets with it, null or empty as the interface allows.
+  void Report(int32_t percent, const char* text = nullptr);
   void Advance(int32_t step);
   int32_t Last() const { return last_; }
 

@@ -2,12 +2,16 @@
 
 #include "platform/platform.h"
 #include "run/new_file_text.h"
+#include "run/report_html.h"
 #include "run/report_json.h"
 
 std::optional<std::string> WriteReportFiles(const std::string& folder, const RunReport& report, const char* endState,
                                             bool anonymised) {
   const std::string prefix = folder + platform::kPathSeparator;
   if (auto failure = WriteNewFileText(prefix + kReportFile, ReportJson(report, endState, false))) return failure;
+  if (auto failure = WriteNewFileText(prefix + kReportHtmlFile, ReportHtml(report, report.pages, endState))) {
+    return failure;
+  }
   if (!anonymised) return std::nullopt;
   return WriteNewFileText(prefix + kAnonymisedReportFile, ReportJson(report, endState, true));
 }

@@ -1,5 +1,6 @@
-// report.json, and report.anonymised.json beside it when the user asked for
-// one: written into the recovered folder before its completion marker.
+// report.json and report.html, and report.anonymised.json beside them when
+// the user asked for one: written into the recovered folder before its
+// completion marker.
 #pragma once
 
 #include <optional>

@@ -11,6 +11,7 @@
 
 #include "catalogue/catalogue_losses.h"
 #include "pages/ods_version.h"
+#include "pages/page_map.h"
 #include "run/quarantine_file.h"
 #include "scripts/loss_account.h"
 #include "scripts/table_account.h"
@@ -44,4 +45,6 @@ struct RunReport {
   bool versionGuessed = false;
   // The records kept in quarantine.txt, and those past its cap.
   QuarantineCounts quarantine;
+  // Every page of the file as read, with the pages the tables lost marked.
+  PageMap pages;
 };

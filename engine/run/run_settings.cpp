@@ -22,6 +22,7 @@ void ApplyUserSettings() {
   run.OldVersions = false;
   run.KeepSuspectValues = false;
   run.AnonymiseReport = false;
+  run.InspectOnly = false;
   run.TableCommand = "CREATE";
   auto key = platform::SettingsKey::OpenUserKey();
   if (!key) return;
@@ -47,4 +48,7 @@ void ApplyUserSettings() {
   auto anonymise = key->ReadString("ANONYMISE_REPORT", kLowLevelBuffer);
   run.AnonymiseReport = anonymise && *anonymise == "1";
   if (run.AnonymiseReport) Log().Info("An anonymised copy of the report is written too");
+  auto inspect = key->ReadString("INSPECT_ONLY", kLowLevelBuffer);
+  run.InspectOnly = inspect && *inspect == "1";
+  if (run.InspectOnly) Log().Info("Inspection only: the reports are written, no scripts and no blob files");
 }

@@ -22,6 +22,8 @@ struct RunState {
   bool KeepSuspectValues = false;
   // report.anonymised.json is written beside report.json.
   bool AnonymiseReport = false;
+  // Everything is read and counted, and only the reports are written.
+  bool InspectOnly = false;
   std::string TableCommand = "CREATE";
   // The folder this run made, and the log file it writes; empty until made.
   std::string RecoveredFolder;

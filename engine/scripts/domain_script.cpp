@@ -17,8 +17,9 @@ bool TakesCollation(const CRdbFIELDS& domain) {
 }
 
 // A default that is not one piece is left out and the domain kept: its
-// columns and the rows in them need it more than the rule.
-std::string DomainStatement(const Catalogue& catalogue, Logger& log, const CRdbFIELDS& domain) {
+// columns and the rows in them need it more than the rule. The default is
+// lost all the same, and counted in lost.
+std::string DomainStatement(const Catalogue& catalogue, Logger& log, const CRdbFIELDS& domain, uint64_t& lost) {
   const std::string name = SqlName(domain.RDB$FIELD_NAME);
   std::string statement = "CREATE DOMAIN " + name + " AS " + DomainType(catalogue, log, domain);
   const std::string_view defaultSource = domain.RDB$DEFAULT_SOURCE.Text();
@@ -26,7 +27,11 @@ std::string DomainStatement(const Catalogue& catalogue, Logger& log, const CRdbF
   if (!defaultSource.empty() || !defaultBlr.empty()) {
     auto usable = SourceOrBlr(defaultSource, SourceShape::kDefault, BlrTextOf(defaultBlr, BlrUse::kDefault), log,
                               "DOMAIN " + name, "default");
-    if (usable) statement += "\n\t" + *usable;
+    if (usable) {
+      statement += "\n\t" + *usable;
+    } else {
+      ++lost;
+    }
   }
   if (domain.RDB$NULL_FLAG == 1) statement += "\n\tNOT NULL";
   if (domain.RDB$COLLATION_ID >= 0 && TakesCollation(domain)) {
@@ -42,14 +47,17 @@ std::string DomainStatement(const Catalogue& catalogue, Logger& log, const CRdbF
 // has a column of it. Added later, a check that fails costs only itself,
 // and the rows it would have refused to take back (the server does not
 // check existing values when a check is added) stay.
-std::string DomainCheckStatement(Logger& log, const CRdbFIELDS& domain) {
+std::string DomainCheckStatement(Logger& log, const CRdbFIELDS& domain, uint64_t& lost) {
   const std::string_view validation = domain.RDB$VALIDATION_SOURCE.Text();
   const std::string& validationBlr = domain.RDB$VALIDATION_BLR.bytes;
   if (validation.empty() && validationBlr.empty()) return {};
   const std::string name = SqlName(domain.RDB$FIELD_NAME);
   auto usable = SourceOrBlr(validation, SourceShape::kCheck, BlrTextOf(validationBlr, BlrUse::kDomainCheck), log,
                             "DOMAIN " + name, "check");
-  if (!usable) return {};
+  if (!usable) {
+    ++lost;
+    return {};
+  }
   return TerminatedStatement("ALTER DOMAIN " + name + " ADD " + *usable) + "\n";
 }
 
@@ -57,19 +65,23 @@ std::string DomainCheckStatement(Logger& log, const CRdbFIELDS& domain) {
 
 void WriteDomainCheckScript(PassContext& pass) {
   ScriptFile script = pass.scripts.Begin("DomainChecks.sql");
+  uint64_t lost = 0;
   for (const CRdbFIELDS& domain : pass.catalogue.m_RDB$FIELDS) {
     pass.ThrowIfCancelled();
-    if (IsUserDomain(domain)) script.Write(DomainCheckStatement(pass.log, domain));
+    if (IsUserDomain(domain)) script.Write(DomainCheckStatement(pass.log, domain, lost));
   }
   script.Write("COMMIT;\n");
   script.Close();
+  pass.observer.Lost({.lostObjects = lost});
 }
 
 void WriteDomainScript(PassContext& pass) {
   ScriptFile script = pass.scripts.Begin("Domains.sql");
+  uint64_t lost = 0;
   for (const CRdbFIELDS& domain : pass.catalogue.m_RDB$FIELDS) {
     pass.ThrowIfCancelled();
-    if (IsUserDomain(domain)) script.Write(DomainStatement(pass.catalogue, pass.log, domain));
+    if (IsUserDomain(domain)) script.Write(DomainStatement(pass.catalogue, pass.log, domain, lost));
   }
   script.Close();
+  pass.observer.Lost({.lostObjects = lost});
 }

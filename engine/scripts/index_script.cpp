@@ -5,6 +5,7 @@
 
 #include "logger/logger.h"
 #include "scripts/computed_by.h"
+#include "scripts/pass_rating.h"
 #include "scripts/index_columns.h"
 #include "scripts/schema_passes.h"
 #include "scripts/sql_name.h"
@@ -58,6 +59,11 @@ void WriteIndexScript(PassContext& pass) {
   }
   script.Write("\n");
   script.Close();
+  // An index left out is lost like any other object: the run is partial.
+  pass.observer.Lost({.lostObjects = leftOut});
   pass.observer.Objects({.kind = "indices", .written = static_cast<uint64_t>(count), .leftOut = leftOut});
-  if (count > 0) pass.observer.AddResult("Indices", std::to_string(count), "Good", kIndicesDescription);
+  if (count > 0 || leftOut > 0) {
+    pass.observer.AddResult("Indices", std::to_string(count), PassRating(count, static_cast<int32_t>(leftOut)),
+                            kIndicesDescription);
+  }
 }

@@ -39,19 +39,31 @@ void WriteProcedureScript(PassContext& pass) {
   int32_t failedProcedures = 0;
   CollectProcedures(pass, routines, failedProcedures);
   const auto procedures = static_cast<int32_t>(routines.size());
-  CollectFunctions(pass, routines);
-  const std::vector<PsqlPackage> packages = CollectPackages(pass.catalogue, pass.log);
+  int32_t failedFunctions = 0;
+  CollectFunctions(pass, routines, failedFunctions);
+  const auto functions = static_cast<int32_t>(routines.size()) - procedures;
+  int32_t failedPackages = 0;
+  const std::vector<PsqlPackage> packages = CollectPackages(pass.catalogue, pass.log, failedPackages);
 
   const std::vector<std::string> statements = StatementsInOrder(routines, packages);
   const std::string terminator = ChooseTerminator(statements);
   script.Write("SET TERM " + terminator + " ;\n\n");
   for (const std::string& statement : statements) script.Write(statement + terminator + "\n\n");
-  pass.observer.Lost({.lostObjects = static_cast<uint64_t>(failedProcedures)});
+  // A function or package left out is as lost as a procedure.
+  pass.observer.Lost({.lostObjects = static_cast<uint64_t>(failedProcedures + failedFunctions + failedPackages)});
   pass.observer.Objects({.kind = "procedures",
                          .written = static_cast<uint64_t>(procedures),
                          .leftOut = static_cast<uint64_t>(failedProcedures)});
-  if (procedures > 0) {
-    pass.observer.AddResult("Procedures", std::to_string(procedures), PassRating(procedures, failedProcedures),
+  pass.observer.Objects({.kind = "functions",
+                         .written = static_cast<uint64_t>(functions),
+                         .leftOut = static_cast<uint64_t>(failedFunctions)});
+  pass.observer.Objects({.kind = "packages",
+                         .written = packages.size(),
+                         .leftOut = static_cast<uint64_t>(failedPackages)});
+  const int32_t written = procedures + functions + static_cast<int32_t>(packages.size());
+  const int32_t failed = failedProcedures + failedFunctions + failedPackages;
+  if (written + failed > 0) {
+    pass.observer.AddResult("Procedures", std::to_string(written), PassRating(written, failed),
                             kProceduresDescription);
   }
   script.Write("SET TERM ; " + terminator + "\n\n");

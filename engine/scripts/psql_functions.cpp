@@ -54,7 +54,7 @@ std::optional<std::string> Header(const Catalogue& catalogue, Logger& log, const
 
 }  // namespace
 
-void CollectFunctions(PassContext& pass, std::vector<PsqlRoutine>& routines) {
+void CollectFunctions(PassContext& pass, std::vector<PsqlRoutine>& routines, int32_t& failed) {
   for (const CRdbFUNCTIONS& function : pass.catalogue.m_RDB$FUNCTIONS) {
     pass.ThrowIfCancelled();
     // The server's own functions exist in every new database, a package's
@@ -65,7 +65,10 @@ void CollectFunctions(PassContext& pass, std::vector<PsqlRoutine>& routines) {
     std::string name = SqlName(function.RDB$FUNCTION_NAME);
     const std::string object = "FUNCTION " + name;
     std::optional<std::string> header = Header(pass.catalogue, pass.log, object, function);
-    if (!header) continue;
+    if (!header) {
+      ++failed;
+      continue;
+    }
     // A function of an external engine has no source; the server needs its
     // module to take the declaration.
     std::string external = ExternalClause(function.RDB$ENGINE_NAME, function.RDB$ENTRYPOINT);
@@ -77,10 +80,14 @@ void CollectFunctions(PassContext& pass, std::vector<PsqlRoutine>& routines) {
     if (source.empty()) {
       pass.log.ErrorFormat("Exception occured while trying to generate SQL for FUNCTION '%s' creation",
                            function.RDB$FUNCTION_NAME.c_str());
+      ++failed;
       continue;
     }
     std::optional<std::string> body = UsableStoredText(source, StoredTextKind::kPsqlBody, pass.log, object, "source");
-    if (!body) continue;
+    if (!body) {
+      ++failed;
+      continue;
+    }
     routines.push_back({"FUNCTION", std::move(name), *header + SqlSecurityClause(function.RDB$SQL_SECURITY),
                         std::move(*body), "BEGIN\n  RETURN NULL;\nEND"});
   }

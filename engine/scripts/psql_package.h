@@ -23,8 +23,8 @@ class Logger;
 
 // The database's own packages; none in files older than Firebird 3. A
 // package whose header cannot be read, or whose header or body is not one
-// piece (see UsableStoredText), is logged and left out.
-std::vector<PsqlPackage> CollectPackages(const Catalogue& catalogue, Logger& log);
+// piece (see UsableStoredText), is logged, left out and counted in failed.
+std::vector<PsqlPackage> CollectPackages(const Catalogue& catalogue, Logger& log, int32_t& failed);
 
 inline std::string PackageHeaderStatement(const PsqlPackage& package) {
   return "CREATE PACKAGE " + package.name + package.security + " AS\n" + package.header + "\n";

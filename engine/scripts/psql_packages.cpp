@@ -6,7 +6,7 @@
 #include "scripts/sql_security.h"
 #include "scripts/usable_stored_text.h"
 
-std::vector<PsqlPackage> CollectPackages(const Catalogue& catalogue, Logger& log) {
+std::vector<PsqlPackage> CollectPackages(const Catalogue& catalogue, Logger& log, int32_t& failed) {
   std::vector<PsqlPackage> packages;
   for (const CRdbPACKAGES& row : catalogue.m_RDB$PACKAGES) {
     if (row.RDB$SYSTEM_FLAG != 0) continue;
@@ -14,6 +14,7 @@ std::vector<PsqlPackage> CollectPackages(const Catalogue& catalogue, Logger& log
     if (headerSource.empty()) {
       log.ErrorFormat("Exception occured while trying to generate SQL for PACKAGE '%s' creation",
                       row.RDB$PACKAGE_NAME.c_str());
+      ++failed;
       continue;
     }
     const std::string name = SqlName(row.RDB$PACKAGE_NAME);
@@ -26,7 +27,10 @@ std::vector<PsqlPackage> CollectPackages(const Catalogue& catalogue, Logger& log
                            : UsableStoredText(bodySource, StoredTextKind::kPsqlBody, log, object, "body");
     // Left out whole when the body cannot be used: the header alone would
     // declare members no call could run.
-    if (!header || !body) continue;
+    if (!header || !body) {
+      ++failed;
+      continue;
+    }
     // A package declared but never given a body is written as it stands.
     packages.push_back({name, SqlSecurityClause(row.RDB$SQL_SECURITY), *header, *body});
   }

@@ -45,6 +45,6 @@ inline std::string CompletionStatement(const PsqlRoutine& routine) {
 // written in PSQL or for an external engine, each with its header and body,
 // appended to routines. A PSQL routine whose body cannot be read, or whose
 // body or a parameter's default is not one piece (see UsableStoredText), is
-// logged and left out; failed counts the procedures among them.
+// logged, left out and counted in failed.
 void CollectProcedures(PassContext& pass, std::vector<PsqlRoutine>& routines, int32_t& failed);
-void CollectFunctions(PassContext& pass, std::vector<PsqlRoutine>& routines);
+void CollectFunctions(PassContext& pass, std::vector<PsqlRoutine>& routines, int32_t& failed);

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "catalogue/system_relation.h"
 #include "scripts/loader_functions.h"
+#include "scripts/progress_plan.h"
 #include "scripts/script_dialect.h"
 #include "scripts/rebuild_dialect.h"
 #include "scripts/schema_passes.h"
@@ -35,11 +36,11 @@ const Pass kPasses[] = {
     {&WriteUdfScript, "Pass 1: Creating UDFs...", "UDFs", 0},
     {&WriteExceptionScript, "Pass 2: Creating Exceptions...", "Exceptions", 0},
     {&WriteGeneratorScript, "Pass 3: Creating Generators...", "Generators", 0},
-    {&WriteDomainScript, "Pass 4: Creating Domains...", "Domains", 20},
+    {&WriteDomainScript, "Pass 4: Creating Domains...", "Domains", progress_plan::kTablesStart},
     // A table's definition holds only what cannot fail on another object;
     // its computed columns (ComputedColumns.sql, written with the tables)
     // and the domains' checks follow once every table exists.
-    {&WriteTableScripts, "Pass 5: Creating Tables...", "Tables", 80},
+    {&WriteTableScripts, "Pass 5: Creating Tables...", "Tables", progress_plan::kTablesEnd},
     {&WriteDomainCheckScript, "Pass 6: Creating Domain checks...", "Domain checks", 0},
     {&WriteIndexScript, "Pass 7: Creating Indices...", "Indices", 0},
     {&WriteViewScript, "Pass 8: Creating Views...", "Views", 0},
@@ -51,7 +52,7 @@ const Pass kPasses[] = {
     // and roles, on either side: every one of them must exist first.
     {&WriteGrantScript, "Pass 13: Creating Grants...", "Grants", 0},
     {&WriteCommentScript, "Pass 14: Creating Comments...", "Comments", 0},
-    {&WriteSettingsScript, "Pass 15: Creating Settings...", "Settings", 0},
+    {&WriteSettingsScript, "Pass 15: Creating Settings...", "Settings", progress_plan::kScriptsWritten},
 };
 
 // The part of a path after its last separator.
@@ -128,7 +129,7 @@ bool RunPass(const Pass& pass, PassContext& context) {
 
 int WriteRecoveryScripts(const DatabaseDescription& database, const TableRows& rows, const ReadContext& context,
                          const ScriptOptions& options, ScriptObserver& observer, QuarantineSink* quarantine) {
-  ScriptSet scripts(options.recoveredFolder);
+  ScriptSet scripts(options.recoveredFolder, options.inspectOnly);
   scripts.RunScript().Write(kUsageBlock);
   // isql reads the database name of CONNECT itself and takes no doubled
   // apostrophe there, so quote characters in the file name become '_'.

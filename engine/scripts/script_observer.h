@@ -11,9 +11,8 @@
 class ScriptObserver {
  public:
   virtual ~ScriptObserver() = default;
-  // The percentage reached, and a step on from the last one.
+  // The percentage reached, as scripts/progress_plan.h plans it.
   virtual void Progress(int32_t percent) = 0;
-  virtual void Advance(int32_t step) = 0;
   // A row of the run's results.
   virtual void AddResult(const char* name, const std::string& value, const char* rating,
                          const char* description) = 0;

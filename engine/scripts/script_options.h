@@ -13,4 +13,5 @@ struct ScriptOptions {
   bool otherVersions = false;             // also the versions that are no rows, per table
   bool keepSuspectValues = false;         // suspect values of nullable columns too are written as decoded
   std::optional<int> headerDialect;       // the SQL dialect the header gives; none where the header is lost
+  bool inspectOnly = false;               // every row and blob read and counted, no file written
 };

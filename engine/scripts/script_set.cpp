@@ -1,7 +1,7 @@
 #include "scripts/script_set.h"
 
-ScriptSet::ScriptSet(std::string folder) : folder_(std::move(folder)) {
-  runScript_ = CreateScriptFile(folder_, "runme.bat", LineBreaks::kSystem);
+ScriptSet::ScriptSet(std::string folder, bool discard) : folder_(std::move(folder)), discard_(discard) {
+  if (!discard_) runScript_ = CreateScriptFile(folder_, "runme.bat", LineBreaks::kSystem);
 }
 
 void ScriptSet::AddRunLine(const std::string& fileName) { runScript_.Write("%1isql.exe -i " + fileName + "\n"); }
@@ -12,6 +12,8 @@ ScriptFile ScriptSet::Begin(const std::string& fileName) {
 }
 
 ScriptFile ScriptSet::BeginAside(const std::string& fileName) {
+  // A file never opened takes its writes to nowhere.
+  if (discard_) return {};
   ScriptFile script = CreateScriptFile(folder_, fileName);
   script.Write(connectLine_);
   return script;
@@ -29,6 +31,7 @@ void ScriptSet::Close() {
 }
 
 void ScriptSet::AddBulkLoad(const std::string& loadScript, uint32_t rows, const std::vector<std::string>& replaced) {
+  if (discard_) return;
   if (!bulkLoads_.IsOpen()) bulkLoads_ = CreateScriptFile(folder_, "bulkload.txt");
   std::string line = loadScript + "\t" + std::to_string(rows);
   for (const std::string& script : replaced) line += "\t" + script;

@@ -11,8 +11,9 @@
 
 class ScriptSet {
  public:
-  // Creates the run script in folder.
-  explicit ScriptSet(std::string folder);
+  // Creates the run script in folder; with discard, a set that creates no
+  // file and takes every text to nowhere, for a run that only inspects.
+  explicit ScriptSet(std::string folder, bool discard = false);
 
   // Names a script in the run script, in the order the scripts must run.
   void AddRunLine(const std::string& fileName);
@@ -37,4 +38,5 @@ class ScriptSet {
   ScriptFile runScript_;
   ScriptFile bulkLoads_;
   std::string connectLine_;
+  bool discard_ = false;
 };

@@ -11,13 +11,14 @@
 #include "records/passed_over.h"
 #include "scripts/generated_name.h"
 #include "scripts/pass_rating.h"
+#include "scripts/progress_plan.h"
 #include "scripts/schema_passes.h"
+#include "scripts/table_inspection.h"
 #include "scripts/table_script.h"
 
 namespace {
 
 const char* const kAfterTablesScript = "ComputedColumns.sql";
-constexpr int32_t kProgressForTables = 93;
 
 const char* const kTablesDescription =
     "Results of search and recover for views inside the corrupted data. Rating of this parameter is "
@@ -57,7 +58,17 @@ struct TablePass {
   std::set<std::string> relationNames;
   // What the tables add once every one of them exists.
   ScriptFile afterTables;
+  // The relations the pass goes through, and how many it has been through:
+  // the tables' span of the progress.
+  int64_t relationsToWrite = 0;
+  int64_t relationsWritten = 0;
 };
+
+// One relation more gone through, failed or written.
+void AdvanceProgress(PassContext& pass, TablePass& state) {
+  ++state.relationsWritten;
+  pass.observer.Progress(progress_plan::TablesProgress(state.relationsWritten, state.relationsToWrite));
+}
 
 std::string PassedOverText(const VersionCounts& counts) {
   return std::to_string(counts.active + counts.dead + counts.limbo) + " of transactions that did not commit (" +
@@ -153,7 +164,7 @@ void AddLostColumnRows(PassContext& pass, const TableInfo& table) {
 
 // Writes the described table's scripts. One table that fails costs only
 // itself.
-void WriteRelation(PassContext& pass, const TableInfo& description, int32_t step, TablePass& state) {
+void WriteRelation(PassContext& pass, const TableInfo& description, TablePass& state) {
   std::unique_ptr<CTable> table = pass.rows.Open(description, StreamContent::kRows, pass.quarantine);
   // A table without a column is no definition and no row; it counts as lost.
   if (table->Info().fields.empty()) {
@@ -164,7 +175,11 @@ void WriteRelation(PassContext& pass, const TableInfo& description, int32_t step
     return;
   }
   try {
-    WriteTable(pass, *table, state.afterTables);
+    if (pass.options.inspectOnly) {
+      InspectTable(pass, *table);
+    } else {
+      WriteTable(pass, *table, state.afterTables);
+    }
     AccountTable(pass, *table, state);
     AddLostColumnRows(pass, table->Info());
     LogPassedOver(pass.log, table->Name().c_str(), table->Counts());
@@ -175,7 +190,6 @@ void WriteRelation(PassContext& pass, const TableInfo& description, int32_t step
     }
     ReportAccount(pass, *table, true);
     if (pass.options.otherVersions) WriteVersions(pass, description, state);
-    pass.observer.Advance(step);
     ++state.written;
   } catch (const EngineError& error) {
     if (error.EndsRun()) throw;
@@ -216,14 +230,16 @@ void AddPassedOverAndSuspectRows(PassContext& pass, const TablePass& state) {
   }
 }
 
-void WriteDescribedTables(PassContext& pass, int32_t step, TablePass& state) {
+void WriteDescribedTables(PassContext& pass, TablePass& state) {
   if (pass.database.tablesNotDescribed > 0) {
     state.failed += static_cast<int>(pass.database.tablesNotDescribed);
     pass.observer.Lost({.lostObjects = pass.database.tablesNotDescribed});
   }
+  state.relationsToWrite = static_cast<int64_t>(pass.database.tables.size());
   for (const TableInfo& table : pass.database.tables) {
     pass.ThrowIfCancelled();
-    WriteRelation(pass, table, step, state);
+    WriteRelation(pass, table, state);
+    AdvanceProgress(pass, state);
   }
 }
 
@@ -249,21 +265,16 @@ void WriteTableScripts(PassContext& pass) {
   state.afterTables = pass.scripts.BeginAside(kAfterTablesScript);
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) state.relationNames.insert(relation.RDB$RELATION_NAME);
   if (pass.database.lowLevel) {
-    WriteDescribedTables(pass, 0, state);
+    WriteDescribedTables(pass, state);
     FinishAfterTables(pass, state);
     CountTables(pass, state);
     AddPassedOverAndSuspectRows(pass, state);
     return;
   }
-  int32_t userRelations = 0;
-  for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS)
-    if (relation.RDB$RELATION_ID >= layout::kFirstUserRelation) ++userRelations;
-  const int32_t step = userRelations > 0 ? kProgressForTables / userRelations : 0;
-
   for (const CRdbRELATIONS& relation : pass.catalogue.m_RDB$RELATIONS) {
     if (pass.catalogue.Relation(relation.RDB$RELATION_ID) != &relation) LeaveOutSharedId(pass, relation, state);
   }
-  WriteDescribedTables(pass, step, state);
+  WriteDescribedTables(pass, state);
   FinishAfterTables(pass, state);
   CountTables(pass, state);
   if (state.written > 0 || state.failed > 0) {

@@ -2,12 +2,14 @@
 
 const char* const kUsageText =
     "Usage: kestrune [options] DATABASE OUTPUT_FOLDER\n"
+    "       kestrune --inspect [options] DATABASE [OUTPUT_FOLDER]\n"
     "\n"
     "Salvages the tables, rows and schema of a damaged InterBase or Firebird database\n"
     "file into a new folder \"Recovered <name> <date> <time>\" inside OUTPUT_FOLDER:\n"
     "SQL scripts, blob data files and runme.bat, the list of scripts in the order\n"
-    "they must run (vorl_exec runs them), and report.json, the account of what\n"
-    "came back and what was lost. The database file is only ever read.\n"
+    "they must run (vorl_exec runs them), and report.json and report.html, the\n"
+    "account of what came back and what was lost, with a map of the file's pages.\n"
+    "The database file is only ever read.\n"
     "\n"
     "Options (each holds for this run only and wins over the settings file):\n"
     "  -l, --log FILE            write the diagnostic log to FILE\n"
@@ -30,7 +32,12 @@ const char* const kUsageText =
     "                            recovered folder's Blob folder\n"
     "  -t, --table-command VERB  verb that starts each table definition, for\n"
     "                            example RECREATE (default CREATE)\n"
+    "      --inspect             read everything and write only report.json and\n"
+    "                            report.html: no scripts, no blob files, no\n"
+    "                            runme.bat, no recovery.complete (OUTPUT_FOLDER\n"
+    "                            defaults to the current folder)\n"
     "  -h, --help                show this text\n"
+    "      --version             show the program's version\n"
     "\n"
     "Ctrl-C stops the run cleanly; the scripts written so far stay.\n"
     "The scripts carry no user name or password: vorl_exec gives isql those of\n"
@@ -104,6 +111,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     }
     if (argument == "-h" || argument == "--help") {
       line.help = true;
+    } else if (argument == "--version") {
+      line.version = true;
+    } else if (argument == "--inspect") {
+      line.inspect = true;
     } else if (argument == "-L" || argument == "--low-level") {
       line.lowLevel = true;
     } else if (argument == "--follow-file-paths") {
@@ -131,7 +142,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       return std::nullopt;
     }
   }
-  if (line.help) return line;
+  if (line.help || line.version) return line;
+  if (line.inspect && positional.size() == 1) positional.emplace_back(".");
   if (positional.size() != 2) {
     error = "expected DATABASE and OUTPUT_FOLDER";
     return std::nullopt;

@@ -16,7 +16,10 @@ struct CommandLine {
   bool versions = false;
   bool keepSuspectValues = false;
   bool anonymise = false;
+  // Only read and count: the folder gets report.json and report.html alone.
+  bool inspect = false;
   bool help = false;
+  bool version = false;
 };
 
 // Parses the arguments after the program name; an error text when they are off.

@@ -42,6 +42,7 @@ std::map<std::string, std::string> SettingsOverrides(const CommandLine& line) {
   if (line.versions) overrides["OLD_VERSIONS"] = "1";
   if (line.keepSuspectValues) overrides["KEEP_SUSPECT_VALUES"] = "1";
   if (line.anonymise) overrides["ANONYMISE_REPORT"] = "1";
+  if (line.inspect) overrides["INSPECT_ONLY"] = "1";
   return overrides;
 }
 
@@ -111,6 +112,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kestrune: %s\n\n%s", error.c_str(), kUsageText);
     return 2;
   }
+  if (line->version) {
+    std::printf("kestrune %s\n", KESTRUNE_VERSION);
+    return 0;
+  }
   if (line->help) {
     std::fputs(kUsageText, stdout);
     return 0;
@@ -144,7 +149,9 @@ int main(int argc, char** argv) {
   // The engine's own word on what it made: another run's folder or a log
   // that went elsewhere is never named as this run's.
   const std::string recovered = LastRecoveredFolder();
-  if (!recovered.empty()) std::printf("\nRecovered folder: %s\n", recovered.c_str());
+  if (!recovered.empty()) {
+    std::printf("\n%s folder: %s\n", line->inspect ? "Report" : "Recovered", recovered.c_str());
+  }
   const std::string writtenLog = LastLogFile();
   if (writtenLog != logFile)
     std::fprintf(stderr, "kestrune: the log could not be written to %s; %s%s\n", logFile.c_str(),

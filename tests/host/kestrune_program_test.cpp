@@ -65,6 +65,15 @@ TEST_F(KestruneProgram, RecoversAFileAndPrintsTheResultTable) {
   EXPECT_TRUE(fs::exists(fs::path(output) / "kestrune.log"));
 }
 
+TEST_F(KestruneProgram, VersionAndTheInspectionsArgumentsAreTaken) {
+  ProgramRun version = Run("--version");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("kestrune 0.", 0), 0u) << version.out;
+  // An inspection's folder defaults to the current one; a third name is refused.
+  EXPECT_EQ(Run("--inspect a b c").exitCode, 2);
+  EXPECT_NE(Run("--help").out.find("--inspect"), std::string::npos);
+}
+
 TEST_F(KestruneProgram, FailuresExitWithTheirOwnCodeAndMessage) {
   ProgramRun missing = Run("'" + (folder / "absent.fdb").string() + "' '" + folder.string() + "'");
   EXPECT_EQ(missing.exitCode, 4);

@@ -320,6 +320,38 @@ TEST_F(EmployeeReportTest, ATableNameOfAnyCharactersGivesValidJson) {
   EXPECT_EQ(table->second.rows, 1u);
 }
 
+// An inspection reads the file as the recovery does and writes the reports
+// alone: no script, blob file, run script or marker, and the same account.
+TEST_F(EmployeeReportTest, AnInspectionWritesOnlyTheReportsWithTheRecoverysAccount) {
+  const fs::path copy = folder_->path() / "inspected.fdb";
+  ProcessRequest damage;
+  damage.argv = {KESTRUNE_DAMAGE_PROGRAM, "--type", "user-data", "--fraction", "0.000001", "--seed", "4",
+                 Employee().string(), copy.string()};
+  ASSERT_EQ(RunProcess(damage).exitCode, 0);
+  const KestruneRun recovered = Recover(copy, folder_->path() / "recovered");
+  const KestruneRun inspected = Recover(copy, folder_->path() / "inspected", {"--inspect"});
+  EXPECT_EQ(inspected.exitCode, recovered.exitCode) << inspected.out;
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(inspected.folder))
+    files.insert(fs::relative(entry.path(), inspected.folder).string());
+  EXPECT_EQ(files, (std::set<std::string>{"report.html", "report.json"}));
+  const auto reports = CheckedReports({recovered.folder / "report.json", inspected.folder / "report.json"});
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1].tables.size(), reports[0].tables.size());
+  for (const auto& [name, table] : reports[0].tables) {
+    SCOPED_TRACE(name);
+    const ReportedTable& seen = reports[1].tables.at(name);
+    EXPECT_EQ(seen.written, table.written);
+    EXPECT_EQ(seen.rows, table.rows);
+    EXPECT_EQ(seen.lostDataPages, table.lostDataPages);
+    EXPECT_EQ(seen.lostPointerPages, table.lostPointerPages);
+    EXPECT_EQ(seen.unreadRecords, table.unreadRecords);
+    EXPECT_EQ(seen.lostBlobs, table.lostBlobs);
+    EXPECT_EQ(seen.lostPageNumbers, table.lostPageNumbers);
+  }
+  EXPECT_EQ(reports[1].state, reports[0].state);
+}
+
 // Every corpus file's report and anonymised copy are valid, whatever its
 // version, and the anonymised copy names nothing of the file.
 TEST(CorpusReportTest, EveryCorpusFileGivesAValidReport) {

@@ -10,9 +10,9 @@ namespace kestrune::test {
 
 // Every file under folder by its path inside it (with '/'), the folder's own
 // path taken out of the texts, and the completion marker without the time
-// its run ended, which two runs need not share; the reports (report.json and
-// its anonymised copy) and quarantine.txt are left out, as they tell how each
-// run read its file.
+// its run ended, which two runs need not share; the reports (report.json,
+// report.html and the anonymised copy) and quarantine.txt are left out, as
+// they tell how each run read its file.
 std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder);
 
 // The first file the two differ in ("NAME is missing", "NAME differs",

@@ -109,6 +109,16 @@ QString WriteBlobFolder(const TestFolder& folder, const QByteArray& databaseScri
 
 }  // namespace
 
+// --version answers without a display or a folder.
+TEST(Batch, VersionIsPrintedWithoutADisplay) {
+  QProcess wizard;
+  wizard.setProcessEnvironment(Environment(""));
+  wizard.start(VORL_EXEC_PATH, {"--version"});
+  ASSERT_TRUE(wizard.waitForFinished(30000));
+  EXPECT_EQ(wizard.exitCode(), 0);
+  EXPECT_TRUE(QString::fromLocal8Bit(wizard.readAllStandardOutput()).startsWith("vorl_exec 0."));
+}
+
 TEST(Batch, FolderWithoutRunScriptIsRefusedAsTyped) {
   TestFolder folder;
   folder.Write("runme.bat", RunScript({}));

@@ -56,12 +56,14 @@ for database in "$@"; do
   sed -i 's/\r$//' "$work/compare/$name/windows/runme.bat"
   # Each run marks its folder complete (the Windows one through its own
   # rename) with the time it ended; everything else in the marker must match.
-  # The reports name the input as each system spells it and the run's
-  # times; the rest of them must match.
+  # The reports name the input as each system spells it (report.html in its
+  # title and its file line) and the run's times; the rest of them must match.
   for side in linux windows; do
     for report in "$work/compare/$name/$side"/report*.json; do
       [ -f "$report" ] && sed -i -E '/^ *"(path|started|ended|durationSeconds)": /d' "$report"
     done
+    html="$work/compare/$name/$side/report.html"
+    [ -f "$html" ] && sed -i -E '/^(<title>Kestrune report: |<p>File )/d' "$html"
   done
   for side in linux windows; do
     marker="$work/compare/$name/$side/recovery.complete"
