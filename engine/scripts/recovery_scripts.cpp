@@ -3,6 +3,7 @@
 #include <set>
 
 #include "logger/logger.h"
+#include "pages/engine_error.h"
 #include "platform/platform.h"
 #include "catalogue/system_relation.h"
 #include "scripts/loader_functions.h"
@@ -108,18 +109,12 @@ std::set<std::string> FunctionNames(const Catalogue& catalogue) {
 // script keeps what it wrote and the next pass runs.
 bool RunPass(const Pass& pass, PassContext& context) {
   context.log.Info(pass.startLine);
-  bool done = true;
-  try {
-    pass.write(context);
-    context.log.InfoFormat("Creating %s done.", pass.name);
-  } catch (const EngineError& error) {
-    if (error.EndsRun()) throw;
-    context.log.ErrorFormat("Creating %s failed: %s", pass.name, error.what());
-    done = false;
-  } catch (const std::exception& error) {
-    context.log.ErrorFormat("Creating %s failed: %s", pass.name, error.what());
-    done = false;
-  }
+  const bool done = ContainFailure(
+      [&] {
+        pass.write(context);
+        context.log.InfoFormat("Creating %s done.", pass.name);
+      },
+      [&](const char* message) { context.log.ErrorFormat("Creating %s failed: %s", pass.name, message); });
   if (pass.progressAfter != 0) context.observer.Progress(pass.progressAfter);
   return done;
 }

@@ -7,6 +7,7 @@
 
 #include "catalogue/system_relation.h"
 #include "logger/logger.h"
+#include "pages/engine_error.h"
 #include "records/passed_over.h"
 #include "scripts/generated_name.h"
 #include "scripts/pass_rating.h"
@@ -164,7 +165,7 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
     ReportAccount(pass, *table, false);
     return;
   }
-  try {
+  const auto write = [&] {
     WriteTable(pass, *table, state.afterTables);
     AccountTable(pass, *table, state);
     AddLostColumnRows(pass, table->Info());
@@ -178,18 +179,14 @@ void WriteRelation(PassContext& pass, uint16_t relationId, int32_t step, TablePa
     if (pass.options.otherVersions) WriteVersions(pass, relationId, state);
     pass.observer.Advance(step);
     ++state.written;
-  } catch (const EngineError& error) {
-    if (error.EndsRun()) throw;
-    pass.log.ErrorFormat("Error recovering table %s: %s", table->Name().c_str(), error.what());
+  };
+  const auto failed = [&](const char* message) {
+    pass.log.ErrorFormat("Error recovering table %s: %s", table->Name().c_str(), message);
     ++state.failed;
     pass.observer.Lost({.lostObjects = 1});
     ReportAccount(pass, *table, false);
-  } catch (const std::exception& error) {
-    pass.log.ErrorFormat("Error recovering table %s: %s", table->Name().c_str(), error.what());
-    ++state.failed;
-    pass.observer.Lost({.lostObjects = 1});
-    ReportAccount(pass, *table, false);
-  }
+  };
+  ContainFailure(write, failed);
 }
 
 // Two rows of RDB$RELATIONS with one id: a damaged id, since the pages
