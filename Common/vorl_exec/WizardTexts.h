@@ -4,14 +4,6 @@
 
 namespace WizardTexts {
 
-inline constexpr char kRunScriptName[] = "runme.bat";
-inline constexpr char kRunLinePrefix[] = "%1isql.exe -i ";
-inline constexpr char kLogFileName[] = "vorl_exec.log";
-inline constexpr char kDatabaseScriptName[] = "database.sql";
-// The file kestrune writes last into a folder whose run ended normally
-// (VORL_COMPLETION_MARKER of its engine).
-inline constexpr char kCompletionMarkerName[] = "recovery.complete";
-
 inline constexpr char kInvalidInputDirectory[] = "Invalid input directory\nrunme.bat not found in %1\nExiting...";
 inline constexpr char kAskForRunScript[] =
     "List of files does not specified or could not found!\nDo you wish to select it manually?";

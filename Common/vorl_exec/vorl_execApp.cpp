@@ -19,13 +19,14 @@
 #include "ServerDirectory.h"
 #include "ServerPlatform.h"
 #include "WizardTexts.h"
+#include "recovered_folder/folder_names.h"
 #include "vorl_execDlg.h"
 
 namespace {
 
 QString Text(const char* text) { return QString::fromLatin1(text); }
 
-QString RunScriptIn(const QString& folder) { return folder + Text(WizardTexts::kRunScriptName); }
+QString RunScriptIn(const QString& folder) { return folder + Text(recovered_folder::kRunScript); }
 
 // The dialog's answer to a file that has the new database's name: true when
 // it is gone and the run may make the database.
