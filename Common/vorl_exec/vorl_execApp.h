@@ -9,9 +9,7 @@
 
 #include <atomic>
 
-#include "BulkLoadList.h"
 #include "ServerChoice.h"
-#include "ServerInstall.h"
 #include "UdfInstallation.h"
 
 class Cvorl_execApp {
@@ -27,21 +25,12 @@ class Cvorl_execApp {
   int RunBatch();
 
  private:
-  bool ChooseRunScript();
-  // The loads the run uses in place of scripts.
-  QList<BulkLoad> ChooseLoads() const;
-  static QString ChooseServerDirectory();
   // The environment the server's tools run in: the function library's, with
   // the user and password.
   QProcessEnvironment ToolEnvironment() const;
 
   WizardArguments arguments_;
-  // The folder: the whole argument text after the options, as it may hold spaces.
-  QString commandLine_;
-  QString scriptsFolder_;
   QString programFolder_;
-  ServerInstall server_;
-  QStringList scripts_;
   UdfInstallation udf_;
   // From --password-stdin; empty: the environment's ISC_PASSWORD, if any.
   QString password_;
