@@ -1,6 +1,7 @@
 #include "records/blob_reader.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "logger/logger.h"
@@ -8,7 +9,12 @@
 #include "pages/page_reader.h"
 
 BlobReader::BlobReader(const PageReader& reader, const std::vector<PageListEntry>& pages, const ReadContext& context)
-    : reader_(reader), pages_(pages), context_(context), headerSlots_(reader, 1, SharedSlots::kRead) {}
+    : reader_(reader),
+      pages_(pages),
+      context_(context),
+      // Every blob of the relation is one walk, no loop: the header page
+      // of the blob before is often the next one's.
+      headerSlots_(reader, std::numeric_limits<size_t>::max(), SharedSlots::kRead) {}
 
 ByteView BlobReader::FindHeader(uint32_t recordNumber, size_t hint) {
   const uint32_t perPage = layout::RecordsPerPage(reader_.PageSize());
@@ -28,7 +34,6 @@ ByteView BlobReader::FindHeader(uint32_t recordNumber, size_t hint) {
     entry = static_cast<size_t>(found - pages_.begin());
     slot = recordNumber % perPage;
   }
-  headerSlots_.StartWalk();
   const SlotRead read = headerSlots_.Read(pages_[entry].page, slot);
   if (read.fault == SlotFault::kNoSuchSlot) context_.log.ErrorFormat("invalid record number %u for blob", slot);
   return read.bytes;

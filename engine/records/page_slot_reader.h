@@ -42,10 +42,14 @@ class PageSlotReader {
   // loop or damage, and its next read answers kTooManyReads.
   PageSlotReader(const PageReader& reader, size_t mostReads, SharedSlots shared);
 
-  // Starts a new walk: the count of its reads starts again.
-  void StartWalk() { reads_ = 0; }
+  // Starts a new walk: the count of its reads starts again, and its pages
+  // are read anew.
+  void StartWalk() {
+    reads_ = 0;
+    tried_ = false;
+  }
   // The page and bytes of slot `slot` of page `page`, valid until the next
-  // read. The page last read is not read again.
+  // read. Within a walk, the page last read is not read again.
   SlotRead Read(uint32_t page, uint32_t slot);
 
  private:
