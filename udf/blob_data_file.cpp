@@ -3,11 +3,13 @@
 #include <array>
 #include <limits>
 
+#include "recovered_folder/folder_names.h"
+
 namespace vorl_udf {
 namespace {
 
-constexpr std::string_view kNamePrefix = "blob_data";
-constexpr std::string_view kNameSuffix = ".dat";
+constexpr std::string_view kNamePrefix = recovered_folder::kBlobDataPrefix;
+constexpr std::string_view kNameSuffix = recovered_folder::kBlobDataSuffix;
 // A file number is an unsigned 32-bit counter.
 constexpr std::size_t kMaxNumberDigits = 10;
 

@@ -5,10 +5,9 @@
 #include <optional>
 
 #include "ScriptList.h"
+#include "recovered_folder/folder_names.h"
 
 namespace {
-
-const char kListName[] = "bulkload.txt";
 
 // The replaced scripts must follow one another in the run list, so that the
 // load takes their place exactly.
@@ -20,7 +19,7 @@ bool StandsForRunOfScripts(const BulkLoad& load, const QStringList& scripts) {
 std::optional<BulkLoad> ReadLine(QByteArray line) {
   if (line.endsWith('\n')) line.chop(1);
   if (line.endsWith('\r')) line.chop(1);
-  const QList<QByteArray> fields = line.split('\t');
+  const QList<QByteArray> fields = line.split(recovered_folder::kBulkLoadSeparator);
   if (fields.size() < 3) return std::nullopt;
   BulkLoad load;
   load.script = QString::fromLocal8Bit(fields[0]);
@@ -38,7 +37,7 @@ std::optional<BulkLoad> ReadLine(QByteArray line) {
 
 QList<BulkLoad> LoadBulkLoadList(const QString& scriptsFolder, const QStringList& scripts) {
   QList<BulkLoad> loads;
-  QFile list(scriptsFolder + QString::fromLatin1(kListName));
+  QFile list(scriptsFolder + QString::fromLatin1(recovered_folder::kBulkLoadList));
   if (!list.open(QIODevice::ReadOnly)) return loads;
   while (!list.atEnd()) {
     const std::optional<BulkLoad> load = ReadLine(list.readLine());
@@ -47,4 +46,6 @@ QList<BulkLoad> LoadBulkLoadList(const QString& scriptsFolder, const QStringList
   return loads;
 }
 
-QString RowsFolder(const QString& scriptsFolder) { return scriptsFolder + QStringLiteral("Rows"); }
+QString RowsFolder(const QString& scriptsFolder) {
+  return scriptsFolder + QLatin1String(recovered_folder::kRowsFolder);
+}

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "WizardTexts.h"
+#include "recovered_folder/folder_names.h"
 
 bool IsMarkedComplete(const QString& scriptsFolder) {
-  const QString path = scriptsFolder + QString::fromLatin1(WizardTexts::kCompletionMarkerName);
+  const QString path = scriptsFolder + QString::fromLatin1(recovered_folder::kCompletionMarker);
   const QFileInfo info(path);
   if (info.isSymLink() || !info.isFile()) return false;
   QFile marker(path);

@@ -7,10 +7,10 @@
 
 #include "ScriptList.h"
 #include "ServerPlatform.h"
-#include "WizardTexts.h"
+#include "recovered_folder/folder_names.h"
 
 QString NewDatabasePath(const QString& scriptsFolder) {
-  QFile script(scriptsFolder + QString::fromLatin1(WizardTexts::kDatabaseScriptName));
+  QFile script(scriptsFolder + QString::fromLatin1(recovered_folder::kDatabaseScript));
   if (!script.open(QIODevice::ReadOnly)) return {};
   static const QRegularExpression create(QStringLiteral("^CREATE DATABASE '((?:[^']|'')*)'"));
   for (int line = 0; line < 16 && !script.atEnd(); ++line) {

@@ -9,6 +9,7 @@
 
 #include "RowCounts.h"
 #include "WizardTexts.h"
+#include "recovered_folder/folder_names.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ QByteArray RebuildReportText(const RunSummary& summary, bool verifyOnly) {
 }
 
 bool WriteRebuildReport(const QString& scriptsFolder, const RunSummary& summary, bool verifyOnly) {
-  const QString path = scriptsFolder + QString::fromLatin1(WizardTexts::kRebuildReportName);
+  const QString path = scriptsFolder + QString::fromLatin1(recovered_folder::kRebuildReport);
   // QSaveFile writes a link's target: a link of this name goes first.
   if (QFileInfo(path).isSymLink() && !QFile::remove(path)) return false;
   QSaveFile file(path);

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include "WizardTexts.h"
+#include "recovered_folder/folder_names.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void ReadLeftOut(const QJsonArray& entries, RecoveredReport& report) {
 }  // namespace
 
 RecoveredReport ReadRecoveredReport(const QString& scriptsFolder) {
-  const QString path = scriptsFolder + QString::fromLatin1(WizardTexts::kRecoveryReportName);
+  const QString path = scriptsFolder + QString::fromLatin1(recovered_folder::kReport);
   const QFileInfo info(path);
   if (!info.exists() && !info.isSymLink()) return Unusable(QString::fromLatin1(WizardTexts::kNoRecoveryReport));
   QFile file(path);

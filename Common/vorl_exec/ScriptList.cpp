@@ -6,12 +6,13 @@
 #include <QRegularExpression>
 
 #include "WizardTexts.h"
+#include "recovered_folder/folder_names.h"
 
 QStringList LoadScriptList(const QString& runScriptPath) {
   QStringList scripts;
   QFile runScript(runScriptPath);
   if (!runScript.open(QIODevice::ReadOnly)) return scripts;
-  const QByteArray prefix(WizardTexts::kRunLinePrefix);
+  const QByteArray prefix(recovered_folder::kRunLinePrefix);
   while (!runScript.atEnd()) {
     QByteArray line = runScript.readLine();
     if (line.endsWith('\n')) line.chop(1);
@@ -41,12 +42,16 @@ QString FindNewDatabase(const QString& scriptsFolder) {
 }
 
 RecoveredOds ReadRecoveredOds(const QString& scriptsFolder) {
-  QFile script(scriptsFolder + QString::fromLatin1(WizardTexts::kDatabaseScriptName));
+  QFile script(scriptsFolder + QString::fromLatin1(recovered_folder::kDatabaseScript));
   if (!script.open(QIODevice::ReadOnly)) return {};
   QByteArray line = script.readLine(256);
   if (line.endsWith('\n')) line.chop(1);
   if (line.endsWith('\r')) line.chop(1);
-  static const QRegularExpression note(QStringLiteral("^/\\* Recovered from ODS (\\d{1,3})\\.(\\d{1,3}) \\*/$"));
+  static const QRegularExpression note(QLatin1Char('^') +
+                                       QRegularExpression::escape(QLatin1String(recovered_folder::kOdsLineStart)) +
+                                       QStringLiteral("(\\d{1,3})\\.(\\d{1,3})") +
+                                       QRegularExpression::escape(QLatin1String(recovered_folder::kOdsLineEnd)) +
+                                       QLatin1Char('$'));
   const QRegularExpressionMatch match = note.match(QString::fromLatin1(line));
   if (!match.hasMatch()) return {};
   return {match.captured(1).toInt(), match.captured(2).toInt()};

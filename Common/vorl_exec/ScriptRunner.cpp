@@ -12,6 +12,7 @@
 #include "ScriptList.h"
 #include "StatementText.h"
 #include "WizardTexts.h"
+#include "recovered_folder/folder_names.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int ScriptRunner::RunScripts() {
   const QString target = NewDatabasePath(run_.scriptsFolder);
   const bool targetThere = !target.isEmpty() && (QFileInfo::exists(target) || QFileInfo(target).isSymLink());
 
-  log_.setFileName(run_.scriptsFolder + QString::fromLatin1(WizardTexts::kLogFileName));
+  log_.setFileName(run_.scriptsFolder + QString::fromLatin1(recovered_folder::kWizardLog));
   if (!log_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     stopFlag_ = 1;
     emit logFileFailed(run_.scriptsFolder);
@@ -52,7 +53,7 @@ int ScriptRunner::RunScripts() {
       i += loaded;
     } else {
       RunIsql(run_.scripts[i]);
-      if (run_.scripts[i] == QLatin1String(WizardTexts::kDatabaseScriptName)) {
+      if (run_.scripts[i] == QLatin1String(recovered_folder::kDatabaseScript)) {
         if (!targetThere) KeepPrivate(target);
         DelayWrites();
       }

@@ -10,6 +10,7 @@
 
 #include "BulkLoadList.h"
 #include "ServerPlatform.h"
+#include "recovered_folder/folder_names.h"
 
 namespace {
 
@@ -22,9 +23,6 @@ const char kPluginsConfiguration[] = "plugins.conf";
 // Beside the library in the function folder: the folders its file functions
 // read from, one a line. The library reads it once and SQL cannot change it.
 const char kReadableFolderFile[] = "vorl_udf.folders";
-// In the recovered folder, written by the engine: a blob folder of the
-// user's choice outside it, as an absolute path and a line end.
-const char kBlobFolderRecord[] = "blob_folder.txt";
 // Longer than any path a system takes.
 constexpr qint64 kMaxBlobFolderRecordBytes = 65536;
 
@@ -84,7 +82,7 @@ bool WriteReadableFolders(const QString& functionFolder, const QString& recovere
 }  // namespace
 
 QString RecordedBlobFolder(const QString& recoveredFolder) {
-  QFile record(recoveredFolder + ServerPlatform::Separator() + kBlobFolderRecord);
+  QFile record(recoveredFolder + ServerPlatform::Separator() + recovered_folder::kBlobFolderRecord);
   if (!record.open(QIODevice::ReadOnly)) return QString();
   QByteArray text = record.read(kMaxBlobFolderRecordBytes + 1);
   if (text.size() > kMaxBlobFolderRecordBytes || !text.endsWith('\n')) return QString();

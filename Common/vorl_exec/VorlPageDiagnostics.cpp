@@ -11,6 +11,7 @@
 #include "ProgramIcon.h"
 #include "RowCounts.h"
 #include "WizardTexts.h"
+#include "recovered_folder/folder_names.h"
 #include "vorl_execDlg.h"
 
 CVorlPageDiagnostics::CVorlPageDiagnostics(Cvorl_execDlg* owner, const QString& scriptsFolder)
@@ -61,7 +62,7 @@ CVorlPageDiagnostics::CVorlPageDiagnostics(Cvorl_execDlg* owner, const QString& 
 
   link_ = new LinkLabel(QString::fromLatin1(WizardTexts::kHere), this);
   link_->setObjectName(QStringLiteral("logLink"));
-  link_->SetTargets(scriptsFolder, scriptsFolder + QString::fromLatin1(WizardTexts::kLogFileName));
+  link_->SetTargets(scriptsFolder, scriptsFolder + QString::fromLatin1(recovered_folder::kWizardLog));
   units.Place(link_, 83, 254, 16, 8);
   // The link follows the text, whatever width the font gives it.
   link_->move(generatedText_->geometry().right() + units.X(2), link_->y());

@@ -4,14 +4,6 @@
 
 namespace WizardTexts {
 
-inline constexpr char kRunScriptName[] = "runme.bat";
-inline constexpr char kRunLinePrefix[] = "%1isql.exe -i ";
-inline constexpr char kLogFileName[] = "vorl_exec.log";
-inline constexpr char kDatabaseScriptName[] = "database.sql";
-// The file kestrune writes last into a folder whose run ended normally
-// (VORL_COMPLETION_MARKER of its engine).
-inline constexpr char kCompletionMarkerName[] = "recovery.complete";
-
 inline constexpr char kInvalidInputDirectory[] = "Invalid input directory\nrunme.bat not found in %1\nExiting...";
 inline constexpr char kAskForRunScript[] =
     "List of files does not specified or could not found!\nDo you wish to select it manually?";
@@ -103,8 +95,6 @@ inline constexpr char kRebuildPartial[] =
     "Rebuild PARTIAL: the recovered folder was incomplete, so the new database lacks what its recovery did not "
     "write";
 // The rows of the new database held against the recovery's report.json.
-inline constexpr char kRecoveryReportName[] = "report.json";
-inline constexpr char kRebuildReportName[] = "vorl_exec.json";
 inline constexpr char kNoRecoveryReport[] = "the folder holds no report.json (recovered by an older kestrune)";
 inline constexpr char kRecoveryReportUnreadable[] = "%1 cannot be read as kestrune's report";
 inline constexpr char kCountingFailed[] = "the server's tool ended before it had counted every table";

@@ -2,25 +2,24 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 #include <QTextStream>
 
-#include "CompletionMarker.h"
-#include "ExistingDatabase.h"
+#include <optional>
+
 #include "ForcedWrites.h"
 #include "IsqlCredentials.h"
 #include "RebuildReport.h"
 #include "RebuiltRows.h"
 #include "RecoveredReport.h"
+#include "RunPreparation.h"
 #include "RunSummary.h"
 #include "ScriptList.h"
 #include "ScriptRunner.h"
 #include "SecretInput.h"
-#include "ServerDirectory.h"
 #include "ServerPlatform.h"
 #include "WizardTexts.h"
 #include "vorl_execDlg.h"
@@ -29,32 +28,82 @@ namespace {
 
 QString Text(const char* text) { return QString::fromLatin1(text); }
 
-QString RunScriptIn(const QString& folder) { return folder + Text(WizardTexts::kRunScriptName); }
+// The dialog's voice: message boxes, and the file dialogs for what the
+// command line did not name.
+class DialogVoice : public PreparationVoice {
+ public:
+  void Refuse(const QString& message) override { QMessageBox::critical(nullptr, Text("vorl_exec"), message); }
+  void Tell(const QString& message) override { QMessageBox::information(nullptr, Text("vorl_exec"), message); }
 
-// The dialog's answer to a file that has the new database's name: true when
-// it is gone and the run may make the database.
-bool ReplaceInDialog(const QString& existing, bool replaceAsked) {
-  if (!replaceAsked && QMessageBox::question(nullptr, Text("vorl_exec"),
-                                             Text(WizardTexts::kAskReplaceDatabase).arg(existing),
-                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-    return false;
-  if (QFile::remove(existing)) return true;
-  QMessageBox::critical(nullptr, Text("vorl_exec"), Text(WizardTexts::kCannotReplaceDatabase).arg(existing));
-  return false;
-}
+  QString PickFolder() override {
+    if (QMessageBox::question(nullptr, Text(WizardTexts::kWarningTitle), Text(WizardTexts::kAskForRunScript),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+      return {};
+    for (;;) {
+      const QString picked =
+          QFileDialog::getOpenFileName(nullptr, QString(), QString(), Text(WizardTexts::kRunScriptFilter));
+      if (picked.isEmpty()) return {};
+      if (QFileInfo(picked).isFile()) return picked.left(picked.lastIndexOf(ServerPlatform::Separator()) + 1);
+    }
+  }
 
-// The dialog's answer to a folder without its completion marker: true when
-// the user asked for it or agrees to rebuild what it holds.
-bool RebuildIncompleteInDialog(const QString& folder, bool incompleteAsked) {
-  return incompleteAsked || QMessageBox::question(nullptr, Text("vorl_exec"),
-                                                  Text(WizardTexts::kAskRebuildIncomplete).arg(folder),
-                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-}
+  std::optional<QString> PickServerFolder() override {
+    const QString folder =
+        QFileDialog::getExistingDirectory(nullptr, ServerPlatform::ChooseServerTitle(), QDir::rootPath());
+    if (folder.isEmpty()) return QString();
+    return folder.endsWith(ServerPlatform::Separator()) ? folder : folder + ServerPlatform::Separator();
+  }
+
+  bool RebuildIncomplete(const QString& folder, bool asked) override {
+    return asked || Agrees(Text(WizardTexts::kAskRebuildIncomplete).arg(folder));
+  }
+
+  bool ReplaceDatabase(const QString& existing, bool asked) override {
+    return asked || Agrees(Text(WizardTexts::kAskReplaceDatabase).arg(existing));
+  }
+
+  void Replaced(const QString&) override {}
+
+ private:
+  // A question whose answer is No unless the user says Yes.
+  static bool Agrees(const QString& question) {
+    return QMessageBox::question(nullptr, Text("vorl_exec"), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+  }
+};
+
+// The terminal's voice: errors on standard error, notes on standard output,
+// and the options as the only answers.
+class TerminalVoice : public PreparationVoice {
+ public:
+  TerminalVoice(QTextStream& out, QTextStream& err) : out_(out), err_(err) {}
+
+  void Refuse(const QString& message) override { err_ << message << '\n'; }
+  void Tell(const QString& message) override { out_ << message << '\n'; }
+  QString PickFolder() override {
+    err_ << Text(WizardTexts::kUsage);
+    return {};
+  }
+  std::optional<QString> PickServerFolder() override { return std::nullopt; }
+  bool RebuildIncomplete(const QString& folder, bool asked) override {
+    if (!asked) Refuse(Text(WizardTexts::kFolderIncomplete).arg(folder));
+    return asked;
+  }
+  bool ReplaceDatabase(const QString& existing, bool asked) override {
+    if (!asked) Refuse(Text(WizardTexts::kDatabaseExists).arg(existing));
+    return asked;
+  }
+  void Replaced(const QString& existing) override { Tell(Text(WizardTexts::kDatabaseReplaced).arg(existing)); }
+
+ private:
+  QTextStream& out_;
+  QTextStream& err_;
+};
 
 }  // namespace
 
 Cvorl_execApp::Cvorl_execApp(const QStringList& arguments, const QString& programFolder)
-    : arguments_(ParseWizardArguments(arguments)), commandLine_(arguments_.folder), programFolder_(programFolder) {}
+    : arguments_(ParseWizardArguments(arguments)), programFolder_(programFolder) {}
 
 int Cvorl_execApp::InitInstance() {
   if (!arguments_.error.isEmpty()) {
@@ -66,75 +115,17 @@ int Cvorl_execApp::InitInstance() {
     return 2;
   }
   if (arguments_.passwordStdin) password_ = ReadSecretLine();
-  if (!commandLine_.isEmpty()) {
-    // The folder comes with its trailing separator; the run script is
-    // looked for right after it, exactly as typed.
-    scriptsFolder_ = commandLine_;
-    if (!QFileInfo(RunScriptIn(scriptsFolder_)).isFile()) {
-      QMessageBox::critical(nullptr, Text("vorl_exec"), Text(WizardTexts::kInvalidInputDirectory).arg(scriptsFolder_));
-      return 1;
-    }
-  } else if (!ChooseRunScript()) {
-    return 1;
-  }
-
-  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  const ServerChoice choice = ChooseServer(arguments_.firebird, environment);
-  server_ = choice.server;
-  if (!server_.IsFound() && choice.namedFolder.isEmpty())
-    server_ = ServerInFolder(ChooseServerDirectory(), ServerPlatform::DefaultSearchPlaces(environment));
-  if (!server_.IsFound()) return 1;
-  if (!server_.HasTool()) {
-    QMessageBox::critical(nullptr, Text("vorl_exec"),
-                          Text(WizardTexts::kCannotFindTool).arg(ServerPlatform::DefaultToolName(), server_.serverFolder));
-    return 1;
-  }
-  const QString refusal = OdsRefusal(server_, ReadRecoveredOds(scriptsFolder_), scriptsFolder_);
-  if (!refusal.isEmpty()) {
-    QMessageBox::critical(nullptr, Text("vorl_exec"), refusal);
-    return 1;
-  }
-  const bool incomplete = !IsMarkedComplete(scriptsFolder_);
-  if (incomplete && !RebuildIncompleteInDialog(scriptsFolder_, arguments_.incomplete)) return 1;
-  const QString existing = ExistingDatabase(scriptsFolder_);
-  if (!existing.isEmpty() && !ReplaceInDialog(existing, arguments_.replaceDatabase)) return 1;
-
-  if (!udf_.Install(server_, programFolder_, scriptsFolder_))
-    QMessageBox::information(nullptr, Text("vorl_exec"), Text(WizardTexts::kCannotCopyUdf));
-  scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
-
-  Cvorl_execDlg dialog({scriptsFolder_, server_, scripts_, ToolEnvironment(), ChooseLoads(), incomplete}, stopFlag_);
+  DialogVoice voice;
+  const std::optional<PreparedRun> run = PrepareRun(arguments_, programFolder_, voice, udf_);
+  if (!run) return 1;
+  Cvorl_execDlg dialog({run->scriptsFolder, run->server, run->scripts, ToolEnvironment(), run->loads, run->incomplete},
+                       stopFlag_);
   dialog.exec();
   return 0;
 }
 
-bool Cvorl_execApp::ChooseRunScript() {
-  if (QMessageBox::question(nullptr, Text(WizardTexts::kWarningTitle), Text(WizardTexts::kAskForRunScript),
-                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-    return false;
-  for (;;) {
-    const QString picked = QFileDialog::getOpenFileName(nullptr, QString(), QString(), Text(WizardTexts::kRunScriptFilter));
-    if (picked.isEmpty()) return false;
-    if (QFileInfo(picked).isFile()) {
-      scriptsFolder_ = picked.left(picked.lastIndexOf(ServerPlatform::Separator()) + 1);
-      return true;
-    }
-  }
-}
-
-QList<BulkLoad> Cvorl_execApp::ChooseLoads() const {
-  if (arguments_.insertScripts || !udf_.AllowsRowsFiles()) return {};
-  return LoadBulkLoadList(scriptsFolder_, scripts_);
-}
-
 QProcessEnvironment Cvorl_execApp::ToolEnvironment() const {
   return WithCredentials(udf_.ChildEnvironment(), password_);
-}
-
-QString Cvorl_execApp::ChooseServerDirectory() {
-  const QString folder = QFileDialog::getExistingDirectory(nullptr, ServerPlatform::ChooseServerTitle(), QDir::rootPath());
-  if (folder.isEmpty()) return {};
-  return folder.endsWith(ServerPlatform::Separator()) ? folder : folder + ServerPlatform::Separator();
 }
 
 int Cvorl_execApp::RunBatch() {
@@ -148,72 +139,31 @@ int Cvorl_execApp::RunBatch() {
     out << Text(WizardTexts::kUsage);
     return 0;
   }
-  if (commandLine_.isEmpty()) {
-    err << Text(WizardTexts::kUsage);
-    return 1;
-  }
-  if (arguments_.passwordStdin) password_ = ReadSecretLine();
-  scriptsFolder_ = commandLine_;
-  if (!QFileInfo(RunScriptIn(scriptsFolder_)).isFile()) {
-    err << Text(WizardTexts::kInvalidInputDirectory).arg(scriptsFolder_) << '\n';
-    return 1;
-  }
-  const bool incomplete = !IsMarkedComplete(scriptsFolder_);
-  if (incomplete && !arguments_.incomplete && !arguments_.verifyOnly) {
-    err << Text(WizardTexts::kFolderIncomplete).arg(scriptsFolder_) << '\n';
-    return 1;
-  }
-  const ServerChoice choice = ChooseServer(arguments_.firebird, QProcessEnvironment::systemEnvironment());
-  server_ = choice.server;
-  const QString tools = ServerPlatform::ToolNames().join(QStringLiteral(" or "));
-  if (!choice.namedFolder.isEmpty() && !server_.HasTool()) {
-    err << Text(WizardTexts::kCannotFindTool).arg(tools, choice.namedFolder) << '\n';
-    return 1;
-  }
-  if (!server_.IsFound()) {
-    err << Text(WizardTexts::kCannotFindTool)
-               .arg(tools, QStringLiteral("$%1/bin, /opt/firebird/bin or the PATH").arg(ServerPlatform::RootVariable()))
-        << '\n';
-    return 1;
-  }
-  const QString refusal = OdsRefusal(server_, ReadRecoveredOds(scriptsFolder_), scriptsFolder_);
-  if (!refusal.isEmpty()) {
-    err << refusal << '\n';
-    return 1;
-  }
-  if (arguments_.verifyOnly) return VerifyOnly(out, err);
-  if (const QString existing = ExistingDatabase(scriptsFolder_); !existing.isEmpty()) {
-    if (!arguments_.replaceDatabase) {
-      err << Text(WizardTexts::kDatabaseExists).arg(existing) << '\n';
-      return 1;
-    }
-    if (!QFile::remove(existing)) {
-      err << Text(WizardTexts::kCannotReplaceDatabase).arg(existing) << '\n';
-      return 1;
-    }
-    out << Text(WizardTexts::kDatabaseReplaced).arg(existing) << '\n';
-  }
-  if (!udf_.Install(server_, programFolder_, scriptsFolder_))
-    out << Text(WizardTexts::kCannotCopyUdf) << '\n';
-  scripts_ = LoadScriptList(RunScriptIn(scriptsFolder_));
-  const QList<BulkLoad> loads = ChooseLoads();
+  if (arguments_.passwordStdin && !arguments_.folder.isEmpty()) password_ = ReadSecretLine();
+  TerminalVoice voice(out, err);
+  const std::optional<PreparedRun> run = PrepareRun(arguments_, programFolder_, voice, udf_);
+  if (!run) return 1;
+  const QString& scriptsFolder = run->scriptsFolder;
+  const QStringList& scripts = run->scripts;
+  if (arguments_.verifyOnly) return VerifyOnly(*run, out, err);
 
-  if (incomplete) out << Text(WizardTexts::kRebuildingIncomplete) << '\n';
-  out << "Server tool: " << server_.ToolPath() << '\n';
-  if (!server_.VersionText().isEmpty()) out << Text(WizardTexts::kServerVersion).arg(server_.VersionText()) << '\n';
+  if (run->incomplete) out << Text(WizardTexts::kRebuildingIncomplete) << '\n';
+  out << "Server tool: " << run->server.ToolPath() << '\n';
+  if (!run->server.VersionText().isEmpty())
+    out << Text(WizardTexts::kServerVersion).arg(run->server.VersionText()) << '\n';
   out << Text(WizardTexts::kScriptColumn) << '\t' << Text(WizardTexts::kSizeColumn) << '\n';
-  for (const QString& script : scripts_) out << script << '\t' << ScriptSizeText(scriptsFolder_, script) << '\n';
-  if (!loads.isEmpty()) {
+  for (const QString& script : scripts) out << script << '\t' << ScriptSizeText(scriptsFolder, script) << '\n';
+  if (!run->loads.isEmpty()) {
     qsizetype replaced = 0;
-    for (const BulkLoad& load : loads) replaced += load.replaced.size();
-    out << Text(WizardTexts::kBulkLoadsUsed).arg(loads.size()).arg(replaced) << '\n';
+    for (const BulkLoad& load : run->loads) replaced += load.replaced.size();
+    out << Text(WizardTexts::kBulkLoadsUsed).arg(run->loads.size()).arg(replaced) << '\n';
   } else if (!arguments_.insertScripts && !udf_.AllowsRowsFiles() &&
-             !LoadBulkLoadList(scriptsFolder_, scripts_).isEmpty()) {
+             !LoadBulkLoadList(scriptsFolder, scripts).isEmpty()) {
     out << Text(udf_.RowsFolderRefused() ? WizardTexts::kRowsFolderNotCarried : WizardTexts::kBulkLoadsUnused) << '\n';
   }
   out.flush();
 
-  ScriptRunner runner({scriptsFolder_, server_, scripts_, ToolEnvironment(), loads, incomplete}, stopFlag_);
+  ScriptRunner runner({scriptsFolder, run->server, scripts, ToolEnvironment(), run->loads, run->incomplete}, stopFlag_);
   QObject printer;
   bool logFailed = false;
   QObject::connect(&runner, &ScriptRunner::messagesAdded, &printer, [&out](const QStringList& lines) {
@@ -245,37 +195,36 @@ int Cvorl_execApp::RunBatch() {
   if (logFailed) return 1;
 
   out << Text(WizardTexts::kSeparatorLine) << '\n';
-  const QString database = FindNewDatabase(scriptsFolder_);
-  if (!database.isEmpty()) out << Text(WizardTexts::kDatabaseSavedAs) << scriptsFolder_ << database << '\n';
-  if (runner.LogFileCreated()) out << Text(WizardTexts::kLogSavedAs).arg(scriptsFolder_) << '\n';
+  const QString database = FindNewDatabase(scriptsFolder);
+  if (!database.isEmpty()) out << Text(WizardTexts::kDatabaseSavedAs) << scriptsFolder << database << '\n';
+  if (runner.LogFileCreated()) out << Text(WizardTexts::kLogSavedAs).arg(scriptsFolder) << '\n';
   const RunSummary summary = runner.Summary();
   for (const QString& line : SummaryLines(summary)) out << line << '\n';
   out.flush();
   if (runner.ScriptsNotStarted() > 0)
-    err << runner.ScriptsNotStarted() << " of " << scripts_.size() << " scripts could not be run\n";
+    err << runner.ScriptsNotStarted() << " of " << scripts.size() << " scripts could not be run\n";
   return summary.ExitCode();
 }
 
-int Cvorl_execApp::VerifyOnly(QTextStream& out, QTextStream& err) {
-  const QString database = NewDatabasePath(scriptsFolder_);
+int Cvorl_execApp::VerifyOnly(const PreparedRun& run, QTextStream& out, QTextStream& err) {
+  const QString& scriptsFolder = run.scriptsFolder;
+  const QString database = NewDatabasePath(scriptsFolder);
   const QFileInfo info(database);
   if (database.isEmpty() || info.isSymLink() || !info.isFile()) {
-    err << Text(WizardTexts::kNothingToVerify).arg(scriptsFolder_) << '\n';
+    err << Text(WizardTexts::kNothingToVerify).arg(scriptsFolder) << '\n';
     return 1;
   }
   out << Text(WizardTexts::kVerifyingOnly).arg(database) << '\n';
-  // The same private root as a rebuild's: the count runs where the scripts would.
-  if (!udf_.Install(server_, programFolder_, scriptsFolder_)) out << Text(WizardTexts::kCannotCopyUdf) << '\n';
   RunSummary summary;
   summary.databaseMade = true;
-  const RecoveredReport report = ReadRecoveredReport(scriptsFolder_);
+  const RecoveredReport report = ReadRecoveredReport(scriptsFolder);
   summary.leftOut = report.leftOut;
   // The tool's complaints name tables of the file: they stay off the terminal.
   QByteArray toolErrors;
-  summary.rows = CheckRebuiltRows(server_, ToolEnvironment(), database, report, toolErrors);
+  summary.rows = CheckRebuiltRows(run.server, ToolEnvironment(), database, report, toolErrors);
   for (const QString& line : VerificationLines(summary.rows)) out << line << '\n';
   out.flush();
-  if (!WriteRebuildReport(scriptsFolder_, summary, true)) {
+  if (!WriteRebuildReport(scriptsFolder, summary, true)) {
     err << Text(WizardTexts::kCannotWriteRebuildReport) << '\n';
     return 1;
   }

@@ -10,9 +10,8 @@
 
 #include <atomic>
 
-#include "BulkLoadList.h"
+#include "RunPreparation.h"
 #include "ServerChoice.h"
-#include "ServerInstall.h"
 #include "UdfInstallation.h"
 
 class Cvorl_execApp {
@@ -28,24 +27,15 @@ class Cvorl_execApp {
   int RunBatch();
 
  private:
-  bool ChooseRunScript();
   // --verify-only: 0 when every table holds its rows, 3 when one is short,
   // 1 when the rows could not be verified.
-  int VerifyOnly(QTextStream& out, QTextStream& err);
-  // The loads the run uses in place of scripts.
-  QList<BulkLoad> ChooseLoads() const;
-  static QString ChooseServerDirectory();
+  int VerifyOnly(const PreparedRun& run, QTextStream& out, QTextStream& err);
   // The environment the server's tools run in: the function library's, with
   // the user and password.
   QProcessEnvironment ToolEnvironment() const;
 
   WizardArguments arguments_;
-  // The folder: the whole argument text after the options, as it may hold spaces.
-  QString commandLine_;
-  QString scriptsFolder_;
   QString programFolder_;
-  ServerInstall server_;
-  QStringList scripts_;
   UdfInstallation udf_;
   // From --password-stdin; empty: the environment's ISC_PASSWORD, if any.
   QString password_;

@@ -6,6 +6,7 @@
 // cannot be written end the whole run instead: every handler passes them on.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -27,3 +28,20 @@ class EngineError : public std::runtime_error {
  private:
   ErrorCode code_;
 };
+
+// The one handler of a pass or an object: runs work and answers whether it
+// finished. A failure that ends the run goes on up; any other is handed to
+// failed with its message, and the caller goes on with the next object.
+template <typename Work, typename Failed>
+bool ContainFailure(Work&& work, Failed&& failed) {
+  try {
+    work();
+    return true;
+  } catch (const EngineError& error) {
+    if (error.EndsRun()) throw;
+    failed(error.what());
+  } catch (const std::exception& error) {
+    failed(error.what());
+  }
+  return false;
+}

@@ -1,22 +1,20 @@
 #include "records/blob_reader.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "logger/logger.h"
 #include "pages/page_layout.h"
 #include "pages/page_reader.h"
-#include "records/data_page.h"
 
 BlobReader::BlobReader(const PageReader& reader, const std::vector<PageListEntry>& pages, const ReadContext& context)
-    : reader_(reader), pages_(pages), context_(context) {}
-
-const uint8_t* BlobReader::LoadPage(uint32_t page) {
-  if (headerPageLoaded_ && headerPageNumber_ == page) return headerPage_.data();
-  headerPageLoaded_ = reader_.ReadPage(page, headerPage_.data());
-  headerPageNumber_ = page;
-  return headerPageLoaded_ ? headerPage_.data() : nullptr;
-}
+    : reader_(reader),
+      pages_(pages),
+      context_(context),
+      // Every blob of the relation is one walk, no loop: the header page
+      // of the blob before is often the next one's.
+      headerSlots_(reader, std::numeric_limits<size_t>::max(), SharedSlots::kRead) {}
 
 ByteView BlobReader::FindHeader(uint32_t recordNumber, size_t hint) {
   const uint32_t perPage = layout::RecordsPerPage(reader_.PageSize());
@@ -36,23 +34,15 @@ ByteView BlobReader::FindHeader(uint32_t recordNumber, size_t hint) {
     entry = static_cast<size_t>(found - pages_.begin());
     slot = recordNumber % perPage;
   }
-  const uint8_t* page = LoadPage(pages_[entry].page);
-  if (page == nullptr) return {};
-  if (slot > layout::SlotBound(reader_.PageSize())) {
-    context_.log.ErrorFormat("invalid record number %u for blob", slot);
-    return {};
-  }
-  const ByteView view(page, reader_.PageSize());
-  return SlotBytes(view, SlotAt(view, slot));
+  const SlotRead read = headerSlots_.Read(pages_[entry].page, slot);
+  if (read.fault == SlotFault::kNoSuchSlot) context_.log.ErrorFormat("invalid record number %u for blob", slot);
+  return read.bytes;
 }
 
 std::optional<std::string> BlobReader::Read(const BlobId& id, size_t hint) {
   // Made at the first blob: every relation read has a reader, and most
   // relations hold no blob.
-  if (headerPage_.empty()) {
-    headerPage_.resize(reader_.PageSize());
-    blobPage_.resize(reader_.PageSize());
-  }
+  if (blobPage_.empty()) blobPage_.resize(reader_.PageSize());
   try {
     const ByteView header = FindHeader(id.recordNumber, hint);
     if (header.Size() <= layout::kRecordFlagsOffset) return std::nullopt;

@@ -12,6 +12,7 @@
 #include "pages/byte_view.h"
 #include "pages/page_list.h"
 #include "pages/read_context.h"
+#include "records/page_slot_reader.h"
 #include "records/value.h"
 
 class PageReader;
@@ -27,7 +28,6 @@ class BlobReader {
 
  private:
   ByteView FindHeader(uint32_t recordNumber, size_t hint);
-  const uint8_t* LoadPage(uint32_t page);
   std::optional<std::string> ReadWhole(const ByteView& header);
   std::optional<std::string> ReadOnPages(const ByteView& header, bool stream);
   std::vector<uint32_t> ListBlobPages(const ByteView& header);
@@ -35,8 +35,6 @@ class BlobReader {
   const PageReader& reader_;
   const std::vector<PageListEntry>& pages_;
   const ReadContext& context_;
-  std::vector<uint8_t> headerPage_;
-  uint32_t headerPageNumber_ = 0;
-  bool headerPageLoaded_ = false;
+  PageSlotReader headerSlots_;
   std::vector<uint8_t> blobPage_;
 };

@@ -9,6 +9,7 @@
 
 #include "pages/byte_view.h"
 #include "pages/read_context.h"
+#include "records/page_slot_reader.h"
 #include "records/record_header.h"
 #include "records/slot_claims.h"
 
@@ -32,10 +33,9 @@ class RecordAssembler {
 
  private:
   size_t FollowChain(const RecordHeader& head, uint8_t* output, size_t room, size_t decoded);
-  bool IsOwnFragment(const ByteView& page, uint32_t pageNumber, uint16_t slot, const ByteView& piece);
+  bool IsOwnFragment(uint32_t pageNumber, uint16_t slot, const ByteView& piece);
 
-  const PageReader& reader_;
   const ReadContext& context_;
-  std::vector<uint8_t> piecePage_;
+  PageSlotReader pieceSlots_;
   SlotClaims pieces_;
 };

@@ -4,19 +4,16 @@
 
 #include "logger/logger.h"
 #include "pages/page_layout.h"
-#include "pages/page_reader.h"
-#include "records/data_page.h"
 #include "records/record_differences.h"
 #include "records/record_unpack.h"
-#include "records/slot_overlaps.h"
 
 VersionChain::VersionChain(const PageReader& reader, const ReadContext& context, size_t longestRecord)
-    : reader_(reader),
-      context_(context),
+    : context_(context),
       assembler_(reader, context),
       room_(std::min(kRecordBufferSize, longestRecord + kLongestPackedGroup)),
       current_(std::make_unique_for_overwrite<uint8_t[]>(room_)),
-      currentRoom_(room_) {}
+      currentRoom_(room_),
+      olderSlots_(reader, kMostVersions, SharedSlots::kPassOver) {}
 
 void VersionChain::MakeWholeRoom() {
   if (currentRoom_ == kRecordBufferSize) return;
@@ -54,19 +51,11 @@ void VersionChain::ForgetReadSlots() {
 }
 
 bool VersionChain::LoadOlder(const RecordHeader& newer, RecordHeader& header, ByteView& slot) {
-  if (versionsWalked_ >= kMostVersions) return false;
-  ++versionsWalked_;
-  olderPage_.resize(reader_.PageSize());
-  if (!reader_.ReadPage(newer.backPage, olderPage_.data())) return false;
-  const ByteView page(olderPage_.data(), olderPage_.size());
   // A slot past the page's slot array is damage in the newer version's
   // header, which ends the chain as an empty slot does; so does one whose
   // bytes another slot of its page names.
-  if (page.U8(layout::kPageTypeOffset) != layout::kDataPageType || newer.backSlot >= SlotCount(page) ||
-      OverlappedSlot(page, newer.backSlot) != kOverlapsNothing) {
-    return false;
-  }
-  slot = SlotBytes(page, SlotAt(page, newer.backSlot));
+  const SlotRead read = olderSlots_.Read(newer.backPage, newer.backSlot);
+  slot = read.bytes;
   const auto older = ReadRecordHeader(slot, context_.ods);
   // An older version is a record's head, never a fragment of one.
   if (!older || (older->flags & (layout::kFlagBackVersion | layout::kFlagFragment)) != layout::kFlagBackVersion ||
@@ -79,7 +68,7 @@ bool VersionChain::LoadOlder(const RecordHeader& newer, RecordHeader& header, By
 
 void VersionChain::Walk(const ByteView& slot, const RecordHeader& primary, const TransactionInventory* inventory,
                         const std::function<bool(const RecordVersion&)>& visit) {
-  versionsWalked_ = 0;
+  olderSlots_.StartWalk();
   RecordHeader header = primary;
   ByteView bytes = slot;
   bool againstNewer = false;

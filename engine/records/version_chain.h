@@ -14,6 +14,7 @@
 #include "pages/read_context.h"
 #include "pages/transaction_inventory.h"
 #include "records/record_assembler.h"
+#include "records/page_slot_reader.h"
 #include "records/record_header.h"
 #include "records/slot_claims.h"
 
@@ -59,7 +60,6 @@ class VersionChain {
   bool LoadOlder(const RecordHeader& newer, RecordHeader& header, ByteView& slot);
   void MakeWholeRoom();
 
-  const PageReader& reader_;
   const ReadContext& context_;
   RecordAssembler assembler_;
   // The version being read and the newer one its differences apply to.
@@ -74,10 +74,9 @@ class VersionChain {
   std::unique_ptr<uint8_t[]> newer_;
   std::unique_ptr<uint8_t[]> differences_;
   size_t newerLength_ = 0;
-  std::vector<uint8_t> olderPage_;
+  PageSlotReader olderSlots_;
   // The server names an older version from one newer version only: one
   // named again (by this record in a loop, or by another record) would give
   // its bytes twice.
   SlotClaims olderVersions_;
-  size_t versionsWalked_ = 0;
 };

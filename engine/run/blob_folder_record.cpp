@@ -5,9 +5,11 @@
 #include "paths/file_system_path.h"
 #include "platform/platform.h"
 #include "platform/private_files.h"
+#include "recovered_folder/folder_names.h"
 
 bool RecordBlobFolder(const std::string& recoveredFolder, const std::string& blobFolder) {
-  std::FILE* record = platform::CreateNewFile(recoveredFolder + platform::kPathSeparator + kBlobFolderRecord, "wb").file;
+  const std::string path = recoveredFolder + platform::kPathSeparator + recovered_folder::kBlobFolderRecord;
+  std::FILE* record = platform::CreateNewFile(path, "wb").file;
   if (record == nullptr) return false;
   const std::string text = paths::AbsoluteFolder(blobFolder) + "\n";
   const bool written = std::fwrite(text.data(), 1, text.size(), record) == text.size();

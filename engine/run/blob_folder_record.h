@@ -6,9 +6,8 @@
 
 #include <string>
 
-// In the recovered folder: the blob folder's absolute path and a line end.
-inline constexpr char kBlobFolderRecord[] = "blob_folder.txt";
-
+// In the recovered folder (recovered_folder::kBlobFolderRecord): the blob
+// folder's absolute path and a line end.
 // False when the record cannot be made, written or closed; the system's last
 // error then says why.
 bool RecordBlobFolder(const std::string& recoveredFolder, const std::string& blobFolder);

@@ -1,10 +1,15 @@
 #include "run/completion_marker.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/platform.h"
+#include "recovered_folder/folder_names.h"
 #include "run/new_file_text.h"
 #include "vorldll.h"
+
+// The interface names the marker to its hosts.
+static_assert(std::string_view(VORL_COMPLETION_MARKER) == recovered_folder::kCompletionMarker);
 
 namespace {
 
@@ -21,7 +26,7 @@ std::string MarkerText(const char* endState) {
 }  // namespace
 
 std::optional<std::string> WriteCompletionMarker(const std::string& folder, const char* endState) {
-  const std::string marker = folder + platform::kPathSeparator + VORL_COMPLETION_MARKER;
+  const std::string marker = folder + platform::kPathSeparator + recovered_folder::kCompletionMarker;
   const std::string written = marker + ".tmp";
   if (auto failure = WriteNewFileText(written, MarkerText(endState))) return failure;
   if (const int renamed = platform::RenameFile(written, marker); renamed != 0) {

@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "platform/private_files.h"
 #include "platform/read_only_file.h"
+#include "recovered_folder/folder_names.h"
 #include "run/blob_folder_record.h"
 #include "run/chain_file_rows.h"
 #include "run/completion_marker.h"
@@ -198,13 +199,14 @@ int32_t PrepareOutputFolders(const std::string& name) {
     return VORL_OK;
   }
   if (!run.BlobFolder) {
-    std::string blobFolder = run.RecoveredFolder + platform::kPathSeparator + "Blob";
+    std::string blobFolder =
+        run.RecoveredFolder + platform::kPathSeparator + recovered_folder::kBlobFolder;
     if (const int error = platform::CreateNewFolder(blobFolder); error != 0) return StopOnWriteFailure(blobFolder, error);
     run.BlobFolder = blobFolder;
     return VORL_OK;
   }
   if (!RecordBlobFolder(run.RecoveredFolder, *run.BlobFolder)) {
-    return StopOnWriteFailure(run.RecoveredFolder + platform::kPathSeparator + kBlobFolderRecord,
+    return StopOnWriteFailure(run.RecoveredFolder + platform::kPathSeparator + recovered_folder::kBlobFolderRecord,
                               platform::LastSystemError());
   }
   if (!RecordCarries(*run.BlobFolder)) {

@@ -1,6 +1,7 @@
 #include "run/quarantine_file.h"
 
 #include "platform/platform.h"
+#include "recovered_folder/folder_names.h"
 #include "run/new_file_text.h"
 
 namespace {
@@ -58,5 +59,5 @@ std::string QuarantineFile::Text() const {
 
 std::optional<std::string> WriteQuarantine(const std::string& folder, const QuarantineFile& quarantine) {
   if (quarantine.Counts().records == 0) return std::nullopt;
-  return WriteNewFileText(folder + platform::kPathSeparator + kQuarantineFile, quarantine.Text());
+  return WriteNewFileText(folder + platform::kPathSeparator + recovered_folder::kQuarantine, quarantine.Text());
 }

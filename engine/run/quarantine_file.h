@@ -20,8 +20,6 @@
 
 #include "records/quarantine_sink.h"
 
-inline constexpr const char* kQuarantineFile = "quarantine.txt";
-
 struct QuarantineCounts {
   uint64_t records = 0;   // records handed over
   uint64_t kept = 0;      // of those, written with their bytes

@@ -8,9 +8,6 @@
 
 #include "run/run_report.h"
 
-inline constexpr const char* kReportFile = "report.json";
-inline constexpr const char* kAnonymisedReportFile = "report.anonymised.json";
-
 // The failure ("<path>: <system error>") of the first that cannot be written.
 std::optional<std::string> WriteReportFiles(const std::string& folder, const RunReport& report, const char* endState,
                                             bool anonymised);

@@ -9,6 +9,4 @@
 #include "pages/page_map.h"
 #include "run/run_report.h"
 
-inline constexpr const char* kReportHtmlFile = "report.html";
-
 std::string ReportHtml(const RunReport& report, const PageMap& pages, const char* endState);

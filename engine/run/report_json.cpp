@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "pages/ods_support.h"
+#include "recovered_folder/folder_names.h"
 #include "run/json_writer.h"
 
 namespace {
@@ -182,7 +183,7 @@ void WriteGuess(JsonWriter& json, const char* kind, const std::string& table, co
 
 void WriteQuarantine(JsonWriter& json, const QuarantineCounts& counts) {
   json.Key("quarantine").BeginObject();
-  if (counts.records != 0) json.Key("file").String(kQuarantineFile);
+  if (counts.records != 0) json.Key("file").String(recovered_folder::kQuarantine);
   else json.Key("file").Null();
   json.Key("records").Number(counts.records);
   json.Key("kept").Number(counts.kept);

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/private_files.h"
+#include "recovered_folder/folder_names.h"
 #include "scripts/output_failure.h"
 #include "scripts/sql_text.h"
 
@@ -11,9 +12,6 @@ namespace {
 
 // A file holds blobs until it reaches this size; the next blob starts a new one.
 constexpr uint32_t kFileLimit = 268435456;
-
-constexpr char kFilePrefix[] = "blob_data";
-constexpr char kFileSuffix[] = ".dat";
 
 }  // namespace
 
@@ -41,20 +39,21 @@ void AppendLoadOrFail(std::string& out, const std::string& load, const std::stri
 
 void BlobDataFiles::OpenNext() {
   Close();
-  const std::string name = kFilePrefix + std::to_string(number_) + kFileSuffix;
+  const std::string name =
+      recovered_folder::kBlobDataPrefix + std::to_string(number_) + recovered_folder::kBlobDataSuffix;
   path_ = folder_ + platform::kPathSeparator + name;
   const platform::OpenedFile opened = platform::CreateNewFile(path_, "wb");
   if (opened.file == nullptr) ThrowCannotWrite(path_, opened.error);
   file_ = opened.file;
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
   pathLiteral_.clear();
-  AppendStringLiteral(pathLiteral_, PathStem() + std::to_string(number_) + kFileSuffix);
+  AppendStringLiteral(pathLiteral_, PathStem() + std::to_string(number_) + recovered_folder::kBlobDataSuffix);
 }
 
-std::string BlobDataFiles::PathStem() const { return scriptName_ + kFilePrefix; }
+std::string BlobDataFiles::PathStem() const { return scriptName_ + recovered_folder::kBlobDataPrefix; }
 
 std::string BlobDataFiles::LongestPath() const {
-  return PathStem() + std::to_string(std::numeric_limits<uint32_t>::max()) + kFileSuffix;
+  return PathStem() + std::to_string(std::numeric_limits<uint32_t>::max()) + recovered_folder::kBlobDataSuffix;
 }
 
 BlobDataFiles::Place BlobDataFiles::Append(const uint8_t* bytes, uint32_t length, std::string& out) {

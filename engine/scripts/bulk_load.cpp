@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/private_files.h"
 #include "records/field_type.h"
+#include "recovered_folder/folder_names.h"
 #include "scripts/blob_data_file.h"
 #include "scripts/column_definition.h"
 #include "scripts/generated_name.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int32_t kLoadMark = 1263750997;
-constexpr const char* kRowsFolder = "Rows";
 
 bool IsBlob(const FieldDescriptor& field) { return field.sqlType == SQL_BLOB; }
 
@@ -182,8 +182,10 @@ void BulkLoad::StartChunk(uint32_t firstScript) {
   firstScript_ = firstScript;
   chunkRows_ = 0;
   nullsInChunk_.assign(columns_.fields.size(), false);
-  const std::string folder = paths::AbsoluteFolder(pass_.options.recoveredFolder) + platform::kPathSeparator + kRowsFolder;
-  rowsPath_ = folder + platform::kPathSeparator + NumberedName(stem_, "_", firstScript, ".rows");
+  const std::string folder =
+      paths::AbsoluteFolder(pass_.options.recoveredFolder) + platform::kPathSeparator + recovered_folder::kRowsFolder;
+  rowsPath_ =
+      folder + platform::kPathSeparator + NumberedName(stem_, "_", firstScript, recovered_folder::kRowsFileSuffix);
   if (const int error = platform::MakePrivateFolder(folder); error != 0) ThrowCannotWrite(folder, error);
   const platform::OpenedFile opened = platform::CreateNewFile(rowsPath_, "wb");
   if (opened.file == nullptr) ThrowCannotWrite(rowsPath_, opened.error);

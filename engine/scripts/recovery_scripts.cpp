@@ -2,28 +2,21 @@
 
 #include <set>
 
-#include "logger/logger.h"
-#include "platform/platform.h"
 #include "catalogue/system_relation.h"
+#include "logger/logger.h"
+#include "pages/engine_error.h"
+#include "platform/platform.h"
+#include "recovered_folder/folder_names.h"
 #include "scripts/loader_functions.h"
 #include "scripts/progress_plan.h"
-#include "scripts/script_dialect.h"
 #include "scripts/rebuild_dialect.h"
 #include "scripts/schema_passes.h"
+#include "scripts/script_dialect.h"
 #include "scripts/sql_name.h"
 #include "scripts/sql_security.h"
 #include "scripts/sql_text.h"
 
 namespace {
-
-const char* const kUsageBlock =
-    "@goto exit\n"
-    ":invalidparam\n"
-    "@echo usage:\n"
-    "@echo run.bat [full path name for isql.exe]\n"
-    "@echo sample:\n"
-    "@echo runme.bat c:\\...\n"
-    ":exit\n";
 
 struct Pass {
   void (*write)(PassContext&);
@@ -89,8 +82,9 @@ std::string DefaultSqlSecurity(const Catalogue& catalogue) {
 // takes only from the session that creates it.
 void WriteDatabaseScript(ScriptSet& scripts, const std::string& target, const Catalogue& catalogue,
                          const OdsVersion& ods, const std::string& dialectLine) {
-  ScriptFile script = scripts.Begin("database.sql");
-  script.Write("/* Recovered from ODS " + std::to_string(ods.major) + "." + std::to_string(ods.minor) + " */\n");
+  ScriptFile script = scripts.Begin(recovered_folder::kDatabaseScript);
+  script.Write(recovered_folder::kOdsLineStart + std::to_string(ods.major) + "." + std::to_string(ods.minor) +
+               recovered_folder::kOdsLineEnd + "\n");
   script.Write(dialectLine);
   script.Write("CREATE DATABASE " + StringLiteral(target) + DefaultCharacterSet(catalogue) + ";\n");
   script.Write(DefaultSqlSecurity(catalogue));
@@ -109,18 +103,12 @@ std::set<std::string> FunctionNames(const Catalogue& catalogue) {
 // script keeps what it wrote and the next pass runs.
 bool RunPass(const Pass& pass, PassContext& context) {
   context.log.Info(pass.startLine);
-  bool done = true;
-  try {
-    pass.write(context);
-    context.log.InfoFormat("Creating %s done.", pass.name);
-  } catch (const EngineError& error) {
-    if (error.EndsRun()) throw;
-    context.log.ErrorFormat("Creating %s failed: %s", pass.name, error.what());
-    done = false;
-  } catch (const std::exception& error) {
-    context.log.ErrorFormat("Creating %s failed: %s", pass.name, error.what());
-    done = false;
-  }
+  const bool done = ContainFailure(
+      [&] {
+        pass.write(context);
+        context.log.InfoFormat("Creating %s done.", pass.name);
+      },
+      [&](const char* message) { context.log.ErrorFormat("Creating %s failed: %s", pass.name, message); });
   if (pass.progressAfter != 0) context.observer.Progress(pass.progressAfter);
   return done;
 }
@@ -130,10 +118,10 @@ bool RunPass(const Pass& pass, PassContext& context) {
 int WriteRecoveryScripts(const DatabaseDescription& database, const TableRows& rows, const ReadContext& context,
                          const ScriptOptions& options, ScriptObserver& observer, QuarantineSink* quarantine) {
   ScriptSet scripts(options.recoveredFolder, options.inspectOnly);
-  scripts.RunScript().Write(kUsageBlock);
+  scripts.RunScript().Write(recovered_folder::kRunScriptUsage);
   // isql reads the database name of CONNECT itself and takes no doubled
   // apostrophe there, so quote characters in the file name become '_'.
-  std::string target = "Recovered_" + FileNamePart(options.inputPath);
+  std::string target = recovered_folder::kDatabasePrefix + FileNamePart(options.inputPath);
   for (char& c : target)
     if (c == '\'' || c == '"') c = '_';
   const Catalogue& catalogue = database.catalogue;
@@ -161,7 +149,7 @@ int WriteRecoveryScripts(const DatabaseDescription& database, const TableRows& r
     observer.Lost({.lostObjects = 1});
   }
   scripts.WriteWhole("DropLoadFunctions.sql", LoaderFunctionRemovals(loaders) + "COMMIT;\n");
-  scripts.RunScript().Write(kUsageBlock);
+  scripts.RunScript().Write(recovered_folder::kRunScriptUsage);
   scripts.Close();
   passContext.log.Info("Recovery complete.");
   return failed;

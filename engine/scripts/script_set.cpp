@@ -1,10 +1,14 @@
 #include "scripts/script_set.h"
 
+#include "recovered_folder/folder_names.h"
+
 ScriptSet::ScriptSet(std::string folder, bool discard) : folder_(std::move(folder)), discard_(discard) {
-  if (!discard_) runScript_ = CreateScriptFile(folder_, "runme.bat", LineBreaks::kSystem);
+  if (!discard_) runScript_ = CreateScriptFile(folder_, recovered_folder::kRunScript, LineBreaks::kSystem);
 }
 
-void ScriptSet::AddRunLine(const std::string& fileName) { runScript_.Write("%1isql.exe -i " + fileName + "\n"); }
+void ScriptSet::AddRunLine(const std::string& fileName) {
+  runScript_.Write(recovered_folder::kRunLinePrefix + fileName + "\n");
+}
 
 ScriptFile ScriptSet::Begin(const std::string& fileName) {
   AddRunLine(fileName);
@@ -32,8 +36,8 @@ void ScriptSet::Close() {
 
 void ScriptSet::AddBulkLoad(const std::string& loadScript, uint32_t rows, const std::vector<std::string>& replaced) {
   if (discard_) return;
-  if (!bulkLoads_.IsOpen()) bulkLoads_ = CreateScriptFile(folder_, "bulkload.txt");
-  std::string line = loadScript + "\t" + std::to_string(rows);
-  for (const std::string& script : replaced) line += "\t" + script;
+  if (!bulkLoads_.IsOpen()) bulkLoads_ = CreateScriptFile(folder_, recovered_folder::kBulkLoadList);
+  std::string line = loadScript + recovered_folder::kBulkLoadSeparator + std::to_string(rows);
+  for (const std::string& script : replaced) line += recovered_folder::kBulkLoadSeparator + script;
   bulkLoads_.Write(line + "\n");
 }

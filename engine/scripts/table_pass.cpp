@@ -8,6 +8,7 @@
 #include "catalogue/system_relation.h"
 #include "pages/page_layout.h"
 #include "logger/logger.h"
+#include "pages/engine_error.h"
 #include "records/passed_over.h"
 #include "scripts/generated_name.h"
 #include "scripts/pass_rating.h"
@@ -174,7 +175,7 @@ void WriteRelation(PassContext& pass, const TableInfo& description, TablePass& s
     ReportAccount(pass, *table, false);
     return;
   }
-  try {
+  const auto write = [&] {
     if (pass.options.inspectOnly) {
       InspectTable(pass, *table);
     } else {
@@ -191,18 +192,14 @@ void WriteRelation(PassContext& pass, const TableInfo& description, TablePass& s
     ReportAccount(pass, *table, true);
     if (pass.options.otherVersions) WriteVersions(pass, description, state);
     ++state.written;
-  } catch (const EngineError& error) {
-    if (error.EndsRun()) throw;
-    pass.log.ErrorFormat("Error recovering table %s: %s", table->Name().c_str(), error.what());
+  };
+  const auto failed = [&](const char* message) {
+    pass.log.ErrorFormat("Error recovering table %s: %s", table->Name().c_str(), message);
     ++state.failed;
     pass.observer.Lost({.lostObjects = 1});
     ReportAccount(pass, *table, false);
-  } catch (const std::exception& error) {
-    pass.log.ErrorFormat("Error recovering table %s: %s", table->Name().c_str(), error.what());
-    ++state.failed;
-    pass.observer.Lost({.lostObjects = 1});
-    ReportAccount(pass, *table, false);
-  }
+  };
+  ContainFailure(write, failed);
 }
 
 // Two rows of RDB$RELATIONS with one id: a damaged id, since the pages

@@ -11,6 +11,7 @@
 #include "command_line.h"
 #include "paths/file_system_path.h"
 #include "program_arguments.h"
+#include "recovered_folder/folder_names.h"
 #include "run_settings_override.h"
 #include "terminal_display.h"
 #include "vorldll.h"
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kestrune: cannot create the output folder %s\n", line->outputFolder.c_str());
     return 2;
   }
-  std::string logFile = line->logFile.value_or(paths::Utf8Path(outputFolder / "kestrune.log"));
+  std::string logFile = line->logFile.value_or(paths::Utf8Path(outputFolder / recovered_folder::kHostLog));
 
   RunSettingsOverride settings(overrides);
   SetBreakFlag(&cancelByte);

@@ -5,8 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "child_process.h"
-#include "rebuild.h"
+#include "recovery_run.h"
 
 namespace lowlevel_test {
 
@@ -14,26 +13,16 @@ namespace fs = std::filesystem;
 
 Recovered RecoverAndRebuild(const kestrune::test::FirebirdRoot& root, const fs::path& file, const fs::path& output,
                             bool lowLevel) {
-  fs::create_directories(output);
-  kestrune::test::ProcessRequest request;
-  request.argv = {KESTRUNE_PROGRAM, "-l", (output / "kestrune.log").string()};
-  if (lowLevel) request.argv.push_back("--low-level");
-  request.argv.push_back(file.string());
-  request.argv.push_back(output.string());
-  request.timeLimit = std::chrono::minutes(5);
-  const auto run = kestrune::test::RunProcess(request);
-  EXPECT_FALSE(run.timedOut);
-  Recovered recovered{{}, {}, run.exitCode, run.out, {}};
-  for (const auto& entry : fs::directory_iterator(output)) {
-    if (!entry.is_directory() || entry.path().filename().string().rfind("Recovered", 0) != 0) continue;
-    recovered.folder = entry.path();
-    const auto rebuilt = kestrune::test::RebuildFromFolder(entry.path(), root);
-    EXPECT_TRUE(rebuilt.Completed()) << rebuilt.setupError;
-    recovered.rebuildErrors = rebuilt.ErrorOutput();
-    for (const auto& made : fs::directory_iterator(entry.path())) {
-      if (made.path().filename().string().rfind("Recovered_", 0) == 0) recovered.database = made.path();
-    }
-  }
+  kestrune::test::RecoverySettings settings;
+  if (lowLevel) settings.options.push_back("--low-level");
+  // A damaged file of the larger pages takes the sanitized program longer.
+  settings.timeLimit = std::chrono::minutes(5);
+  const kestrune::test::Recovery recovery = kestrune::test::RecoverAndRebuild(root, file, output, settings);
+  EXPECT_FALSE(recovery.run.timedOut);
+  Recovered recovered{recovery.folder, recovery.rebuilt, recovery.run.exitCode, recovery.run.out, {}};
+  if (recovery.folder.empty()) return recovered;
+  EXPECT_TRUE(recovery.rebuild.Completed()) << recovery.rebuild.setupError;
+  recovered.rebuildErrors = recovery.rebuild.ErrorOutput();
   return recovered;
 }
 

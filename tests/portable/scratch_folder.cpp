@@ -18,6 +18,9 @@ ScratchFolder::ScratchFolder(const std::string& prefix) {
     std::filesystem::path candidate = temp / (prefix + "-" + std::to_string(random()));
     std::error_code error;
     if (std::filesystem::create_directory(candidate, error)) {
+      // The owner's alone, as a folder from mkdtemp is: what the tests
+      // recover is nobody else's to read.
+      std::filesystem::permissions(candidate, std::filesystem::perms::owner_all, error);
       path_ = candidate;
       return;
     }

@@ -4,11 +4,12 @@
 #include <string_view>
 
 #include "isql.h"
+#include "recovered_folder/folder_names.h"
 
 namespace kestrune::test {
 namespace {
 
-constexpr std::string_view kRunLinePrefix = "%1isql.exe -i ";
+constexpr std::string_view kRunLinePrefix = recovered_folder::kRunLinePrefix;
 
 }  // namespace
 
@@ -45,7 +46,7 @@ RebuildResult RebuildFromFolder(const std::filesystem::path& recoveredFolder,
                                 const FirebirdRoot& root,
                                 std::chrono::milliseconds perScriptLimit) {
   RebuildResult rebuild;
-  const auto runScript = recoveredFolder / "runme.bat";
+  const auto runScript = recoveredFolder / recovered_folder::kRunScript;
   if (!std::filesystem::is_regular_file(runScript)) {
     rebuild.setupError = "no run script " + runScript.string();
     return rebuild;

@@ -1,24 +1,11 @@
+// The tests' scratch folder under the name the server tests know it by: one
+// helper, the portable one that also runs under wine.
 #pragma once
 
-#include <filesystem>
-#include <string_view>
+#include "scratch_folder.h"
 
 namespace kestrune::test {
 
-// A fresh folder under the system temporary folder, removed with everything
-// in it when the object goes. Set KESTRUNE_KEEP_TEMP=1 to keep it for a look
-// after a failed test.
-class TempDir {
- public:
-  explicit TempDir(std::string_view prefix = "kestrune");
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir();
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = portable_test::ScratchFolder;
 
 }  // namespace kestrune::test

@@ -3,21 +3,13 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "recovered_folder/folder_names.h"
 #include "scripts/loader_functions.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-
-const char* const kUsageBlock =
-    "@goto exit\n"
-    ":invalidparam\n"
-    "@echo usage:\n"
-    "@echo run.bat [full path name for isql.exe]\n"
-    "@echo sample:\n"
-    "@echo runme.bat c:\\...\n"
-    ":exit\n";
+namespace names = recovered_folder;
 
 void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -33,7 +25,8 @@ RecoveredFolder::RecoveredFolder(fs::path folder, std::string targetName)
 }
 
 fs::path RecoveredFolder::BlobDataFile(const std::string& table, unsigned number) const {
-  return folder_ / "Blob" / table / ("blob_data" + std::to_string(number) + ".dat");
+  return folder_ / names::kBlobFolder / table /
+         (names::kBlobDataPrefix + std::to_string(number) + names::kBlobDataSuffix);
 }
 
 std::uint64_t RecoveredFolder::AppendBlob(const std::string& table, unsigned number,
@@ -68,14 +61,14 @@ std::string RecoveredFolder::ConnectLine() const {
 }
 
 void RecoveredFolder::Write() const {
-  std::string runScript = kUsageBlock;
-  runScript += "%1isql.exe -i database.sql\n";
-  WriteFile(folder_ / "database.sql",
+  std::string runScript = names::kRunScriptUsage;
+  runScript += names::kRunLinePrefix + std::string(names::kDatabaseScript) + "\n";
+  WriteFile(folder_ / names::kDatabaseScript,
             "CREATE DATABASE '" + targetName_ + "';\nCOMMIT;\n" +
                 LoaderFunctionDeclarations(LoaderFunctions{}));
   for (const auto& [name, statements] : scripts_) {
     WriteFile(folder_ / name, ConnectLine() + statements);
-    runScript += "%1isql.exe -i " + name + "\n";
+    runScript += names::kRunLinePrefix + name + "\n";
   }
-  WriteFile(folder_ / "runme.bat", runScript + kUsageBlock);
+  WriteFile(folder_ / names::kRunScript, runScript + names::kRunScriptUsage);
 }

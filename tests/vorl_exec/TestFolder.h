@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "recovered_folder/folder_names.h"
+
 inline QByteArray ReadAll(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -25,17 +27,15 @@ inline void WriteFile(const QString& path, const QByteArray& content) {
 // The run script in the form the engine writes: the usage block around one
 // "%1isql.exe -i NAME" line per script.
 inline QByteArray RunScript(const QStringList& scripts, const QByteArray& extraLines = {}) {
-  const QByteArray usage =
-      "@goto exit\n:invalidparam\n@echo usage:\n@echo run.bat [full path name for isql.exe]\n"
-      "@echo sample:\n@echo runme.bat c:\\...\n:exit\n";
+  const QByteArray usage(recovered_folder::kRunScriptUsage);
   QByteArray text = usage + extraLines;
-  for (const QString& script : scripts) text += "%1isql.exe -i " + script.toLocal8Bit() + "\n";
+  for (const QString& script : scripts) text += recovered_folder::kRunLinePrefix + script.toLocal8Bit() + "\n";
   return text + usage;
 }
 
 // The completion marker a recovery writes last; a folder without it is one
 // whose recovery did not finish.
-inline constexpr char kCompletionMarker[] = "recovery.complete";
+using recovered_folder::kCompletionMarker;
 
 // A folder as a finished recovery leaves it: with its completion marker,
 // which a test of an unfinished one removes.
@@ -53,7 +53,7 @@ class TestFolder {
     calls.removeAll(QString());
     return calls;
   }
-  QByteArray Log() const { return ReadAll(File("vorl_exec.log")); }
+  QByteArray Log() const { return ReadAll(File(recovered_folder::kWizardLog)); }
 
  private:
   QTemporaryDir scripts_;

@@ -147,7 +147,7 @@ TEST(StartUp, ChosenServerFolderWithoutTheTool) {
   User user({Pick(empty.Path().chopped(1)), Press(QMessageBox::Ok, &seen)});
   Cvorl_execApp wizard({folder.Path()}, folder.Path());
   EXPECT_NE(wizard.InitInstance(), 0);
-  EXPECT_EQ(seen, QStringList({"vorl_exec|Cannot find isql in " + empty.Path()}));
+  EXPECT_EQ(seen, QStringList({"vorl_exec|Cannot find isql-fb or isql in " + empty.Path()}));
 }
 
 int main(int argc, char** argv) {

@@ -25,8 +25,7 @@ void WriteSettings(const fs::path& configHome, const std::string& text) {
 
 }  // namespace
 
-Recovery RecoverAndRebuild(const FirebirdRoot& root, const fs::path& file, const fs::path& output,
-                           const RecoverySettings& settings) {
+Recovery Recover(const fs::path& file, const fs::path& output, const RecoverySettings& settings) {
   const fs::path configHome = output / "config";
   fs::create_directories(configHome);
   if (!settings.settingsFile.empty()) WriteSettings(configHome, settings.settingsFile);
@@ -38,13 +37,19 @@ Recovery RecoverAndRebuild(const FirebirdRoot& root, const fs::path& file, const
   request.argv.push_back(output.string());
   request.environment = {{"XDG_CONFIG_HOME", configHome.string()},
                          {"QUELLMARKTMP", output.string()}};
-  request.timeLimit = std::chrono::seconds(60);
+  request.timeLimit = settings.timeLimit;
 
   Recovery recovery;
   recovery.run = RunProcess(request);
   recovery.folder = EntryStartingWith(output, "Recovered ");
+  return recovery;
+}
+
+Recovery RecoverAndRebuild(const FirebirdRoot& root, const fs::path& file, const fs::path& output,
+                           const RecoverySettings& settings) {
+  Recovery recovery = Recover(file, output, settings);
   if (recovery.folder.empty() || !fs::is_directory(recovery.folder)) return recovery;
-  recovery.rebuild = RebuildFromFolder(recovery.folder, root, std::chrono::seconds(60));
+  recovery.rebuild = RebuildFromFolder(recovery.folder, root, settings.timeLimit);
   recovery.rebuilt = EntryStartingWith(recovery.folder, "Recovered_");
   return recovery;
 }
