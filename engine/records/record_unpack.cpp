@@ -63,9 +63,12 @@ size_t UnpackRecord(const ByteView& packed, uint8_t* output, size_t room) {
     } else {
       size_t count = 0;
       if (!ReadRepeatCount(control, in, inEnd, count) || in == inEnd) break;
+      const size_t left = static_cast<size_t>(outEnd - out);
       // A long repeat may reach past the room by far while every byte up to
-      // its end is known: it fills the room, and the decoding ends full.
-      const size_t written = std::min(count, static_cast<size_t>(outEnd - out));
+      // the room's end is known: it fills the room, and the decoding ends
+      // full, as one that ends for want of room always does.
+      if (count > left && count <= kLongestPackedGroup) break;
+      const size_t written = std::min(count, left);
       std::memset(out, *in++, written);
       out += written;
       if (written != count) break;

@@ -27,9 +27,8 @@
 constexpr size_t kLongestPackedGroup = 128;
 
 // Decodes one packed piece into output and answers the bytes written. A
-// group that the piece cannot hold ends the decoding there, and so does a
-// literal group the room cannot hold; a repeat longer than the room left
-// fills it.
+// group that the piece or the room cannot hold ends the decoding there,
+// except a long repeat, which fills the room left.
 size_t UnpackRecord(const ByteView& packed, uint8_t* output, size_t room);
 
 // Decodes one stored piece by its header's flags: copied when stored as is,
