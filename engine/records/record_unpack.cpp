@@ -69,6 +69,7 @@ size_t UnpackRecord(const ByteView& packed, uint8_t* output, size_t room) {
       // full, as one that ends for want of room always does.
       if (count > left && count <= kLongestPackedGroup) break;
       const size_t written = std::min(count, left);
+      if (written == 0) break;
       std::memset(out, *in++, written);
       out += written;
       if (written != count) break;
