@@ -32,7 +32,7 @@ void CountRecords(const ByteView& page, const OdsVersion& ods, RecordLengths& le
     const ByteView slot = SlotBytes(page, SlotAt(page, i));
     const auto header = ReadRecordHeader(slot, ods);
     if (!header || (header->flags & kWholeRecord) != 0) continue;
-    const size_t length = UnpackRecord(slot.From(header->dataOffset), room.data(), room.size());
+    const size_t length = DecodePiece(header->flags, slot.From(header->dataOffset), room.data(), room.size());
     ++lengths[{relation, length}];
   }
 }

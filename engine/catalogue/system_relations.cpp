@@ -194,7 +194,9 @@ const SystemRelation<CRdbINDICES>& RdbIndices() {
        Smallint("RDB$SYSTEM_FLAG", &R::RDB$SYSTEM_FLAG),
        Blob("RDB$EXPRESSION_BLR", 2, &R::RDB$EXPRESSION_BLR),
        Blob("RDB$EXPRESSION_SOURCE", 1, &R::RDB$EXPRESSION_SOURCE),
-       Other<R>("RDB$STATISTICS", Kind::kDouble)}};
+       Other<R>("RDB$STATISTICS", Kind::kDouble),
+       FromCatalogue("RDB$CONDITION_BLR", &R::RDB$CONDITION_BLR),
+       FromCatalogue("RDB$CONDITION_SOURCE", &R::RDB$CONDITION_SOURCE)}};
   return relation;
 }
 

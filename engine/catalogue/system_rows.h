@@ -90,6 +90,9 @@ struct CRdbINDICES {
   BlobField RDB$EXPRESSION_SOURCE;
   BlobField RDB$EXPRESSION_BLR;
   BlobField RDB$DESCRIPTION;
+  // Firebird 5's partial index: the rows it holds, "WHERE ..." as written.
+  BlobField RDB$CONDITION_SOURCE;
+  BlobField RDB$CONDITION_BLR;
 };
 
 struct CRdbRELATION_FIELDS {

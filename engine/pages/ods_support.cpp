@@ -11,12 +11,13 @@ struct KnownRange {
 };
 
 // Firebird's versions the engine reads; Firebird 4's ODS 13.0 keeps
-// Firebird 3's page and record layouts.
+// Firebird 3's page and record layouts, and Firebird 5's ODS 13.1 adds long
+// repeats and unpacked records to them (records/record_unpack.h).
 constexpr KnownRange kFirebird[] = {
     {10, 1, "Firebird 1"},
     {11, 2, "Firebird 2"},
     {12, 0, "Firebird 3"},
-    {13, 0, "Firebird 4"},
+    {13, 1, "Firebird 4"},
 };
 
 // The versions without the Firebird flag the engine reads: ODS 10, which
@@ -46,7 +47,6 @@ OdsSupport SupportOf(const OdsVersion& ods) {
     const KnownRange* range = ods.type == 0 ? RangeOf(kInterBase, ods) : nullptr;
     return range != nullptr && ods.minor <= range->lastMinor ? OdsSupport::kRead : OdsSupport::kUnknown;
   }
-  if (ods.major == 13 && ods.minor == 1) return OdsSupport::kFirebird5;
   const KnownRange* range = FirebirdRange(ods);
   return range != nullptr && ods.minor <= range->lastMinor ? OdsSupport::kRead : OdsSupport::kUnknown;
 }
@@ -56,5 +56,6 @@ std::string OdsText(const OdsVersion& ods) {
   if (!ods.IsFirebird()) return text + (ods.type == 0 ? " (InterBase)" : "");
   if (ods.major == 13 && ods.minor == 1) return text + " (Firebird 5)";
   const KnownRange* range = FirebirdRange(ods);
-  return range != nullptr ? text + " (" + range->product + ")" : text + " (Firebird)";
+  return range != nullptr && ods.minor <= range->lastMinor ? text + " (" + range->product + ")"
+                                                           : text + " (Firebird)";
 }

@@ -9,7 +9,6 @@
 
 enum class OdsSupport {
   kRead,
-  kFirebird5,  // ODS 13.1: records compressed in a way no engine here writes
   kUnknown,
 };
 

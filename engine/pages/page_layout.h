@@ -198,6 +198,9 @@ constexpr uint16_t kFlagIncomplete = 0x08;   // more pieces follow; the header n
 constexpr uint16_t kFlagBlob = 0x10;
 constexpr uint16_t kFlagDeltaBackVersion = 0x20;  // the back version is stored as differences
 constexpr uint16_t kFlagLongTransaction = 0x400;  // the transaction number has a high word
+// Firebird 5: the piece holds its bytes as they are, packing would not have
+// shortened them.
+constexpr uint16_t kFlagNotPacked = 0x800;
 constexpr uint8_t kBlobSegmented = 0x10;
 constexpr uint8_t kBlobStream = 0x30;
 constexpr uint8_t kBlobOnPages = 0x50;

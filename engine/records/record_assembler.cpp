@@ -30,7 +30,7 @@ RecordAssembler::RecordAssembler(const PageReader& reader, const ReadContext& co
     : context_(context), pieceSlots_(reader, kMaxPieces, SharedSlots::kPassOver) {}
 
 size_t RecordAssembler::Assemble(const RecordHeader& header, const ByteView& record, uint8_t* output, size_t room) {
-  const size_t decoded = UnpackRecord(record.From(header.dataOffset), output, room);
+  const size_t decoded = DecodePiece(header.flags, record.From(header.dataOffset), output, room);
   return header.IsIncomplete() ? FollowChain(header, output, room, decoded) : decoded;
 }
 
@@ -46,7 +46,8 @@ size_t RecordAssembler::FollowChain(const RecordHeader& head, uint8_t* output, s
       const SlotRead read = pieceSlots_.Read(nextPage, nextSlot);
       if (!read.Found() && !NamesNoPiece(read.fault)) break;
       const ByteView& piece = read.bytes;
-      const bool more = (piece.U16(layout::kRecordFlagsOffset) & layout::kFlagIncomplete) != 0;
+      const uint16_t flags = piece.U16(layout::kRecordFlagsOffset);
+      const bool more = (flags & layout::kFlagIncomplete) != 0;
       const size_t headerSize = more ? layout::kFragmentHeaderSize : layout::kWholeHeaderSize;
       if (read.Found() && piece.Size() < headerSize) break;
       if (!read.Found() || !IsOwnFragment(nextPage, nextSlot, piece)) {
@@ -55,7 +56,7 @@ size_t RecordAssembler::FollowChain(const RecordHeader& head, uint8_t* output, s
                                  nextPage, static_cast<unsigned>(nextSlot));
         break;
       }
-      decoded += UnpackRecord(piece.From(headerSize), output + decoded, room - decoded);
+      decoded += DecodePiece(flags, piece.From(headerSize), output + decoded, room - decoded);
       if (!more || decoded >= room) break;
       nextPage = piece.U32(layout::kNextPiecePageOffset);
       nextSlot = piece.U16(layout::kNextPieceSlotOffset);

@@ -5,6 +5,7 @@
 // salvage of what is no row, every other version of every record.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,9 @@ class RecordStream {
   bool Next();
 
   const RecordView& Record() const { return record_; }
+  // Ends the current record's bytes at length, for bytes past its format's
+  // end that only pad its slot.
+  void EndRecordAt(size_t length) { record_.bytes = record_.bytes.Sub(0, std::min(length, record_.bytes.Size())); }
   // The page list entry the current record's primary version stands on.
   size_t Entry() const { return cursor_.Entry(); }
   // The current record's primary version: its slot on that page, and the

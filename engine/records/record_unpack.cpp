@@ -1,6 +1,9 @@
 #include "records/record_unpack.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "pages/page_layout.h"
 
 namespace {
 
@@ -15,6 +18,24 @@ const uint8_t* PastZeroWords(const uint8_t* in, const uint8_t* inEnd) {
     in += 8;
   }
   return in;
+}
+
+constexpr uint8_t kMediumRepeat = 0xFF;  // a u16 count follows
+constexpr uint8_t kLongRepeat = 0xFE;    // a u32 count follows
+
+// The count of a repeat group whose control byte is control, read past in;
+// nothing when the piece ends inside the count.
+bool ReadRepeatCount(uint8_t control, const uint8_t*& in, const uint8_t* inEnd, size_t& count) {
+  if (control == kMediumRepeat || control == kLongRepeat) {
+    const size_t width = control == kMediumRepeat ? 2 : 4;
+    if (static_cast<size_t>(inEnd - in) < width) return false;
+    count = 0;
+    for (size_t i = width; i-- > 0;) count = count << 8 | in[i];
+    in += width;
+    return true;
+  }
+  count = 256 - size_t{control};
+  return true;
 }
 
 }  // namespace
@@ -40,11 +61,26 @@ size_t UnpackRecord(const ByteView& packed, uint8_t* output, size_t room) {
       in += count;
       out += count;
     } else {
-      const size_t count = 256 - size_t{control};
-      if (in == inEnd || count > static_cast<size_t>(outEnd - out)) break;
-      std::memset(out, *in++, count);
-      out += count;
+      size_t count = 0;
+      if (!ReadRepeatCount(control, in, inEnd, count) || in == inEnd) break;
+      const size_t left = static_cast<size_t>(outEnd - out);
+      // A long repeat may reach past the room by far while every byte up to
+      // the room's end is known: it fills the room, and the decoding ends
+      // full, as one that ends for want of room always does.
+      if (count > left && count <= kLongestPackedGroup) break;
+      const size_t written = std::min(count, left);
+      if (written == 0) break;
+      std::memset(out, *in++, written);
+      out += written;
+      if (written != count) break;
     }
   }
   return static_cast<size_t>(out - output);
+}
+
+size_t DecodePiece(uint16_t flags, const ByteView& stored, uint8_t* output, size_t room) {
+  if ((flags & layout::kFlagNotPacked) == 0) return UnpackRecord(stored, output, room);
+  const size_t length = std::min(stored.Size(), room);
+  if (length != 0) std::memcpy(output, stored.Data(), length);
+  return length;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "logger/logger.h"
+#include "pages/page_layout.h"
 #include "records/field_type.h"
 
 namespace {
@@ -74,6 +75,22 @@ const RecordFormat* CTable::FormatNumbered(uint8_t number) const {
   return nullptr;
 }
 
+// Every slot is at least as long as a fragment's header, so that the record
+// can be made a fragmented one in place: a short record is followed by
+// zeros up to that length. Packed, they are empty groups; stored as is
+// (Firebird 5), they come after the record's bytes.
+namespace {
+
+bool IsSlotPadding(const ByteView& bytes, size_t length) {
+  constexpr size_t kLongestPadded = layout::kFragmentHeaderSize - layout::kWholeHeaderSize;
+  if (bytes.Size() <= length || bytes.Size() > kLongestPadded) return false;
+  for (size_t at = length; at < bytes.Size(); ++at)
+    if (bytes.U8(at) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
 // The server decodes every record to exactly its format's length. A record
 // that does not is cut short (a lost piece of its chain) or of a format this
 // table no longer knows; its values would land in the wrong places or come
@@ -82,6 +99,7 @@ const RecordFormat* CTable::FormatNumbered(uint8_t number) const {
 bool CTable::FillsItsFormat() {
   const RecordView& record = stream_.Record();
   if (const RecordFormat* format = FormatNumbered(record.format)) {
+    if (format->length != 0 && IsSlotPadding(record.bytes, format->length)) stream_.EndRecordAt(format->length);
     if (format->length != 0 && record.bytes.Size() == format->length) return true;
     // A record longer than any row was decoded no further than that.
     const bool cut = record.bytes.Size() > longestRow_;

@@ -108,9 +108,7 @@ int32_t RefuseUnreadVersion(const OdsVersion& ods) {
   const OdsSupport support = SupportOf(ods);
   if (support == OdsSupport::kRead) return VORL_OK;
   const std::string version = OdsText(ods);
-  const char* why = support == OdsSupport::kFirebird5
-                        ? "Firebird 5 stores records in a compression this version does not read"
-                        : "This version does not know the layouts of this on-disk structure";
+  const char* why = "This version does not know the layouts of this on-disk structure";
   Log().ErrorFormat("%s: not read. %s; no scripts are written.", version.c_str(), why);
   AddResultRow("Version", version.c_str(), "Not supported", why);
   return VORL_UNSUPPORTED_VERSION;

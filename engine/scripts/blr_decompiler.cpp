@@ -741,6 +741,7 @@ std::string Framed(Decompiler& decompiler, BlrUse use) {
     case BlrUse::kDomainCheck: return "CHECK (" + decompiler.Condition(1) + ")";
     case BlrUse::kComputed: return "(" + decompiler.Value(1) + ")";
     case BlrUse::kCheckConstraint: return "CHECK (NOT " + decompiler.AbortCondition() + ")";
+    case BlrUse::kIndexCondition: return "WHERE " + decompiler.Condition(1);
   }
   Cannot("it is of no known use");
 }

@@ -21,6 +21,7 @@ enum class BlrUse {
   kDomainCheck,      // "CHECK (<condition>)", field 0 of stream 0 being VALUE
   kComputed,         // "(<value>)" of a computed column or expression index
   kCheckConstraint,  // "CHECK (...)" of the trigger that aborts when the check fails
+  kIndexCondition,   // "WHERE <condition>" of a partial index (Firebird 5)
 };
 
 // The name of a relation's field by its id, for BLR that names fields by

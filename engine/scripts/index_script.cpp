@@ -20,6 +20,20 @@ const char* const kIndicesDescription =
     "Results of search and recover for indices inside the corrupted data. Rating of this parameter is based "
     "on quantity of recovered indices / total quantity of indices.";
 
+// " WHERE ..." of a partial index, empty for an index of every row; nothing
+// when its condition cannot be used: the index without it would be another
+// one, and a unique one could refuse rows the original held.
+std::optional<std::string> ConditionOf(const CRdbINDICES& index, const std::string& name, Logger& log) {
+  const std::string_view source = index.RDB$CONDITION_SOURCE.Text();
+  const std::string& blr = index.RDB$CONDITION_BLR.bytes;
+  if (source.empty() && blr.empty()) return std::string();
+  const std::optional<std::string> usable =
+      SourceOrBlr(source, SourceShape::kCondition, BlrTextOf(blr, BlrUse::kIndexCondition), log, "INDEX " + name,
+                  "condition");
+  if (!usable) return std::nullopt;
+  return " " + *usable;
+}
+
 }  // namespace
 
 void WriteIndexScript(PassContext& pass) {
@@ -50,9 +64,14 @@ void WriteIndexScript(PassContext& pass) {
         pass.log.InfoFormat("WARNING: No fields found for index '%s'", index.RDB$INDEX_NAME.c_str());
       }
     }
+    const std::optional<std::string> condition = ConditionOf(index, name, pass.log);
+    if (!condition) {
+      ++leftOut;
+      continue;
+    }
     script.Write(TerminatedStatement(std::string("CREATE ") + (index.RDB$UNIQUE_FLAG == 1 ? "UNIQUE" : "") + " " +
                                      (index.RDB$INDEX_TYPE == 1 ? "DESC" : "ASC") + " INDEX " + name + " ON " +
-                                     SqlName(index.RDB$RELATION_NAME) + " " + key) +
+                                     SqlName(index.RDB$RELATION_NAME) + " " + key + *condition) +
                  "\n\n");
     if (index.RDB$INDEX_INACTIVE != 0) script.Write("ALTER INDEX " + name + " INACTIVE;\n\n");
     ++count;

@@ -93,6 +93,9 @@ const char* ShapeFault(std::string_view text, SourceShape shape) {
     case SourceShape::kSelect:
       if (word != "SELECT" && word != "WITH" && word != "(") return "it does not start with SELECT";
       break;
+    case SourceShape::kCondition:
+      if (word != "WHERE") return "it does not start with WHERE";
+      break;
     case SourceShape::kExpression: break;
   }
   return HoldsGdml(text) ? "it holds an operator of GDML" : nullptr;

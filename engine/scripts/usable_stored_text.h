@@ -37,6 +37,7 @@ enum class SourceShape {
   kCheck,       // CHECK (...)
   kExpression,  // a computed column's or an expression index's value
   kSelect,      // a view's SELECT
+  kCondition,   // WHERE ... of a partial index
 };
 
 // The SQL of the BLR stored beside a source, or nothing with why set.

@@ -17,15 +17,20 @@
 
 namespace {
 
-// Packs bytes the simplest way the packed format allows, runs of three or
-// more as repeats and the rest as literals: whatever the decoder makes of
-// it must be the bytes again.
+// Packs bytes the simplest way the packed format allows, runs of three to
+// 128 as short repeats, longer ones as Firebird 5's long repeats, and the
+// rest as literals: whatever the decoder makes of it must be the bytes again.
 std::vector<uint8_t> Packed(const ByteView& bytes) {
   std::vector<uint8_t> packed;
   size_t at = 0;
   while (at < bytes.Size()) {
     size_t run = 1;
-    while (at + run < bytes.Size() && run < 128 && bytes.U8(at + run) == bytes.U8(at)) ++run;
+    while (at + run < bytes.Size() && run < 0xFFFF && bytes.U8(at + run) == bytes.U8(at)) ++run;
+    if (run > 128) {
+      packed.insert(packed.end(), {0xFF, static_cast<uint8_t>(run), static_cast<uint8_t>(run >> 8), bytes.U8(at)});
+      at += run;
+      continue;
+    }
     if (run >= 3) {
       packed.push_back(static_cast<uint8_t>(256 - run));
       packed.push_back(bytes.U8(at));

@@ -237,8 +237,8 @@ TEST(HeaderEvidence, AHeaderThePagesContradictIsOverruledAndSaysSo) {
 }
 
 // Firebird 4's pages tell its version from Firebird 3's; they cannot tell it
-// from Firebird 5's or a later one's, whose headers are then believed and
-// their files refused by name.
+// from Firebird 5's, which is read alike, or a later one's, whose headers
+// are then believed and their files refused by name.
 TEST(HeaderEvidence, AFirebird4FileIsReadAsItsPagesShowOrRefusedByTheVersionTheyAllow) {
   const ScratchFolder folder("kestrune-header-four");
   const fs::path database = MakeFirebird4(folder);
@@ -253,7 +253,7 @@ TEST(HeaderEvidence, AFirebird4FileIsReadAsItsPagesShowOrRefusedByTheVersionThey
     const char* version;  // the Version row
   } cases[] = {
       {18, 12, VORL_OK, "ODS 13.0 (Firebird 4), Inferred"},
-      {64, 1, VORL_UNSUPPORTED_VERSION, "ODS 13.1 (Firebird 5), Not supported"},
+      {64, 2, VORL_UNSUPPORTED_VERSION, "ODS 13.2 (Firebird), Not supported"},
       {18, 14, VORL_UNSUPPORTED_VERSION, "ODS 14.0 (Firebird), Not supported"},
   };
   const std::vector<uint8_t> header = HeaderBytes(database);

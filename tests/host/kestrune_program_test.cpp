@@ -129,7 +129,7 @@ TEST_F(KestruneProgram, APartialRecoveryExitsWith7AndSaysSo) {
 
 // A Firebird 4 file whose header names a version its pages allow but the
 // engine does not read (major at byte 18, minor at byte 64): Firebird 4's
-// pages cannot tell themselves from Firebird 5's or a later version's.
+// pages cannot tell themselves from a later version's.
 TEST_F(KestruneProgram, VersionsItDoesNotReadAreRefusedByName) {
   kestrune::test::FirebirdRoot root(kestrune::test::FirebirdRoot::Firebird4Options());
   const fs::path made = root.WorkFolder() / "FOUR.FDB";
@@ -141,7 +141,7 @@ TEST_F(KestruneProgram, VersionsItDoesNotReadAreRefusedByName) {
     const char* named;
   } cases[] = {
       {14, 0, "a database of ODS 14.0 (Firebird),"},
-      {13, 1, "a database of ODS 13.1 (Firebird 5),"},
+      {13, 2, "a database of ODS 13.2 (Firebird),"},
   };
   for (const auto& c : cases) {
     const std::string input = (folder / "versioned.fdb").string();

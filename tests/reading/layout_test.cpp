@@ -71,20 +71,30 @@ TEST(LayoutTest, UnpacksLiteralAndRunGroups) {
     Bytes expected;
   };
   const Case cases[] = {
-      {{0x03, 'a', 'b', 'c', 0xFE, 'x'}, 100, {'a', 'b', 'c', 'x', 'x'}},
+      {{0x03, 'a', 'b', 'c', 0xFD, 'x'}, 100, {'a', 'b', 'c', 'x', 'x', 'x'}},
       {{0x81, 'y'}, 200, Bytes(127, 'y')},
       {{0x80, 'z'}, 200, Bytes(128, 'z')},
+      // Firebird 5's long repeats: 0xFF with a 16-bit count, 0xFE with a
+      // 32-bit one, little-endian. No older encoder writes either byte as a
+      // control byte.
+      {{0xFF, 0x2C, 0x01, 'w', 0x01, 'e'}, 400, Cat(Bytes(300, 'w'), {'e'})},
+      {{0xFE, 0x70, 0x11, 0x01, 0x00, 0x00}, 70000, Bytes(70000, 0x00)},
+      // One that reaches past the room fills it; its bytes are known.
+      {{0x01, 'a', 0xFF, 0x00, 0x10, 'v', 0x01, 'b'}, 50, Cat({'a'}, Bytes(49, 'v'))},
+      // A count or byte the piece ends inside ends the decoding.
+      {{0x01, 'a', 0xFF, 0x10}, 100, {'a'}},
+      {{0x01, 'a', 0xFE, 0x10, 0x00, 0x00, 0x00}, 100, {'a'}},
       {{0x00}, 100, {}},
       // Zero control bytes are empty groups, however many there are and
       // wherever they end: a zeroed stretch of a page decodes to nothing.
       {Cat(Bytes(13, 0x00), {0x02, 'a', 'b'}), 100, {'a', 'b'}},
-      {Cat(Bytes(16, 0x00), {0xFE, 'x'}), 100, {'x', 'x'}},
+      {Cat(Bytes(16, 0x00), {0xFD, 'x'}), 100, {'x', 'x', 'x'}},
       {Cat({0x01, 'a'}, Bytes(4093, 0x00)), 100, {'a'}},
       {Cat(Bytes(7, 0x00), {0x01, 0x00}), 100, {0x00}},
       // A literal that runs past the piece ends the decoding.
       {{0x02, 'a', 'b', 0x05, 'c'}, 100, {'a', 'b'}},
       // A run without its byte ends it too.
-      {{0x01, 'a', 0xFE}, 100, {'a'}},
+      {{0x01, 'a', 0xFD}, 100, {'a'}},
       // The first group that does not fit is dropped, not cut.
       {{0x02, 'a', 'b', 0xFC, 'q', 0x01, 'r'}, 5, {'a', 'b'}},
   };

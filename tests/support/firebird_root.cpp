@@ -103,6 +103,10 @@ void RequireInstalled(const fs::path& file, FirebirdServer server) {
   if (server == FirebirdServer::kFirebird4)
     throw std::runtime_error("Firebird 4 is not installed: " + file.string() +
                              " is missing; run scripts/install-firebird4.sh " + KESTRUNE_FIREBIRD4_ROOT);
+  if (server == FirebirdServer::kFirebird5)
+    throw std::runtime_error("Firebird 5 is not installed: " + file.string() +
+                             " is missing; run scripts/install-firebird5.sh " + KESTRUNE_FIREBIRD5_ROOT + " " +
+                             KESTRUNE_FIREBIRD4_ROOT);
   throw std::runtime_error("installed Firebird lacks " + file.string());
 }
 
@@ -134,7 +138,14 @@ FirebirdRoot::FirebirdRoot(const Options& options)
     // Its engine, mode and security database as installed.
     installedSettings = InstalledSettings(home / "firebird.conf");
   }
-  CopyCharacterSets(home / "intl", root_ / "intl");
+  if (server_ == FirebirdServer::kFirebird5) {
+    // Its character set module has another name, and its time zones are
+    // its own.
+    LinkOrCopyTree(home / "intl", root_ / "intl");
+    LinkOrCopyTree(home / "tzdata", root_ / "tzdata");
+  } else {
+    CopyCharacterSets(home / "intl", root_ / "intl");
+  }
   WriteConfig(root_ / "firebird.conf", installedSettings, UdfFolder(), options.extraConfig);
   WritePluginsConfig(root_ / "plugins.conf", UdrFolder());
 
@@ -167,17 +178,37 @@ FirebirdRoot::Options FirebirdRoot::Firebird4Options() {
   return options;
 }
 
+FirebirdRoot::Options FirebirdRoot::Firebird5Options() {
+  Options options;
+  options.server = FirebirdServer::kFirebird5;
+  return options;
+}
+
 fs::path FirebirdRoot::InstalledFirebirdHome(FirebirdServer server) {
-  return server == FirebirdServer::kFirebird4 ? fs::path(KESTRUNE_FIREBIRD4_ROOT) : fs::path(KESTRUNE_FIREBIRD_HOME);
+  switch (server) {
+    case FirebirdServer::kFirebird4: return KESTRUNE_FIREBIRD4_ROOT;
+    case FirebirdServer::kFirebird5: return KESTRUNE_FIREBIRD5_ROOT;
+    case FirebirdServer::kFirebird3: break;
+  }
+  return KESTRUNE_FIREBIRD_HOME;
 }
 
 fs::path FirebirdRoot::IsqlProgram(FirebirdServer server) {
-  return server == FirebirdServer::kFirebird4 ? ProgramFolder(server) / "isql4" : fs::path(KESTRUNE_ISQL_PROGRAM);
+  switch (server) {
+    case FirebirdServer::kFirebird4: return ProgramFolder(server) / "isql4";
+    case FirebirdServer::kFirebird5: return ProgramFolder(server) / "isql5";
+    case FirebirdServer::kFirebird3: break;
+  }
+  return KESTRUNE_ISQL_PROGRAM;
 }
 
 fs::path FirebirdRoot::ProgramFolder(FirebirdServer server) {
-  return server == FirebirdServer::kFirebird4 ? fs::path(KESTRUNE_FIREBIRD4_BIN)
-                                              : fs::path(KESTRUNE_ISQL_PROGRAM).parent_path();
+  switch (server) {
+    case FirebirdServer::kFirebird4: return KESTRUNE_FIREBIRD4_BIN;
+    case FirebirdServer::kFirebird5: return KESTRUNE_FIREBIRD5_BIN;
+    case FirebirdServer::kFirebird3: break;
+  }
+  return fs::path(KESTRUNE_ISQL_PROGRAM).parent_path();
 }
 
 fs::path FirebirdRoot::BuiltUdfLibrary() { return KESTRUNE_UDF_LIBRARY; }

@@ -10,10 +10,11 @@
 
 namespace kestrune::test {
 
-// The two servers tests make and rebuild databases with: the system's
-// Firebird 3 (ODS 12) and the Firebird 4 (ODS 13) that
-// scripts/install-firebird4.sh puts into the build tree.
-enum class FirebirdServer { kFirebird3, kFirebird4 };
+// The servers tests make and rebuild databases with: the system's Firebird 3
+// (ODS 12), and the Firebird 4 (ODS 13) and Firebird 5 (ODS 13.1) that
+// scripts/install-firebird4.sh and install-firebird5.sh put into the build
+// tree.
+enum class FirebirdServer { kFirebird3, kFirebird4, kFirebird5 };
 
 // A private Firebird root in a temporary folder. Its firebird.conf lets the
 // server load function libraries from one folder of its own only, and its
@@ -40,6 +41,8 @@ class FirebirdRoot {
 
   // A Firebird 4 root, the other options as default.
   static Options Firebird4Options();
+  // A Firebird 5 root, the other options as default.
+  static Options Firebird5Options();
 
   FirebirdRoot();  // with default Options
   explicit FirebirdRoot(const Options& options);
@@ -68,7 +71,7 @@ class FirebirdRoot {
   static std::filesystem::path InstalledFirebirdHome(FirebirdServer server = FirebirdServer::kFirebird3);
   static std::filesystem::path IsqlProgram(FirebirdServer server = FirebirdServer::kFirebird3);
   // The folder of the server's programs: isql4, gbak4, gfix4 and gstat4 for
-  // Firebird 4.
+  // Firebird 4, isql5, gbak5 and fbsvcmgr5 for Firebird 5.
   static std::filesystem::path ProgramFolder(FirebirdServer server);
   // The server function library built with this tree.
   static std::filesystem::path BuiltUdfLibrary();
