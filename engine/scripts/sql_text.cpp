@@ -15,12 +15,15 @@ std::string QuoteIdentifier(std::string_view storedName) {
   return quoted;
 }
 
+// Runs between quotes go in whole: a row's texts are most of its bytes.
 void AppendStringLiteral(std::string& out, std::string_view text) {
   out.push_back('\'');
-  for (char c : text) {
-    out.push_back(c);
-    if (c == '\'') out.push_back('\'');
+  for (size_t quote = text.find('\''); quote != std::string_view::npos; quote = text.find('\'')) {
+    out.append(text.data(), quote + 1);
+    out.push_back('\'');
+    text.remove_prefix(quote + 1);
   }
+  out.append(text);
   out.push_back('\'');
 }
 
