@@ -15,9 +15,9 @@ std::string QuoteIdentifier(std::string_view storedName) {
   return quoted;
 }
 
+// Runs between quotes go in whole: a row's texts are most of its bytes.
 void AppendStringLiteral(std::string& out, std::string_view text) {
   out.push_back('\'');
-  // Whole runs between apostrophes at once: most texts hold none.
   for (size_t quote = text.find('\''); quote != std::string_view::npos; quote = text.find('\'')) {
     out.append(text.data(), quote + 1);
     out.push_back('\'');

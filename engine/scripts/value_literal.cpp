@@ -4,6 +4,8 @@
 
 #include "records/field_type.h"
 #include "records/suspect_value.h"
+#include "scripts/append_number.h"
+#include "scripts/float_literal.h"
 #include "scripts/sql_text.h"
 #include "scripts/time_zone_name.h"
 #include "scripts/value_text.h"
@@ -18,21 +20,23 @@ void AppendText(std::string_view text, bool hex, std::string& out) {
   }
 }
 
-// The literal of a value whose kind needs no column to be written; empty for
-// a text or a blob.
-std::string PlainLiteral(const Value& value) {
+// Appends the literal of a value whose kind needs no column to be written;
+// false (nothing appended) for a text, a number or a blob.
+bool AppendPlainLiteral(const Value& value, std::string& out) {
   switch (value.kind) {
-    case Value::Kind::kFloat: return FloatLiteral(value.single);
-    case Value::Kind::kDouble: return DoubleLiteral(value.real);
-    case Value::Kind::kDate: return DateLiteral(value.day);
-    case Value::Kind::kTime: return TimeLiteral(value.ticks);
-    case Value::Kind::kTimestamp: return TimestampLiteral(value.day, value.ticks);
-    case Value::Kind::kBoolean: return BooleanLiteral(value.boolean);
-    case Value::Kind::kDecimal64: return Decimal64Literal(value.wide.low);
-    case Value::Kind::kDecimal128: return Decimal128Literal(value.wide);
-    case Value::Kind::kTimeWithZone: return TimeWithZoneLiteral(value.ticks, value.zone);
-    case Value::Kind::kTimestampWithZone: return TimestampWithZoneLiteral(value.day, value.ticks, value.zone);
-    default: return {};
+    case Value::Kind::kFloat: AppendFloatLiteral(out, value.single); return true;
+    case Value::Kind::kDouble: AppendDoubleLiteral(out, value.real); return true;
+    case Value::Kind::kDate: AppendDateLiteral(out, value.day); return true;
+    case Value::Kind::kTime: AppendTimeLiteral(out, value.ticks); return true;
+    case Value::Kind::kTimestamp: AppendTimestampLiteral(out, value.day, value.ticks); return true;
+    case Value::Kind::kBoolean: out += BooleanLiteral(value.boolean); return true;
+    case Value::Kind::kDecimal64: out += Decimal64Literal(value.wide.low); return true;
+    case Value::Kind::kDecimal128: out += Decimal128Literal(value.wide); return true;
+    case Value::Kind::kTimeWithZone: out += TimeWithZoneLiteral(value.ticks, value.zone); return true;
+    case Value::Kind::kTimestampWithZone:
+      out += TimestampWithZoneLiteral(value.day, value.ticks, value.zone);
+      return true;
+    default: return false;
   }
 }
 
@@ -45,10 +49,14 @@ Value::Kind KindOf(uint16_t sqlType) {
 
 // An exact numeric of an integer or INT128 value x 10^scale; a scale no
 // column has is damage, and a literal of it would not load.
-std::string ScaledLiteral(const Value& value, int16_t scale) {
-  if (scale > 0 || scale < -kMostDecimals) return "NULL";
-  if (value.kind == Value::Kind::kInt128) return Int128Literal(value.wide, scale);
-  return FormatScaled(value.integer, scale);
+void AppendScaledLiteral(const Value& value, int16_t scale, std::string& out) {
+  if (scale > 0 || scale < -kMostDecimals) {
+    out += "NULL";
+  } else if (value.kind == Value::Kind::kInt128) {
+    out += Int128Literal(value.wide, scale);
+  } else {
+    AppendScaled(out, value.integer, scale);
+  }
 }
 
 // NUMERIC and DECIMAL are stored in 16 to 128 bits.
@@ -80,20 +88,23 @@ bool AppendColumnLiteral(const Value& value, const FieldDescriptor& column, bool
     case SQL_SMALLINT:
     case SQL_INTEGER:
     case SQL_BIGINT:
-      out += column.scale == 0 ? FormatBigInt(value.integer) : ScaledLiteral(value, column.scale);
+      if (column.scale == 0) {
+        AppendNumber(out, value.integer);
+      } else {
+        AppendScaledLiteral(value, column.scale, out);
+      }
       return true;
     case SQL_NUMERIC:
-    case SQL_DECIMAL: out += ScaledLiteral(value, column.scale); return true;
+    case SQL_DECIMAL: AppendScaledLiteral(value, column.scale, out); return true;
     case SQL_INT128:
-      out += column.scale == 0 ? Int128Literal(value.wide, 0) : ScaledLiteral(value, column.scale);
+      if (column.scale == 0) {
+        out += Int128Literal(value.wide, 0);
+      } else {
+        AppendScaledLiteral(value, column.scale, out);
+      }
       return true;
     case SQL_BLOB: return false;
-    default: {
-      const std::string literal = PlainLiteral(value);
-      if (literal.empty()) return false;
-      out += literal;
-      return true;
-    }
+    default: return AppendPlainLiteral(value, out);
   }
 }
 
@@ -106,9 +117,15 @@ std::optional<uint16_t> UnnamedTimeZone(const Value& value) {
 bool AppendStoredLiteral(const Value& value, int8_t scale, bool hexText, std::string& out) {
   switch (value.kind) {
     case Value::Kind::kText: AppendText(value.text, hexText, out); return true;
-    case Value::Kind::kInteger: out += scale == 0 ? FormatBigInt(value.integer) : ScaledLiteral(value, scale); return true;
-    case Value::Kind::kInt128: out += ScaledLiteral(value, scale); return true;
+    case Value::Kind::kInteger:
+      if (scale == 0) {
+        AppendNumber(out, value.integer);
+      } else {
+        AppendScaledLiteral(value, scale, out);
+      }
+      return true;
+    case Value::Kind::kInt128: AppendScaledLiteral(value, scale, out); return true;
     case Value::Kind::kBlob: return false;
-    default: out += PlainLiteral(value); return true;
+    default: return AppendPlainLiteral(value, out);
   }
 }

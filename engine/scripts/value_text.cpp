@@ -1,117 +1,20 @@
 #include "scripts/value_text.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
 #include "records/suspect_value.h"
+#include "scripts/append_number.h"
 #include "scripts/decimal_float.h"
 #include "scripts/sql_text.h"
 #include "scripts/time_zone_name.h"
 
 namespace {
 
-constexpr size_t kExactLiteralDigits = 18;     // what the server's exact numeric literals hold
-constexpr size_t kServerExactDoubleDigits = 15;  // what it turns into a double without error
-
-std::string Digits(uint64_t value) { return std::to_string(value); }
-
 uint64_t Magnitude(int64_t value) {
   return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-}
-
-// 17 significant digits of |value| and the position of the decimal point.
-void SignificantDigits(double value, std::string& digits, int& point) {
-  char text[40];
-  auto written = std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::scientific, 16);
-  *written.ptr = '\0';
-  digits.clear();
-  const char* p = text;
-  for (; *p != 'e'; ++p)
-    if (*p != '.') digits += *p;
-  point = std::atoi(p + 1) + 1;
-}
-
-// Keeps the first `keep` digits, rounding half away from zero.
-void RoundDigits(std::string& digits, int& point, int keep) {
-  if (keep >= static_cast<int>(digits.size())) return;
-  if (keep < 0) {
-    digits = "0";
-    point = 1;
-    return;
-  }
-  bool up = digits[keep] >= '5';
-  digits.resize(keep);
-  if (up) {
-    int i = keep - 1;
-    for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
-    if (i >= 0) {
-      ++digits[i];
-    } else {
-      digits.insert(digits.begin(), '1');
-      ++point;
-    }
-  }
-  if (digits.empty()) {
-    digits = "0";
-    point = 1;
-  }
-}
-
-struct LiteralShape {
-  size_t decimals = 0;
-  size_t significant = 0;  // from the first non-zero digit to the last digit
-};
-
-LiteralShape ShapeOf(const std::string& text) {
-  LiteralShape shape;
-  size_t point = text.find('.');
-  shape.decimals = point == std::string::npos ? 0 : text.size() - point - 1;
-  bool leading = true;
-  for (char c : text) {
-    if (c < '0' || c > '9') continue;
-    if (leading && c == '0') continue;
-    leading = false;
-    ++shape.significant;
-  }
-  return shape;
-}
-
-// The server refuses fixed-point literals of more than 18 digits or
-// decimals, and reads those of up to 15 significant digits exactly; longer
-// ones may come back one unit in the last place off.
-bool ServerAcceptsLiteral(const std::string& text) {
-  LiteralShape shape = ShapeOf(text);
-  return shape.decimals <= kExactLiteralDigits && shape.significant <= kExactLiteralDigits;
-}
-
-bool ServerReadsDoubleExactly(const std::string& text) {
-  return ServerAcceptsLiteral(text) && ShapeOf(text).significant <= kServerExactDoubleDigits;
-}
-
-// The shortest digits that read back as value, without an exponent.
-template <typename Number>
-std::string ShortestFixed(Number value) {
-  char text[400];
-  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-  return std::string(text, result.ptr);
-}
-
-// value as an odd integer times a power of two: both parts and their product
-// are exact in double arithmetic, whatever the server's decimal parsing does.
-std::string BinaryExpression(double value) {
-  int exponent;
-  double fraction = std::frexp(value, &exponent);
-  auto mantissa = static_cast<int64_t>(std::ldexp(fraction, 53));
-  exponent -= 53;
-  while (mantissa != 0 && mantissa % 2 == 0) {
-    mantissa /= 2;
-    ++exponent;
-  }
-  return "(" + std::to_string(mantissa) + " * POWER(2e0, " + std::to_string(exponent) + "))";
 }
 
 // The decimal digits of a 128-bit magnitude, in groups of nine digits
@@ -150,6 +53,19 @@ WideBits Magnitude(const WideBits& value) {
 
 constexpr int64_t kTicksPerMinute = 600000;
 
+// "m/d/yyyy", as CalendarDate::Format("%m/%d/%y") writes it.
+void AppendSlashDate(std::string& out, const CalendarDate& date) {
+  AppendNumber(out, date.Month());
+  out += '/';
+  AppendNumber(out, date.Day());
+  out += '/';
+  if (date.Year() >= 0 && date.Year() < 1000) {
+    AppendPadded(out, static_cast<uint32_t>(date.Year()), 4);
+  } else {
+    AppendNumber(out, date.Year());
+  }
+}
+
 // "hh:mm:ss", with ".ffff" when there is a fraction.
 std::string ClockText(uint32_t ticks) {
   char text[64];
@@ -175,42 +91,40 @@ std::string FormatSmallInt(int16_t value) { return std::to_string(value); }
 
 std::string FormatInteger(int32_t value) { return std::to_string(value); }
 
-std::string FormatBigInt(int64_t value) { return (value < 0 ? "-" : "") + Digits(Magnitude(value)); }
+std::string FormatBigInt(int64_t value) {
+  std::string text;
+  AppendNumber(text, value);
+  return text;
+}
 
-std::string FormatDouble(double value, int decimals) {
-  std::string digits;
-  int point;
-  SignificantDigits(value, digits, point);
-  RoundDigits(digits, point, point + decimals);
-  while (static_cast<int>(digits.size()) < point + decimals) digits += '0';
-  std::string text = value < 0 ? "-" : "";
-  if (point > 0) {
-    text += digits.substr(0, point) + "." + digits.substr(point);
+void AppendScaled(std::string& out, int64_t value, int16_t scale) {
+  const uint64_t magnitude = Magnitude(value);
+  if (value < 0) out += '-';
+  // Only damage gives a positive scale; the value is still integer x 10^scale.
+  if (scale > 0) {
+    AppendNumber(out, magnitude);
+    if (magnitude != 0) out.append(static_cast<size_t>(scale), '0');
+    return;
+  }
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, magnitude);
+  const auto length = static_cast<size_t>(written.ptr - digits);
+  const auto decimals = static_cast<size_t>(-static_cast<int32_t>(scale));
+  if (length > decimals) {
+    out.append(digits, length - decimals);
+    out += '.';
+    out.append(digits + length - decimals, decimals);
   } else {
-    text += "0." + std::string(-point, '0') + digits;
+    out += "0.";
+    out.append(decimals - length, '0');
+    out.append(digits, length);
   }
-  while (text.size() > 1 && (text.back() == '0' || text.back() == '.')) {
-    bool wasPoint = text.back() == '.';
-    text.pop_back();
-    if (wasPoint) break;
-  }
-  return text == "-0" ? "0" : text;
 }
 
 std::string FormatScaled(int64_t value, int16_t scale) {
-  std::string s = Digits(Magnitude(value));
-  // Only damage gives a positive scale; the value is still integer x 10^scale.
-  if (scale > 0) {
-    if (s != "0") s += std::string(static_cast<size_t>(scale), '0');
-    return (value < 0 ? "-" : "") + s;
-  }
-  size_t d = static_cast<size_t>(-static_cast<int32_t>(scale));
-  if (s.size() > d) {
-    s.insert(s.size() - d, ".");
-  } else {
-    s = "0." + std::string(d - s.size(), '0') + s;
-  }
-  return (value < 0 ? "-" : "") + s;
+  std::string text;
+  AppendScaled(text, value, scale);
+  return text;
 }
 
 std::string FormatInt128(const WideBits& value, int16_t scale) {
@@ -228,14 +142,22 @@ std::string FormatInt128(const WideBits& value, int16_t scale) {
   return (IsNegative(value) ? "-" : "") + digits;
 }
 
-std::string FormatTime(uint32_t ticks) {
-  uint32_t hours = ticks / 36000000;
-  uint32_t t = (ticks / 10000) % 3600;
-  std::string text = std::to_string(hours) + ":" + std::to_string(t / 60) + ":" + std::to_string(t % 60);
-  if (uint32_t fraction = ticks % 10000; fraction != 0) {
-    std::string digits = std::to_string(fraction);
-    text += "." + std::string(4 - digits.size(), '0') + digits;
+void AppendTime(std::string& out, uint32_t ticks) {
+  const uint32_t seconds = (ticks / 10000) % 3600;
+  AppendNumber(out, ticks / 36000000);
+  out += ':';
+  AppendNumber(out, seconds / 60);
+  out += ':';
+  AppendNumber(out, seconds % 60);
+  if (const uint32_t fraction = ticks % 10000; fraction != 0) {
+    out += '.';
+    AppendPadded(out, fraction, 4);
   }
+}
+
+std::string FormatTime(uint32_t ticks) {
+  std::string text;
+  AppendTime(text, ticks);
   return text;
 }
 
@@ -283,42 +205,58 @@ std::string CalendarDate::Format(const std::string& pattern) const {
   return text;
 }
 
-std::string DoubleLiteral(double value) {
-  if (!std::isfinite(value)) return "NULL";
-  if (value == 0) return "0";
-  // At most one decimal of 15 or fewer significant digits reads back as the
-  // value, so where the fixed 19-decimal text qualifies it is this one.
-  std::string text = ShortestFixed(value);
-  if (ServerReadsDoubleExactly(text)) return text;
-  return BinaryExpression(value);
-}
-
-std::string FloatLiteral(float value) {
-  if (!std::isfinite(value)) return "NULL";
-  if (value == 0) return "0";
-  // A float is narrowed from the double the server reads; an error in the
-  // double's last place cannot move it to another float.
-  std::string text = FormatDouble(value, 19);
-  if (ServerAcceptsLiteral(text) && static_cast<float>(std::strtod(text.c_str(), nullptr)) == value) return text;
-  text = ShortestFixed(value);
-  if (ServerAcceptsLiteral(text)) return text;
-  return BinaryExpression(static_cast<double>(value));
-}
-
 std::string BooleanLiteral(uint8_t value) { return value != 0 ? "TRUE" : "FALSE"; }
 
 // A date or time no literal can hold is damage: NULL keeps the rest of the
 // row and the script loadable.
-std::string DateLiteral(int32_t dayNumber) {
-  if (dayNumber < kFirstServerDay || dayNumber > kLastServerDay) return "NULL";
-  return StringLiteral(CalendarDate(dayNumber).Format("%m/%d/%y"));
+void AppendDateLiteral(std::string& out, int32_t dayNumber) {
+  if (dayNumber < kFirstServerDay || dayNumber > kLastServerDay) {
+    out += "NULL";
+    return;
+  }
+  out += '\'';
+  AppendSlashDate(out, CalendarDate(dayNumber));
+  out += '\'';
 }
 
-std::string TimeLiteral(uint32_t ticks) { return ticks < kTicksPerDay ? StringLiteral(FormatTime(ticks)) : "NULL"; }
+void AppendTimeLiteral(std::string& out, uint32_t ticks) {
+  if (ticks >= kTicksPerDay) {
+    out += "NULL";
+    return;
+  }
+  out += '\'';
+  AppendTime(out, ticks);
+  out += '\'';
+}
+
+void AppendTimestampLiteral(std::string& out, int32_t dayNumber, uint32_t ticks) {
+  if (dayNumber < kFirstServerDay || dayNumber > kLastServerDay || ticks >= kTicksPerDay) {
+    out += "NULL";
+    return;
+  }
+  out += '\'';
+  AppendSlashDate(out, CalendarDate(dayNumber));
+  out += ' ';
+  AppendTime(out, ticks);
+  out += '\'';
+}
+
+std::string DateLiteral(int32_t dayNumber) {
+  std::string literal;
+  AppendDateLiteral(literal, dayNumber);
+  return literal;
+}
+
+std::string TimeLiteral(uint32_t ticks) {
+  std::string literal;
+  AppendTimeLiteral(literal, ticks);
+  return literal;
+}
 
 std::string TimestampLiteral(int32_t dayNumber, uint32_t ticks) {
-  if (dayNumber < kFirstServerDay || dayNumber > kLastServerDay || ticks >= kTicksPerDay) return "NULL";
-  return StringLiteral(CalendarDate(dayNumber).Format("%m/%d/%y") + " " + FormatTime(ticks));
+  std::string literal;
+  AppendTimestampLiteral(literal, dayNumber, ticks);
+  return literal;
 }
 
 std::string Int128Literal(const WideBits& value, int16_t scale) {

@@ -11,11 +11,9 @@
 std::string FormatSmallInt(int16_t value);
 std::string FormatInteger(int32_t value);
 std::string FormatBigInt(int64_t value);
-// Fixed-point digits of value (17 significant digits, at most `decimals`
-// decimals), without trailing zeros.
-std::string FormatDouble(double value, int decimals);
 // An exact decimal of value × 10^scale: with -scale decimals for a scale of
 // zero or less, with scale zeros appended for a positive one.
+void AppendScaled(std::string& out, int64_t value, int16_t scale);
 std::string FormatScaled(int64_t value, int16_t scale);
 // The exact decimal of a 128-bit two's complement integer × 10^scale: with
 // a point and -scale decimals for a negative scale, with scale zeros
@@ -23,6 +21,7 @@ std::string FormatScaled(int64_t value, int16_t scale);
 std::string FormatInt128(const WideBits& value, int16_t scale);
 // "h:m:s" of a time of day in ten-thousandths of a second, with the fraction
 // ".ffff" when there is one.
+void AppendTime(std::string& out, uint32_t ticks);
 std::string FormatTime(uint32_t ticks);
 std::string InsertText(const std::string& text, const std::string& inserted, size_t position);
 
@@ -43,12 +42,14 @@ class CalendarDate {
   int32_t year_ = 0, month_ = 0, day_ = 0;
 };
 
-// Literals that the server reads back to the same bits. NULL for a date
-// outside the years 1 to 9999 or a time past the day's end, which no literal
-// can hold.
-std::string DoubleLiteral(double value);
-std::string FloatLiteral(float value);
+// Literals that the server reads back to the same values; the row scripts
+// append them to the row's text. NULL for a date outside the years 1 to 9999
+// or a time past the day's end, which no literal can hold. The literals of
+// floats and doubles are in scripts/float_literal.h.
 std::string BooleanLiteral(uint8_t value);
+void AppendDateLiteral(std::string& out, int32_t dayNumber);
+void AppendTimeLiteral(std::string& out, uint32_t ticks);
+void AppendTimestampLiteral(std::string& out, int32_t dayNumber, uint32_t ticks);
 std::string DateLiteral(int32_t dayNumber);
 std::string TimeLiteral(uint32_t ticks);
 std::string TimestampLiteral(int32_t dayNumber, uint32_t ticks);

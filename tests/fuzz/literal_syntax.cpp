@@ -86,7 +86,10 @@ bool PowerOfTwo(Reader& r) {
   return r.Skip("(") && SignedDigits(r) && r.Skip(" * POWER(2e0, ") && SignedDigits(r) && r.Skip("))");
 }
 
-bool Approximate(Reader& r) { return r.Left().starts_with("(") ? PowerOfTwo(r) : Decimal(r); }
+// Digits with a power of ten, for a value whose fixed-point text is long.
+bool Scientific(Reader& r) { return Decimal(r) && (!r.Skip("e") || SignedDigits(r)); }
+
+bool Approximate(Reader& r) { return r.Left().starts_with("(") ? PowerOfTwo(r) : Scientific(r); }
 
 bool IsLeapYear(long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "scripts/float_literal.h"
 #include "scripts/value_text.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +77,14 @@ TEST(ValueLiteralsOnTheServer, EveryLiteralReadsBackAsItsValue) {
   for (int i = 0; i < 300; ++i) {
     double scale = std::pow(10.0, decimals(random));
     doubles.push_back(std::round(mantissa(random) * 1e5 * scale) / scale);
+  }
+  // Up to 15 digits times a power of ten the server still scales by exactly,
+  // and just past both: written with an exponent, or as a binary product.
+  std::uniform_int_distribution<int> powers(-24, 24);
+  std::uniform_int_distribution<int> lengths(1, 16);
+  for (int i = 0; i < 300; ++i) {
+    const std::string digits = std::to_string(std::uniform_int_distribution<int64_t>(1, 9999999999999999)(random));
+    doubles.push_back(std::stod(digits.substr(0, lengths(random)) + "e" + std::to_string(powers(random))));
   }
   int id = 0;
   for (double d : doubles) {

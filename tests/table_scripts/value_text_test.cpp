@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "records/field_type.h"
+#include "scripts/float_literal.h"
 #include "scripts/value_literal.h"
 
 namespace fs = std::filesystem;
@@ -93,33 +95,94 @@ TEST(ValueText, IntegerColumnsWithAScaleWriteScaledValues) {
   }
 }
 
-TEST(ValueText, FixedPointDoublesOfNineteenDecimals) {
-  EXPECT_EQ(FormatDouble(12.5, 19), "12.5");
-  EXPECT_EQ(FormatDouble(100.0, 19), "100");
-  EXPECT_EQ(FormatDouble(0.0, 19), "0");
-  EXPECT_EQ(FormatDouble(0.1, 19), "0.10000000000000001");
-  EXPECT_EQ(FormatDouble(static_cast<double>(3.14f), 19), "3.1400001049041748");
-  EXPECT_EQ(FormatDouble(static_cast<double>(0.1f), 19), "0.10000000149011612");
-  EXPECT_EQ(FormatDouble(0.5, 19), "0.5");
-  EXPECT_EQ(FormatDouble(-2.5, 19), "-2.5");
-  EXPECT_EQ(FormatDouble(1e-25, 19), "0");
+TEST(ValueText, DoubleAndFloatLiteralsReadBackToTheSameValue) {
+  // The shortest digits that read back, fixed-point where that text is
+  // short, with an exponent while the server still reads them exactly (15
+  // digits, 10^-22 to 10^22); other values go as an exact binary product.
+  const std::pair<double, std::string> doubles[] = {
+      {-2.5, "-2.5"},
+      {12.5, "12.5"},
+      {0.1, "0.1"},
+      {123456.789, "123456.789"},
+      {1e-7, "0.0000001"},
+      {123456789012345.0, "123456789012345"},
+      {1e-22, "1e-22"},
+      {1e-25, "(8711228593176025 * POWER(2e0, -136))"},
+      {1e18, "1e18"},
+      {-1.5e20, "-1.5e20"},
+      {1.25e-19, "1.25e-19"},
+      {1e-40, "(1225996432692711 * POWER(2e0, -183))"},
+      {1.0 / 3, "(6004799503160661 * POWER(2e0, -54))"},
+      {1234567890123456.0, "(19290123283179 * POWER(2e0, 6))"},
+      {4.9406564584124654e-324, "(1 * POWER(2e0, -1074))"},
+      {0.0, "0"},
+      {std::numeric_limits<double>::quiet_NaN(), "NULL"},
+      {-std::numeric_limits<double>::infinity(), "NULL"},
+  };
+  for (const auto& [value, literal] : doubles) EXPECT_EQ(DoubleLiteral(value), literal) << value;
+  const std::pair<float, std::string> floats[] = {
+      {3.14f, "3.14"},
+      {0.1f, "0.1"},
+      {-7.0f, "-7"},
+      {1.17549435e-38f, "(1 * POWER(2e0, -126))"},
+      {1e-30f, "(332307 * POWER(2e0, -118))"},
+      {3.4028235e38f, "(16777215 * POWER(2e0, 104))"},
+      {std::numeric_limits<float>::quiet_NaN(), "NULL"},
+  };
+  for (const auto& [value, literal] : floats) EXPECT_EQ(FloatLiteral(value), literal) << value;
 }
 
-TEST(ValueText, DoubleAndFloatLiteralsReadBackToTheSameValue) {
-  // Short fixed-point texts stay as they are; the server reads longer
-  // decimals inexactly, so those values go as an exact binary product.
-  EXPECT_EQ(DoubleLiteral(-2.5), "-2.5");
-  EXPECT_EQ(DoubleLiteral(12.5), "12.5");
-  EXPECT_EQ(DoubleLiteral(0.1), "0.1");
-  EXPECT_EQ(DoubleLiteral(123456.789), "123456.789");
-  EXPECT_EQ(DoubleLiteral(1e-25), "(8711228593176025 * POWER(2e0, -136))");
-  EXPECT_EQ(DoubleLiteral(1.0 / 3), "(6004799503160661 * POWER(2e0, -54))");
-  EXPECT_EQ(DoubleLiteral(4.9406564584124654e-324), "(1 * POWER(2e0, -1074))");
-  EXPECT_EQ(DoubleLiteral(0.0), "0");
-  EXPECT_EQ(DoubleLiteral(std::numeric_limits<double>::quiet_NaN()), "NULL");
-  EXPECT_EQ(FloatLiteral(3.14f), "3.1400001049041748");
-  EXPECT_EQ(FloatLiteral(1e-30f), "(332307 * POWER(2e0, -118))");
-  EXPECT_EQ(FloatLiteral(-7.0f), "-7");
+// A literal's digits as an integer and the power of ten that scales it.
+struct DecimalParts {
+  size_t digits = 0;  // without leading zeros
+  int power = 0;
+};
+
+DecimalParts PartsOf(const std::string& literal) {
+  DecimalParts parts;
+  const size_t exponent = std::min(literal.find('e'), literal.size());
+  if (exponent < literal.size()) parts.power = std::stoi(literal.substr(exponent + 1));
+  bool leading = true, decimals = false;
+  for (size_t at = 0; at < exponent; ++at) {
+    const char c = literal[at];
+    if (c == '.') decimals = true;
+    if (c < '0' || c > '9') continue;
+    if (decimals) --parts.power;
+    if (leading && c == '0') continue;
+    leading = false;
+    ++parts.digits;
+  }
+  return parts;
+}
+
+// A decimal literal is written only where the server reads it exactly, its
+// digits as an integer of at most 15 digits scaled by one power of ten up to
+// 10^22, and where it then reads back as the value: doubles of every
+// exponent and of four decimals, floats of every bit pattern.
+TEST(ValueText, DecimalLiteralsAreOnlyThoseTheServerReadsExactly) {
+  std::mt19937_64 random(33);
+  std::uniform_int_distribution<uint64_t> bits(0, 0x7fefffffffffffffULL);
+  int decimals = 0;
+  auto check = [&decimals](const std::string& literal, auto value) {
+    if (literal.starts_with("(")) return;
+    ++decimals;
+    const DecimalParts parts = PartsOf(literal);
+    EXPECT_LE(parts.digits, 15u) << literal;
+    EXPECT_LE(std::abs(parts.power), 22) << literal;
+    EXPECT_EQ(static_cast<decltype(value)>(std::strtod(literal.c_str(), nullptr)), value) << literal;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const uint64_t pattern = bits(random);
+    double value;
+    std::memcpy(&value, &pattern, sizeof value);
+    if (i % 2 == 0) value = std::round(std::fmod(value, 1e12) * 1e4) / 1e4;
+    check(DoubleLiteral(value), value);
+    float single;
+    const auto singleBits = static_cast<uint32_t>(pattern >> 1);
+    std::memcpy(&single, &singleBits, sizeof single);
+    if (std::isfinite(single)) check(FloatLiteral(single), single);
+  }
+  EXPECT_GT(decimals, 100000);
 }
 
 TEST(ValueText, TimesKeepTheirFractions) {
@@ -179,21 +242,25 @@ TEST(ValueText, BooleansAreWordsTheServerAccepts) {
 
 namespace {
 
-// Where the 19-decimal text is short enough for the server to read exactly
-// and reads back as the value, the literal is that text.
+// Where a fixed-point text of up to 18 decimals is short enough for the
+// server to read exactly and reads back as the value, the literal is that
+// text.
 TEST(ValueText, ShortFixedTextsAreKeptAsTheyAre) {
   std::mt19937_64 random(7);
   std::uniform_int_distribution<int64_t> digits(1, 999999999999999);
   std::uniform_int_distribution<int> scale(0, 18);
   int kept = 0;
   for (int i = 0; i < 20000; ++i) {
-    double value = static_cast<double>(digits(random)) / std::pow(10.0, scale(random));
-    std::string fixed = FormatDouble(value, 19);
-    std::string digitsOnly;
-    for (char c : fixed)
-      if (c >= '0' && c <= '9') digitsOnly += c;
-    size_t significant = digitsOnly.size() - std::min(digitsOnly.size(), digitsOnly.find_first_not_of('0'));
-    if (significant > 15 || std::strtod(fixed.c_str(), nullptr) != value) continue;
+    const int decimals = scale(random);
+    double value = static_cast<double>(digits(random)) / std::pow(10.0, decimals);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string fixed = text;
+    if (fixed.find('.') != std::string::npos) {
+      fixed.erase(fixed.find_last_not_of('0') + 1);
+      if (fixed.back() == '.') fixed.pop_back();
+    }
+    if (PartsOf(fixed).digits > 15 || std::strtod(fixed.c_str(), nullptr) != value) continue;
     ++kept;
     EXPECT_EQ(DoubleLiteral(value), fixed) << value;
   }
