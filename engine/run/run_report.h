@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/delta_file.h"
 #include "pages/ods_version.h"
 #include "scripts/loss_account.h"
 #include "scripts/table_account.h"
@@ -44,6 +45,8 @@ struct RunReport {
   bool otherVersions = false;
   bool keepSuspectValues = false;
   FileFacts file;
+  // The header's nbackup state and what the delta gave.
+  DeltaOutcome delta;
   std::vector<TableAccount> tables;
   std::vector<ObjectCount> objects;
   CatalogueLosses catalogue;
