@@ -90,14 +90,14 @@ class LockedDatabaseTest : public ::testing::TestWithParam<FirebirdServer> {
     fs::path delta;   // its delta, copied at the same time
   };
 
-  // One locked database per server, made once.
-  static void SetUpTestSuite() {
-    for (FirebirdServer server : {FirebirdServer::kFirebird3, FirebirdServer::kFirebird4}) {
-      Made& made = made_[Index(server)];
-      made.root = std::make_unique<FirebirdRoot>(server == FirebirdServer::kFirebird4 ? FirebirdRoot::Firebird4Options()
-                                                                                      : FirebirdRoot::Options());
-      Lock(made);
-    }
+  // One locked database per server, made by the first test that needs it:
+  // ctest runs each test in a process of its own.
+  void SetUp() override {
+    Made& made = made_[Index(GetParam())];
+    if (made.root) return;
+    made.root = std::make_unique<FirebirdRoot>(GetParam() == FirebirdServer::kFirebird4 ? FirebirdRoot::Firebird4Options()
+                                                                                        : FirebirdRoot::Options());
+    Lock(made);
   }
   static void TearDownTestSuite() {
     for (Made& made : made_) made.root.reset();
@@ -171,10 +171,13 @@ class LockedDatabaseTest : public ::testing::TestWithParam<FirebirdServer> {
     return input;
   }
 
-  ProcessResult Run(const fs::path& input, const fs::path& output) {
+  // kestrune on input, with the delta --delta names when given.
+  ProcessResult Run(const fs::path& input, const fs::path& output, const fs::path& delta = {}) {
     fs::create_directories(output);
     ProcessRequest request;
-    request.argv = {KESTRUNE_PROGRAM, "-l", (output / "kestrune.log").string(), input.string(), output.string()};
+    request.argv = {KESTRUNE_PROGRAM, "-l", (output / "kestrune.log").string()};
+    if (!delta.empty()) request.argv.insert(request.argv.end(), {"--delta", delta.string()});
+    request.argv.insert(request.argv.end(), {input.string(), output.string()});
     request.environment = {{"XDG_CONFIG_HOME", (folder_.path() / "config").string()},
                            {"QUELLMARKTMP", folder_.path().string()}};
     request.timeLimit = std::chrono::minutes(2);
@@ -204,8 +207,9 @@ TEST_P(LockedDatabaseTest, TheMainFileWithItsDeltaRebuildsAsTheServerShowsTheLoc
 }
 
 TEST_P(LockedDatabaseTest, TheMainFileAloneIsPartialAndItsReportSaysTheChangesAreMissing) {
+  const fs::path input = Place("alone", false);
   const fs::path output = folder_.path() / "out";
-  const ProcessResult run = Run(Place("alone", false), output);
+  const ProcessResult run = Run(input, output);
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 7) << run.out;
   EXPECT_NE(run.out.find("nbackup state"), std::string::npos) << run.out;
@@ -217,6 +221,14 @@ TEST_P(LockedDatabaseTest, TheMainFileAloneIsPartialAndItsReportSaysTheChangesAr
             "state partial\nbackupState stalled\nread False\nnotReadBecause it is missing\nfromDelta False\n"
             "stalePages False True\nchangesMissing True\n");
   EXPECT_EQ(ReadBytes(recovered / "recovery.complete").rfind("State: partial", 0), 0u);
+
+  // The delta kept under another name elsewhere, named on the command line.
+  const fs::path named = folder_.path() / "named";
+  const ProcessResult withDelta = Run(input, named, Database().delta);
+  EXPECT_EQ(withDelta.exitCode, 0) << withDelta.out;
+  EXPECT_EQ(DeltaSummary(RecoveredFolder(named)),
+            "state complete\nbackupState stalled\nread True\nnotReadBecause None\nfromDelta True\n"
+            "stalePages False True\nchangesMissing False\n");
 }
 
 TEST_P(LockedDatabaseTest, ADeltaCutShortGivesEveryPageItStillHoldsAndTheRestIsStale) {
