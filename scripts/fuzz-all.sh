@@ -15,7 +15,7 @@ if [ $# -lt 4 ]; then
 fi
 build=$1 seeds=$2 work=$3 seconds=$4
 shift 4
-targets=${*:-"page record format blob version catalogue literal blr database"}
+targets=${*:-"page record format blob version catalogue literal blr database delta"}
 dictionaries=$(cd "$(dirname "$0")/../tests/fuzz/dictionaries" && pwd)
 
 dictionary_of() {

@@ -15,8 +15,8 @@
 CDatabase::CDatabase(const ReadContext& context)
     : context_(context), pages_(context.log), relationPages_(pages_, context_, catalogue_) {}
 
-bool CDatabase::OpenFiles(const std::string& path, ChainFilePaths paths) {
-  return pages_.Open(path, context_.ods, context_.cancel, context_.pageSize, paths);
+bool CDatabase::OpenFiles(const std::string& path, ChainFilePaths paths, const DeltaChoice& delta) {
+  return pages_.Open(path, context_.ods, context_.cancel, context_.pageSize, paths, delta);
 }
 
 bool CDatabase::Open(const std::string& path, bool lowLevel) {

@@ -30,7 +30,8 @@ class CDatabase {
   // Opens the chain of files, found as paths says, and reads the page size;
   // false, logged, when the file cannot be read as a database. Throws when
   // cancelled.
-  bool OpenFiles(const std::string& path, ChainFilePaths paths = ChainFilePaths::kBesidePrimary);
+  bool OpenFiles(const std::string& path, ChainFilePaths paths = ChainFilePaths::kBesidePrimary,
+                 const DeltaChoice& delta = {});
   // Decodes the catalogue, maps the files of a chain by RDB$FILES and, for
   // low-level recovery, finds every data page of the file. Throws when
   // cancelled.

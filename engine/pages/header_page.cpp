@@ -57,3 +57,25 @@ std::optional<uint32_t> LastPageOfFile(const ByteView& header, const OdsVersion&
   if (!entry || entry->Size() != 4) return std::nullopt;
   return entry->U32(0);
 }
+
+BackupState ReadBackupState(const ByteView& header, const OdsVersion& ods) {
+  if (!ods.IsFirebird() || !ods.AtLeast(11) || !header.Contains(layout::kHeaderFlagsOffset, 2)) {
+    return BackupState::kNormal;
+  }
+  switch (header.U16(layout::kHeaderFlagsOffset) & layout::kHeaderBackupMask) {
+    case 0: return BackupState::kNormal;
+    case layout::kHeaderBackupStalled: return BackupState::kStalled;
+    case layout::kHeaderBackupMerge: return BackupState::kMerge;
+    default: return BackupState::kUnknown;
+  }
+}
+
+const char* BackupStateName(BackupState state) {
+  switch (state) {
+    case BackupState::kNormal: return "normal";
+    case BackupState::kStalled: return "stalled";
+    case BackupState::kMerge: return "merge";
+    case BackupState::kUnknown: break;
+  }
+  return "unknown";
+}

@@ -27,3 +27,13 @@ std::optional<std::string> NextFileName(const ByteView& header, const OdsVersion
 // The last database page that the file of this header holds, when the header
 // records it (files that continue in another file do).
 std::optional<uint32_t> LastPageOfFile(const ByteView& header, const OdsVersion& ods);
+
+// Where nbackup left the database: normal, stalled (locked: the changes since
+// the lock are in the delta file alone), merge (the delta was being written
+// back), or both bits set, which no server writes.
+enum class BackupState { kNormal, kStalled, kMerge, kUnknown };
+
+// The header's nbackup state; normal for the versions before nbackup
+// (ODS 11), whose flags give those bits other meanings.
+BackupState ReadBackupState(const ByteView& header, const OdsVersion& ods);
+const char* BackupStateName(BackupState state);

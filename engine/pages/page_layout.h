@@ -120,6 +120,7 @@ constexpr uint16_t kFirstUserRelation = 128;
 constexpr uint32_t kPageChecksumOffset = 2;  // u16, before Firebird 3
 constexpr uint16_t kFixedChecksum = 12345;
 constexpr uint32_t kPageNumberOffset = 12;   // u32, from Firebird 3 on
+constexpr uint32_t kPageScnOffset = 8;       // u32, the backup change number the page was written under
 constexpr uint32_t kSmallestPageSize = 1024;
 constexpr uint32_t kLargestPageSize = 32768;
 
@@ -135,6 +136,12 @@ constexpr uint32_t kHeaderOdsMajorOffset = 18;   // u8
 constexpr uint32_t kHeaderOdsTypeOffset = 19;    // u8
 // The bytes of a header page that hold every field read here.
 constexpr uint32_t kHeaderReadSize = 1024;
+// The nbackup state, two bits of the header's flags from Firebird 2 (ODS 11)
+// on: normal, stalled (locked: every change goes to the delta file) or merge
+// (the delta being written back).
+constexpr uint16_t kHeaderBackupMask = 0x0C00;
+constexpr uint16_t kHeaderBackupStalled = 0x0400;
+constexpr uint16_t kHeaderBackupMerge = 0x0800;
 constexpr uint32_t HeaderOdsMinorOffset(const OdsVersion& ods) { return ods.IsFirebird3OrLater() ? 64 : 62; }
 constexpr bool HasUnpaddedHeader(const OdsVersion& ods) { return ods.IsFirebird() && ods.AtLeast(13); }
 constexpr uint32_t HeaderEntriesOffset(const OdsVersion& ods) {
@@ -244,4 +251,14 @@ constexpr bool IsPrimaryVersion(uint16_t flags) {
   return (flags & (kFlagBackVersion | kFlagFragment | kFlagBlob)) == 0;
 }
 
+// The nbackup delta file, in pages of the database's size. Its allocation
+// pages lie at every multiple of DeltaPagesPerAllocation: a u32 count, then
+// that many database page numbers, the n-th (from 0) held by the delta page
+// n + 1 after its allocation page. A full allocation page is followed by
+// the next one.
+constexpr uint32_t DeltaPagesPerAllocation(uint32_t pageSize) { return pageSize / 4; }
+constexpr uint32_t kDeltaCountOffset = 0;    // u32
+constexpr uint32_t kDeltaEntriesOffset = 4;  // u32 each
+
 }  // namespace layout
+

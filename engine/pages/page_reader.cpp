@@ -7,15 +7,17 @@
 #include "pages/header_page.h"
 #include "pages/lost_header.h"
 #include "pages/page_layout.h"
+#include "platform/file_identity.h"
 #include "platform/platform.h"
 
 bool PageReader::Open(const std::string& path, const OdsVersion& ods, const CancelFlag& cancel, uint16_t pageSize,
-                      ChainFilePaths paths) {
+                      ChainFilePaths paths, const DeltaChoice& delta) {
   Close();
   if (!OpenPrimary(path)) return false;
   pageSize_ = pageSize;
   if (pageSize_ == 0 && !ReadPageSize()) return false;
   OpenChain(ods, paths, cancel);
+  OpenDelta(ods, delta);
   return true;
 }
 
@@ -24,6 +26,63 @@ void PageReader::Close() {
   chainFiles_.clear();
   multiFileMapped_ = false;
   pageSize_ = 0;
+  overlay_.Clear();
+  delta_ = {};
+}
+
+void PageReader::OpenDelta(const OdsVersion& ods, const DeltaChoice& choice) {
+  uint8_t header[layout::kHeaderReadSize] = {};
+  files_[0].file.ReadAt(0, header, sizeof header);
+  const ByteView view(header, sizeof header);
+  if (view.U8(layout::kPageTypeOffset) == layout::kHeaderPageType) delta_.state = ReadBackupState(view, ods);
+  if (delta_.Needed()) {
+    log_.ErrorFormat("The header says the database is in nbackup state %s: the changes since its lock are in its "
+                     "delta file", BackupStateName(delta_.state));
+  }
+  if (!choice.named && !delta_.Needed()) {
+    const std::string beside = files_[0].name + ".delta";
+    if (platform::IdentityOfPath(beside)) {
+      log_.ErrorFormat("%s lies beside the database, whose header says it is not locked: it is not read (--delta "
+                       "reads it, as after a fixup that set the state back without the changes)", beside.c_str());
+    }
+    return;
+  }
+  delta_.path = choice.named ? *choice.named : files_[0].name + ".delta";
+  auto delta = OpenDeltaFile(delta_.path);
+  if (!delta) {
+    log_.ErrorFormat("The delta %s is not read: %s; every change since the lock is missing", delta_.path.c_str(),
+                     delta_.refusal->c_str());
+    return;
+  }
+  if (!delta_.Needed()) {
+    log_.ErrorFormat("The delta %s is read as asked, though the header says the database is not locked: its pages "
+                     "are taken over the main file's", delta_.path.c_str());
+  }
+  log_.InfoFormat("Delta file: %s", delta_.path.c_str());
+  const DeltaPageRead readMain = [this](uint64_t page, uint8_t* buffer) {
+    uint32_t read = 0;
+    return page <= 0xFFFFFFFFu && ReadFromFiles(buffer, static_cast<uint32_t>(page), 1, &read) == PageRead::kOk &&
+           read == 1;
+  };
+  PlaceDeltaPages(std::move(*delta), ods, pageSize_, readMain, overlay_, delta_, log_);
+  delta_.read = true;
+  log_.InfoFormat("The delta gives %llu pages in place of the main file's",
+                  static_cast<unsigned long long>(delta_.pagesFromDelta));
+}
+
+std::optional<DatabaseFile> PageReader::OpenDeltaFile(const std::string& path) {
+  DatabaseFile delta;
+  if (!delta.file.Open(path, platform::FileKinds::kRegular)) {
+    const int code = platform::LastSystemError();
+    delta_.refusal = delta.file.RefusedKind()        ? "it is no regular file"
+                     : platform::IsNotFoundError(code) ? "it is missing"
+                                                       : "it cannot be opened: " + platform::SystemErrorText(code);
+    return std::nullopt;
+  }
+  delta.name = path;
+  delta.openedSize = delta.file.Size();
+  delta.openedTime = delta.file.ModifiedTime();
+  return delta;
 }
 
 bool PageReader::OpenPrimary(const std::string& path) {
@@ -146,6 +205,37 @@ bool PageReader::ReadPageSize() {
 }
 
 PageRead PageReader::ReadPages(void* buffer, uint32_t firstPage, uint32_t count, uint32_t* pagesRead) const {
+  uint32_t filePages = 0;
+  const PageRead read = ReadFromFiles(buffer, firstPage, count, &filePages);
+  if (overlay_.Empty()) {
+    if (pagesRead != nullptr) *pagesRead = filePages;
+    return read;
+  }
+  return ReadOverlaid(static_cast<uint8_t*>(buffer), firstPage, count, read, filePages, pagesRead);
+}
+
+PageRead PageReader::ReadOverlaid(uint8_t* buffer, uint32_t firstPage, uint32_t count, PageRead fromFiles,
+                                  uint32_t filePages, uint32_t* pagesRead) const {
+  if (fromFiles != PageRead::kOk) {
+    std::memset(buffer, 0, static_cast<size_t>(count) * pageSize_);
+    filePages = 0;
+  }
+  uint32_t whole = 0;
+  bool overlaid = false;
+  for (uint32_t i = 0; i < count && firstPage <= 0xFFFFFFFFu - i; ++i) {
+    bool held = i < filePages;
+    // A delta page that no longer reads whole leaves the main file's bytes.
+    if (overlay_.Holds(firstPage + i) &&
+        overlay_.Read(firstPage + i, buffer + static_cast<size_t>(i) * pageSize_, pageSize_)) {
+      held = overlaid = true;
+    }
+    if (held && whole == i) ++whole;
+  }
+  if (pagesRead != nullptr) *pagesRead = whole;
+  return overlaid ? PageRead::kOk : fromFiles;
+}
+
+PageRead PageReader::ReadFromFiles(void* buffer, uint32_t firstPage, uint32_t count, uint32_t* pagesRead) const {
   if (pagesRead != nullptr) *pagesRead = 0;
   if (files_.empty() || pageSize_ == 0) return PageRead::kFailed;
   const DatabaseFile* file = &files_[0];
@@ -224,6 +314,8 @@ uint64_t PageReader::PagesOnDisk() const {
     const uint64_t held = i == 0 ? pages : (pages > 0 ? pages - 1 : 0);
     end = std::max(end, first + held);
   }
+  // A locked database grows into its delta alone.
+  if (!overlay_.Empty()) end = std::max<uint64_t>(end, static_cast<uint64_t>(overlay_.LastPage()) + 1);
   return end;
 }
 
@@ -239,7 +331,11 @@ void PageReader::NoteShortRead(const DatabaseFile& file, uint64_t offset, size_t
 
 std::vector<std::string> PageReader::ChangedFiles() const {
   std::vector<std::string> changed;
-  for (const DatabaseFile& file : files_) {
+  std::vector<const DatabaseFile*> read;
+  for (const DatabaseFile& file : files_) read.push_back(&file);
+  for (const DatabaseFile& file : overlay_.Sources()) read.push_back(&file);
+  for (const DatabaseFile* each : read) {
+    const DatabaseFile& file = *each;
     const int64_t size = file.file.Size();
     const bool resized = size != file.openedSize;
     const bool touched = file.file.ModifiedTime() != file.openedTime;

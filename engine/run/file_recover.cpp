@@ -22,6 +22,7 @@
 #include "recovered_folder/folder_names.h"
 #include "run/blob_folder_record.h"
 #include "run/chain_file_rows.h"
+#include "run/delta_rows.h"
 #include "run/completion_marker.h"
 #include "run/header_check.h"
 #include "run/lost_version.h"
@@ -240,13 +241,17 @@ ScriptOptions OptionsOf(const RunState& run, const char* inputPath) {
   return options;
 }
 
-// Opens the file chain, a file of it not read being lost; false when the
+// Opens the file chain and the delta, a file of it not read and the
+// delta's changes not read being lost; false when the
 // file holds no readable database or the run was cancelled while the files
 // opened.
-bool OpenFiles(CDatabase& database, const char* inputPath, bool followFilePaths, LossAccount& losses) {
+bool OpenFiles(CDatabase& database, const char* inputPath, const RunState& run, RunReport& report) {
   try {
-    if (database.OpenFiles(inputPath, followFilePaths ? ChainFilePaths::kAsRecorded : ChainFilePaths::kBesidePrimary)) {
-      losses.lostObjects += AddChainFileRows(database.Pages());
+    const ChainFilePaths paths = run.FollowFilePaths ? ChainFilePaths::kAsRecorded : ChainFilePaths::kBesidePrimary;
+    if (database.OpenFiles(inputPath, paths, DeltaChoice{run.DeltaFile})) {
+      report.losses.lostObjects += AddChainFileRows(database.Pages());
+      report.delta = database.Pages().Delta();
+      report.losses.Add(AddDeltaRows(report.delta));
       return true;
     }
   } catch (const EngineError& error) {
@@ -437,7 +442,7 @@ int32_t RunStages(const char* inputPath, const char* outputFolder, StatusLines& 
 
   LossAccount& losses = report.losses;
   if (run.VersionGuessed) ++losses.guesses;
-  if (!OpenFiles(*database, inputPath, run.FollowFilePaths, losses)) return VORL_CANNOT_OPEN_DATABASE;
+  if (!OpenFiles(*database, inputPath, run, report)) return VORL_CANNOT_OPEN_DATABASE;
   const int32_t recovered = RecoverDatabase(*database, OptionsOf(run, inputPath), run.LowLevelRecovery, report);
   if (recovered != VORL_OK) return recovered;
   NoteDatabase(*database, report);

@@ -63,7 +63,35 @@ void WriteRun(JsonWriter& json, const RunReport& report, const char* endState) {
   json.EndObject();
 }
 
-void WriteFile(JsonWriter& json, const FileFacts& file, const Names& names) {
+void WriteOptionalText(JsonWriter& json, const char* key, const std::optional<std::string>& text) {
+  json.Key(key);
+  if (text) {
+    json.String(*text);
+  } else {
+    json.Null();
+  }
+}
+
+// Where nbackup left the database, and what its delta gave.
+void WriteDelta(JsonWriter& json, const DeltaOutcome& delta, const Names& names) {
+  json.Key("delta").BeginObject();
+  json.Key("backupState").String(BackupStateName(delta.state));
+  if (!names.Anonymised() && !delta.path.empty()) json.Key("path").String(delta.path);
+  json.Key("read").Bool(delta.read);
+  WriteOptionalText(json, "notReadBecause", delta.read ? std::nullopt : delta.refusal);
+  json.Key("pagesFromDelta").Number(delta.pagesFromDelta);
+  json.Key("pagesMerged").Number(delta.pagesMerged);
+  json.Key("stalePages").Number(static_cast<uint64_t>(delta.stalePages.size()));
+  json.Key("stalePageNumbers").BeginArray();
+  for (uint32_t page : delta.stalePages) json.Number(static_cast<uint64_t>(page));
+  json.EndArray();
+  WriteOptionalText(json, "mapCutShort", delta.cutShort);
+  json.Key("changesMissing").Bool(delta.ChangesMissing());
+  json.EndObject();
+}
+
+void WriteFile(JsonWriter& json, const RunReport& report, const Names& names) {
+  const FileFacts& file = report.file;
   json.Key("file").BeginObject();
   if (!names.Anonymised()) json.Key("path").String(file.path);
   json.Key("size").Number(static_cast<int64_t>(file.size));
@@ -81,6 +109,7 @@ void WriteFile(JsonWriter& json, const FileFacts& file, const Names& names) {
   }
   json.Key("headerLost").Bool(file.headerLost);
   json.Key("header").String(HeaderText(file.header));
+  WriteDelta(json, report.delta, names);
   json.EndObject();
 }
 
@@ -92,6 +121,7 @@ void WriteLosses(JsonWriter& json, const LossAccount& losses) {
   json.Key("lostObjects").Number(losses.lostObjects);
   json.Key("guesses").Number(losses.guesses);
   json.Key("suspectValues").Number(losses.suspectValues);
+  json.Key("stalePages").Number(losses.stalePages);
   json.EndObject();
 }
 
@@ -224,7 +254,7 @@ std::string ReportJson(const RunReport& report, const char* endState, bool anony
   json.Key("engine").BeginObject().Key("name").String("Kestrune").Key("version").String(KESTRUNE_VERSION).EndObject();
   json.Key("anonymised").Bool(anonymised);
   WriteRun(json, report, endState);
-  WriteFile(json, report.file, names);
+  WriteFile(json, report, names);
   WriteLosses(json, report.losses);
   WriteCatalogue(json, report);
   WriteObjects(json, report);

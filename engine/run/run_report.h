@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_losses.h"
+#include "pages/delta_file.h"
 #include "pages/ods_version.h"
 #include "pages/page_map.h"
 #include "run/quarantine_file.h"
@@ -38,6 +39,8 @@ struct RunReport {
   bool otherVersions = false;
   bool keepSuspectValues = false;
   FileFacts file;
+  // The header's nbackup state and what the delta gave.
+  DeltaOutcome delta;
   std::vector<TableAccount> tables;
   std::vector<ObjectCount> objects;
   CatalogueLosses catalogue;

@@ -9,6 +9,7 @@ namespace {
 
 constexpr size_t kBlobPathBuffer = 260;
 constexpr size_t kCreateCommandBuffer = 100;
+constexpr size_t kDeltaPathBuffer = 4096;
 // The buffer of the on/off settings.
 constexpr size_t kLowLevelBuffer = 256;
 
@@ -19,6 +20,7 @@ void ApplyUserSettings() {
   run.BlobFolder.reset();
   run.LowLevelRecovery = false;
   run.FollowFilePaths = false;
+  run.DeltaFile.reset();
   run.OldVersions = false;
   run.KeepSuspectValues = false;
   run.AnonymiseReport = false;
@@ -39,6 +41,10 @@ void ApplyUserSettings() {
   auto followPaths = key->ReadString("FOLLOW_FILE_PATHS", kLowLevelBuffer);
   run.FollowFilePaths = followPaths && *followPaths == "1";
   if (run.FollowFilePaths) Log().Info("The files of a chain are looked for at the paths the headers record");
+  if (auto delta = key->ReadString("DELTA_FILE", kDeltaPathBuffer); delta && !delta->empty()) {
+    run.DeltaFile = *delta;
+    Log().InfoFormat("The delta %s is read over the database", delta->c_str());
+  }
   auto oldVersions = key->ReadString("OLD_VERSIONS", kLowLevelBuffer);
   run.OldVersions = oldVersions && *oldVersions == "1";
   if (run.OldVersions) Log().Info("The record versions that are no rows are written too");

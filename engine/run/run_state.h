@@ -17,6 +17,9 @@ struct RunState {
   // The files a header chains to are looked for at the paths it records, not
   // beside the input file.
   bool FollowFilePaths = false;
+  // The nbackup delta the user named, read over the database whatever its
+  // header says.
+  std::optional<std::string> DeltaFile;
   bool OldVersions = false;
   // Suspect values of nullable columns are written as decoded, not as NULL.
   bool KeepSuspectValues = false;

@@ -13,8 +13,13 @@ struct LossAccount {
   uint64_t lostObjects = 0;  // tables, views, procedures, ... not written; chain files not read
   uint64_t guesses = 0;      // names, types, layouts, versions and transaction states guessed
   uint64_t suspectValues = 0;  // values no column could hold: written as NULL, or kept and marked
+  // Pages an nbackup delta should have given, read from the main file where
+  // they may be as they were before the lock.
+  uint64_t stalePages = 0;
 
-  bool Any() const { return lostPages + lostRecords + lostBlobs + lostObjects + guesses + suspectValues != 0; }
+  bool Any() const {
+    return lostPages + lostRecords + lostBlobs + lostObjects + guesses + suspectValues + stalePages != 0;
+  }
   void Add(const LossAccount& other) {
     lostPages += other.lostPages;
     lostRecords += other.lostRecords;
@@ -22,12 +27,13 @@ struct LossAccount {
     lostObjects += other.lostObjects;
     guesses += other.guesses;
     suspectValues += other.suspectValues;
+    stalePages += other.stalePages;
   }
   // One line for the log and the host: what of each kind.
   std::string Text() const {
     return std::to_string(lostPages) + " data pages, " + std::to_string(lostRecords) + " records, " +
            std::to_string(lostBlobs) + " blobs and " + std::to_string(lostObjects) + " objects lost; " +
            std::to_string(guesses) + " names, types, layouts or states guessed; " + std::to_string(suspectValues) +
-           " suspect values";
+           " suspect values; " + std::to_string(stalePages) + " pages possibly stale";
   }
 };

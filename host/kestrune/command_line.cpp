@@ -19,6 +19,9 @@ const char* const kUsageText =
     "      --follow-file-paths   read the files a multi-file database continues in\n"
     "                            at the paths its headers record (default: by their\n"
     "                            file names beside DATABASE only)\n"
+    "      --delta FILE          read the nbackup delta FILE over DATABASE, whatever\n"
+    "                            its header says (default: DATABASE.delta, read when\n"
+    "                            the header says the database is locked or merging)\n"
     "  -V, --versions            also write, per table, the record versions that are\n"
     "                            no rows (deleted rows not yet cleaned up, older\n"
     "                            versions, versions of transactions that did not\n"
@@ -49,6 +52,7 @@ const char* const kUsageText =
     "  CREATE_COMMAND=VERB    table verb (at most 99 characters)\n"
     "  LL_RECOVERY=1          low-level recovery on (exactly 1; anything else: off)\n"
     "  FOLLOW_FILE_PATHS=1    chain files at their recorded paths (as --follow-file-paths)\n"
+    "  DELTA_FILE=FILE        the nbackup delta to read (as --delta)\n"
     "  OLD_VERSIONS=1         the record versions that are no rows too (as --versions)\n"
     "  KEEP_SUSPECT_VALUES=1  every value as decoded (as --keep-suspect-values)\n"
     "  ANONYMISE_REPORT=1     report.anonymised.json too (as --anonymise)\n"
@@ -77,12 +81,13 @@ const char* const kPasswordRefused =
 
 bool TakesValue(const std::string& option) {
   return option == "-l" || option == "--log" || option == "-b" || option == "--blob-folder" || option == "-t" ||
-         option == "--table-command";
+         option == "--table-command" || option == "--delta";
 }
 
 void Assign(CommandLine& line, const std::string& option, const std::string& value) {
   if (option == "-l" || option == "--log") line.logFile = value;
   else if (option == "-b" || option == "--blob-folder") line.blobFolder = value;
+  else if (option == "--delta") line.delta = value;
   else line.tableCommand = value;
 }
 

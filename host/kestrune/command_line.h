@@ -11,6 +11,7 @@ struct CommandLine {
   std::optional<std::string> logFile;
   std::optional<std::string> blobFolder;
   std::optional<std::string> tableCommand;
+  std::optional<std::string> delta;
   bool lowLevel = false;
   bool followFilePaths = false;
   bool versions = false;

@@ -40,6 +40,7 @@ std::map<std::string, std::string> SettingsOverrides(const CommandLine& line) {
   if (line.tableCommand) overrides["CREATE_COMMAND"] = *line.tableCommand;
   if (line.lowLevel) overrides["LL_RECOVERY"] = "1";
   if (line.followFilePaths) overrides["FOLLOW_FILE_PATHS"] = "1";
+  if (line.delta) overrides["DELTA_FILE"] = paths::Utf8Path(fs::absolute(paths::FileSystemPath(*line.delta)));
   if (line.versions) overrides["OLD_VERSIONS"] = "1";
   if (line.keepSuspectValues) overrides["KEEP_SUSPECT_VALUES"] = "1";
   if (line.anonymise) overrides["ANONYMISE_REPORT"] = "1";

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -385,6 +386,30 @@ void CutEdgeValues(SeedFolder& seeds) {
   }
 }
 
+// Deltas of 1 KiB pages as the server writes them, after the page size byte
+// that picks 1 KiB: an empty map, one entry, and a full allocation page
+// followed by the next with one entry.
+void CutDeltas(SeedFolder& seeds) {
+  constexpr size_t kPage = 1024;
+  const uint32_t perPage = layout::DeltaPagesPerAllocation(kPage);
+  const auto put = [](Bytes& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); };
+  for (const uint32_t entries : {0u, 1u, perPage}) {
+    const size_t pages = entries < perPage ? entries + 1 : perPage + 2;
+    Bytes delta(1 + pages * kPage, '\0');
+    for (uint32_t i = 0; i < entries; ++i) {
+      const size_t allocation = i < perPage - 1 ? 0 : perPage;
+      const uint32_t slot = i < perPage - 1 ? i : i - (perPage - 1);
+      const uint32_t databasePage = 10 + i;
+      put(delta, 1 + allocation * kPage, slot + 1);
+      put(delta, 1 + allocation * kPage + 4 * (slot + 1), databasePage);
+      const size_t page = 1 + (allocation + slot + 1) * kPage;
+      delta[page] = static_cast<char>(layout::kDataPageType);
+      put(delta, page + layout::kPageNumberOffset, databasePage);
+    }
+    seeds.Write("delta", delta);
+  }
+}
+
 OdsVersion OdsOf(const fs::path& path) {
   uint8_t header[layout::kHeaderReadSize] = {};
   platform::ReadOnlyFile file;
@@ -404,6 +429,7 @@ int main(int argc, char** argv) {
   const unsigned char notCancelled = 0;
   SeedFolder seeds(argv[2]);
   CutEdgeValues(seeds);
+  CutDeltas(seeds);
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(argv[1])) {
     const std::string extension = entry.path().extension().string();

@@ -5,7 +5,8 @@
 TEST(CommandLine, OptionsAndPositionalArguments) {
   std::string error;
   auto line = ParseCommandLine({"--log=run.log", "-L", "--blob-folder", "/b", "-t", "RECREATE",
-                                "--versions", "--follow-file-paths", "--keep-suspect-values", "db.fdb", "out"},
+                                "--versions", "--follow-file-paths", "--keep-suspect-values", "--delta", "db.fdb.delta",
+                                "db.fdb", "out"},
                                error);
   ASSERT_TRUE(line) << error;
   EXPECT_EQ(line->database, "db.fdb");
@@ -17,6 +18,7 @@ TEST(CommandLine, OptionsAndPositionalArguments) {
   EXPECT_TRUE(line->versions);
   EXPECT_TRUE(line->followFilePaths);
   EXPECT_TRUE(line->keepSuspectValues);
+  EXPECT_EQ(line->delta, "db.fdb.delta");
 
   line = ParseCommandLine({"--", "-odd-name.fdb", "out"}, error);
   ASSERT_TRUE(line) << error;
@@ -24,6 +26,7 @@ TEST(CommandLine, OptionsAndPositionalArguments) {
   EXPECT_FALSE(line->versions);
   EXPECT_FALSE(line->followFilePaths);
   EXPECT_FALSE(line->keepSuspectValues);
+  EXPECT_FALSE(line->delta);
 }
 
 TEST(CommandLine, MistakesAreNamed) {
