@@ -12,7 +12,6 @@ class ProgressReporter {
   void SetContext(void* context);
   // text: what the host gets with it, null or empty as the interface allows.
   void Report(int32_t percent, const char* text = nullptr);
-  void Advance(int32_t step);
   int32_t Last() const { return last_; }
 
  private:

@@ -13,35 +13,26 @@ void Record(const char* text, int32_t percent, void*) {
   seen.push_back(percent);
 }
 
-struct Step {
-  enum { kReport, kAdvance } kind;
-  int32_t value;
-};
-
 TEST(ProgressReporter, ForwardsOnlyRisesUpToOneHundred) {
   struct Case {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<int32_t> reports;
     std::vector<int32_t> forwarded;
     int32_t last;
   };
   const Case cases[] = {
-      {"zero after install is not a rise", {{Step::kReport, 0}}, {}, 0},
-      {"repeat forwarded once", {{Step::kReport, 5}, {Step::kReport, 5}}, {5}, 5},
-      {"above 100 never", {{Step::kReport, 101}}, {}, 0},
-      {"fall ignored", {{Step::kReport, 20}, {Step::kReport, 10}, {Step::kReport, 80}}, {20, 80}, 80},
-      {"advance past 100 keeps last", {{Step::kReport, 80}, {Step::kAdvance, 30}}, {80}, 80},
-      {"advance at 100 does nothing", {{Step::kReport, 100}, {Step::kAdvance, 1}}, {100}, 100},
-      {"advance adds to last", {{Step::kReport, 20}, {Step::kAdvance, 31}, {Step::kAdvance, 31}}, {20, 51, 82}, 82},
-      {"single table step of 93 hidden", {{Step::kReport, 20}, {Step::kAdvance, 93}, {Step::kReport, 80}}, {20, 80}, 80},
+      {"zero after install is not a rise", {0}, {}, 0},
+      {"repeat forwarded once", {5, 5}, {5}, 5},
+      {"above 100 never", {101}, {}, 0},
+      {"fall ignored", {20, 10, 80}, {20, 80}, 80},
+      {"100 is the last", {100, 100, 101}, {100}, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProgressReporter reporter;
     reporter.SetCallback(Record);
     seen.clear();
-    for (const Step& step : c.steps)
-      step.kind == Step::kReport ? reporter.Report(step.value) : reporter.Advance(step.value);
+    for (int32_t percent : c.reports) reporter.Report(percent);
     EXPECT_EQ(seen, c.forwarded);
     EXPECT_EQ(reporter.Last(), c.last);
   }
