@@ -16,6 +16,8 @@ struct CommandLine {
   bool versions = false;
   bool keepSuspectValues = false;
   bool anonymise = false;
+  bool carve = false;       // database is a disk image to carve databases from
+  bool carveFillStale = false;
   bool help = false;
 };
 

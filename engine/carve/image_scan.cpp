@@ -1,0 +1,49 @@
+#include "carve/image_scan.h"
+
+#include "carve/page_signature.h"
+
+namespace carve {
+
+namespace {
+
+// Large enough that the system reads ahead at the disk's pace, small enough
+// for any machine.
+constexpr size_t kBlockSize = size_t{8} << 20;
+
+void ScanBlock(const ByteView& block, uint64_t blockOffset, ImageScan& scan) {
+  for (size_t at = 0; at + kSignatureBytes <= block.Size(); at += kStep) {
+    const ByteView step = block.Sub(at, kSignatureBytes);
+    auto page = RecognisePage(step, blockOffset + at);
+    if (!page) continue;
+    if (page->type == 1) {
+      if (auto header = RecogniseHeader(step, blockOffset + at)) scan.headers.push_back(*header);
+    }
+    scan.pages.push_back(*page);
+  }
+}
+
+}  // namespace
+
+ImageScan ScanImage(const platform::ReadOnlyFile& image, const CancelFlag& cancel, const ScanProgress& progress) {
+  ImageScan scan;
+  const int64_t size = image.Size();
+  const uint64_t total = size > 0 ? static_cast<uint64_t>(size) : 0;
+  std::vector<uint8_t> block(kBlockSize);
+  for (uint64_t offset = 0;;) {
+    cancel.ThrowIfSet();
+    const int64_t read = image.ReadAt(offset, block.data(), block.size());
+    if (read < 0) {
+      scan.readFailed = true;
+      break;
+    }
+    if (read == 0) break;
+    ScanBlock(ByteView(block.data(), static_cast<size_t>(read)), offset, scan);
+    offset += static_cast<uint64_t>(read);
+    scan.bytesRead = offset;
+    if (progress) progress(offset, total);
+    if (static_cast<size_t>(read) < block.size()) break;
+  }
+  return scan;
+}
+
+}  // namespace carve
