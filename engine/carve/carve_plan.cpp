@@ -151,7 +151,8 @@ bool JoinRun(const Run& run, std::map<uint32_t, PlacedPage>& chosen) {
     auto found = chosen.find(page.number);
     if (found != chosen.end() && found->second.generation != page.generation) return false;
   }
-  for (const auto& page : run.pages) chosen.emplace(page.number, PlacedPage{page.number, page.offset, page.generation, false});
+  for (const auto& page : run.pages)
+    chosen.emplace(page.number, PlacedPage{page.number, page.offset, page.generation, false});
   return true;
 }
 
@@ -251,7 +252,8 @@ void PlanPageSize(const ImageScan& scan, uint32_t pageSize, const ImageBytes& im
   }
   for (size_t run = 0; run < runs.size(); ++run)
     if (!used[run])
-      plan.log.push_back("run of no copy (no header page of its own; older than a copy's pages or at odds with them): " + RunText(runs[run]));
+      plan.log.push_back("run of no copy (no header page of its own; older than a copy's pages or at odds "
+                         "with them): " + RunText(runs[run]));
 }
 
 }  // namespace

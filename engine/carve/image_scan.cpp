@@ -28,7 +28,7 @@ ImageScan ScanImage(const platform::ReadOnlyFile& image, const CancelFlag& cance
   ImageScan scan;
   const int64_t size = image.Size();
   const uint64_t total = size > 0 ? static_cast<uint64_t>(size) : 0;
-  std::vector<uint8_t> block(kBlockSize);
+  std::vector<uint8_t> block(total > 0 && total < kBlockSize ? static_cast<size_t>(total) : kBlockSize);
   for (uint64_t offset = 0;;) {
     cancel.ThrowIfSet();
     const int64_t read = image.ReadAt(offset, block.data(), block.size());

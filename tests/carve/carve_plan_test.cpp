@@ -51,7 +51,8 @@ TEST(PageSignatureTest, TellsPageStartsFromOtherBytes) {
   std::array<uint8_t, carve::kSignatureBytes> zeros{};
   for (const Case& c : {Case{"header", PageStart(1, 0, 3), true}, Case{"data page", PageStart(5, 9, 2), true},
                         Case{"zeros", zeros, false}, Case{"data page numbered 0", PageStart(5, 0, 1), false},
-                        Case{"never written", PageStart(5, 9, 0), false}, Case{"type past the last", PageStart(11, 9, 1), false},
+                        Case{"never written", PageStart(5, 9, 0), false},
+                        Case{"type past the last", PageStart(11, 9, 1), false},
                         Case{"checksum of before Firebird 3", legacy, false},
                         Case{"more slots than a page holds", hugeSlots, false},
                         Case{"header of no page size", badSize, false}}) {

@@ -174,7 +174,8 @@ TEST_F(CarveRebuildTest, DeletedFileOfAnExt4ImageIsAssembledWhole) {
   ScatteredImage(37).Random(700).Write(files / "noise.bin");
   const fs::path image = folder_->path() / "ext4.img";
   for (const std::vector<std::string>& argv :
-       {std::vector<std::string>{KESTRUNE_MKFS_EXT4, "-q", "-F", "-b", "4096", "-d", files.string(), image.string(), "8M"},
+       {std::vector<std::string>{KESTRUNE_MKFS_EXT4, "-q", "-F", "-b", "4096", "-d", files.string(), image.string(),
+                                 "8M"},
         std::vector<std::string>{KESTRUNE_DEBUGFS, "-w", "-R", "rm data.fdb", image.string()}}) {
     kestrune::test::ProcessRequest request;
     request.argv = argv;
@@ -212,7 +213,8 @@ TEST_F(CarveRebuildTest, ExtentLostFromTheNewestCopyIsFilledStaleOnlyWhenAsked) 
     const char* expected;  // in copy 1's account
     const char* absent;
   };
-  for (const Case& c : {Case{false, "pages 100 to 249: missing", "STALE"}, Case{true, "page 120: offset", ": missing"}}) {
+  for (const Case& c :
+       {Case{false, "pages 100 to 249: missing", "STALE"}, Case{true, "page 120: offset", ": missing"}}) {
     SCOPED_TRACE(c.fillStale ? "--carve-fill-stale" : "without --carve-fill-stale");
     const Carved carved = RunCarve(image, folder_->path() / (c.fillStale ? "filled" : "unfilled"), c.fillStale);
     EXPECT_EQ(carved.exitCode, 7) << carved.out;

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr size_t kMostPages = 48;
-constexpr size_t kImageSteps = 1024;  // 512 KiB
+constexpr size_t kImageSteps = 160;  // 80 KiB: room for a few pages of every size
 
 void PutU32(uint8_t* at, uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
