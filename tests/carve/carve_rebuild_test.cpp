@@ -3,7 +3,8 @@
 // zeros, at offsets no page size divides, with an older copy of the same
 // database elsewhere in the image. The carved newest copy rebuilds equal to
 // the database, the older one is recovered apart and rebuilds equal to
-// itself, the same through a real ext4 image, and an extent lost from the newest copy is a loss, filled from
+// itself, the same through a real ext4 image and for Firebird 4's pages,
+// and an extent lost from the newest copy is a loss, filled from
 // the older copy only when asked and then marked stale.
 #include <gtest/gtest.h>
 
@@ -225,6 +226,44 @@ TEST_F(CarveRebuildTest, ExtentLostFromTheNewestCopyIsFilledStaleOnlyWhenAsked) 
       EXPECT_NE(account.find("STALE"), std::string::npos);
     }
   }
+}
+
+// Firebird 4's pages (ODS 13, another header layout) in three extents out
+// of order: the copy is assembled byte for byte.
+TEST(CarveFirebird4Test, ScatteredDatabaseIsAssembledWhole) {
+  FirebirdRoot root(FirebirdRoot::Firebird4Options());
+  const fs::path database = root.WorkFolder() / "fb4.fdb";
+  const auto made = kestrune::test::RunIsqlText(root, "create database '" + database.string() +
+                                                          "' page_size 8192;\n" + R"(
+create table t (id bigint, name varchar(60), stamp timestamp with time zone);
+commit;
+set term ^;
+execute block as declare i integer = 0; begin
+  while (i < 3000) do begin
+    insert into t values (:i, 'row ' || :i, timestamp '2026-01-02 03:04:05 UTC');
+    i = i + 1;
+  end
+end^
+set term ;^
+commit;
+)");
+  ASSERT_TRUE(made.Succeeded()) << made.err;
+  const std::string bytes = ReadWhole(database);
+  const uint32_t pages = static_cast<uint32_t>(bytes.size() / 8192);
+  ASSERT_GT(pages, 60u);
+  const fs::path image = root.WorkFolder() / "fb4.img";
+  ScatteredImage(38)
+      .Random(13)
+      .Pages(bytes, 8192, 40, pages - 40)
+      .Zeros(9)
+      .Pages(bytes, 8192, 0, 20)
+      .Random(3)
+      .Pages(bytes, 8192, 20, 20)
+      .Write(image);
+  const Carved carved = RunCarve(image, root.WorkFolder() / "out", false);
+  EXPECT_EQ(carved.exitCode, 0) << carved.out;
+  EXPECT_TRUE(AssembledAs(carved.folder / "copy 1", bytes));
+  EXPECT_FALSE(fs::exists(carved.folder / "copy 2"));
 }
 
 }  // namespace
