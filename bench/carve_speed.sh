@@ -26,13 +26,13 @@ head -c "${half_mb}M" /dev/urandom > "$image"
 head -c "${half_mb}M" /dev/zero >> "$image"
 cat "$image" > /dev/null  # warm the cache
 
-seconds() { /usr/bin/time -f "%e" -o "$work/time" "$@" > /dev/null 2>&1 || true; cat "$work/time"; }
+seconds() { /usr/bin/time -f "%e" -o "$work/time" "$@" > /dev/null 2>&1 || true; tail -n 1 "$work/time"; }
 
 printf '%-6s %10s %10s %8s\n' round cat search ratio
 for round in $(seq 1 "$rounds"); do
   read_time=$(seconds cat "$image")
   rm -rf "$work/out"
-  search_time=$(seconds build-release/host/kestrune/kestrune --carve "$image" "$work/out")
+  search_time=$(seconds build-release/bin/kestrune --carve "$image" "$work/out")
   printf '%-6s %10s %10s %8s\n' "$round" "$read_time" "$search_time" \
     "$(awk -v a="$search_time" -v b="$read_time" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')"
 done
