@@ -17,6 +17,7 @@ namespace {
 // a hostile image must not make the comparison quadratic.
 constexpr size_t kComparedCopiesPerNumber = 16;
 constexpr size_t kWitnessPages = 2;
+constexpr uint8_t kLowestNumberedOds = 12;
 
 struct Run {
   std::vector<FoundPage> pages;  // rising numbers, each one page size on per number
@@ -46,7 +47,7 @@ std::vector<FoundPage> PagesOfSize(const ImageScan& scan, uint32_t pageSize, con
   std::vector<FoundPage> accepted;
   uint64_t end = 0;
   for (const auto& page : scan.pages) {
-    if (page.offset < end) continue;
+    if (page.offset < end || page.unnumbered) continue;
     if (page.type == 1) {
       const FoundHeader* header = HeaderAt(scan.headers, page.offset);
       if (header == nullptr || header->pageSize != pageSize) continue;
@@ -134,7 +135,8 @@ std::string RunText(const Run& run) {
 std::vector<size_t> SeedsNewestFirst(const std::vector<Run>& runs, const std::vector<FoundHeader>& headers) {
   std::vector<size_t> seeds;
   for (size_t run = 0; run < runs.size(); ++run)
-    if (runs[run].seed) seeds.push_back(run);
+    if (runs[run].seed && HeaderAt(headers, runs[run].pages.front().offset)->odsMajor >= kLowestNumberedOds)
+      seeds.push_back(run);
   auto newness = [&](size_t run) {
     const FoundHeader* header = HeaderAt(headers, runs[run].pages.front().offset);
     return std::make_pair(header->nextTransaction, header->generation);
@@ -161,7 +163,8 @@ bool JoinRun(const Run& run, std::map<uint32_t, PlacedPage>& chosen) {
 // number no file of the copy reaches, found in bytes that only look like a
 // page, must not make the assembled file any larger.
 void DropPagesPastEnd(CarvedCopy& copy, const ImageBytes& image, uint64_t imagePages, std::vector<std::string>& log) {
-  const uint64_t end = InventoryEnd(copy, image).value_or(imagePages);
+  // The header page is the copy's whatever its inventory says.
+  const uint64_t end = std::max<uint64_t>(1, InventoryEnd(copy, image).value_or(imagePages));
   while (!copy.pages.empty() && copy.pages.back().number >= end) {
     log.push_back("page " + std::to_string(copy.pages.back().number) + " at offset " +
                   Offset(copy.pages.back().offset) + ": past the copy's last page " + std::to_string(end - 1) +
@@ -256,6 +259,38 @@ void PlanPageSize(const ImageScan& scan, uint32_t pageSize, const ImageBytes& im
                          "with them): " + RunText(runs[run]));
 }
 
+// A file of before Firebird 3 as one extent from its header page on: each
+// checksummed page one page size after another takes the next number, up to
+// the next header page of that size. Pages past its inventory's end are
+// left out, as for any copy.
+void PlanUnnumbered(const ImageScan& scan, const FoundHeader& header, const ImageBytes& image, CarvePlan& plan) {
+  const uint32_t pageSize = header.pageSize;
+  CarvedCopy copy;
+  copy.header = header;
+  copy.runs = 1;
+  plan.log.push_back("copy " + std::to_string(plan.copies.size() + 1) + ": page size " + std::to_string(pageSize) +
+                     ", ODS " + std::to_string(header.odsMajor) + "." + std::to_string(header.odsMinor) +
+                     " (pages without their number: placed by their distance from the header), next transaction " +
+                     std::to_string(header.nextTransaction) + ", header at offset " + Offset(header.offset));
+  auto page = std::lower_bound(scan.pages.begin(), scan.pages.end(), header.offset,
+                               [](const FoundPage& found, uint64_t offset) { return found.offset < offset; });
+  for (; page != scan.pages.end(); ++page) {
+    if (page->offset != header.offset && page->type == 1) break;
+    const uint64_t distance = page->offset - header.offset;
+    if (!page->unnumbered || distance % pageSize != 0 || distance / pageSize > UINT32_MAX) continue;
+    const ByteView bytes = image(page->offset, pageSize);
+    if (bytes.Size() != pageSize || !FitsPageSize(bytes, pageSize)) continue;
+    copy.pages.push_back(
+        PlacedPage{static_cast<uint32_t>(distance / pageSize), page->offset, page->generation, false});
+  }
+  DropPagesPastEnd(copy, image, scan.bytesRead / pageSize + 1, plan.log);
+  FindMissing(copy);
+  SetApartUnused(copy, image);
+  plan.log.push_back("  pages 0 to " + std::to_string(copy.pages.empty() ? 0 : copy.pages.back().number) +
+                     " from offset " + Offset(header.offset));
+  plan.copies.push_back(std::move(copy));
+}
+
 }  // namespace
 
 CarvePlan PlanCopies(const ImageScan& scan, const ImageBytes& image, bool fillStale) {
@@ -263,6 +298,8 @@ CarvePlan PlanCopies(const ImageScan& scan, const ImageBytes& image, bool fillSt
   std::set<uint32_t> pageSizes;
   for (const auto& header : scan.headers) pageSizes.insert(header.pageSize);
   for (uint32_t pageSize : pageSizes) PlanPageSize(scan, pageSize, image, fillStale, plan);
+  for (const auto& header : scan.headers)
+    if (header.odsMajor < kLowestNumberedOds) PlanUnnumbered(scan, header, image, plan);
   return plan;
 }
 

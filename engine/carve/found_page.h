@@ -11,6 +11,9 @@ struct FoundPage {
   uint32_t number = 0;      // the page's own number (Firebird 3 on)
   uint32_t generation = 0;  // the server adds one each time it writes the page
   uint8_t type = 0;
+  // Before Firebird 3: the fixed checksum where the number's place is
+  // unknown; placed by its distance from its header page.
+  bool unnumbered = false;
 };
 
 // A header page found: what tells one database, and one copy of it, from

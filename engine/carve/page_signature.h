@@ -1,6 +1,7 @@
 // The test, at one 512-byte step of an image, for "a database page starts
 // here": a few comparisons of the fields every page of its type must hold.
-// Only pages that carry their own number (Firebird 3 on) are placed by it.
+// From Firebird 3 on a page carries its own number; before, the fixed
+// checksum 12345 marks every page, and its number is its place in its file.
 #pragma once
 
 #include <cstddef>

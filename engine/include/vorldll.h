@@ -75,7 +75,8 @@ VORLDLL_API const char* LastRecoveredFolder(void);
 VORLDLL_API const char* LastLogFile(void);
 
 /* Searches the image (a disk, partition or any file, only read) for the
-   pages of databases of Firebird 3 on, and makes a new folder "Carved
+   pages of Firebird databases (before Firebird 3, whose pages carry no
+   number, a file in one extent from its header page on), and makes a new folder "Carved
    <image>" in outputFolder: carve.txt, the account of the pages found and of
    every choice among copies of a page, and for each copy of a database found
    (the newest first) a folder "copy N" with the file assembled from its pages

@@ -111,7 +111,7 @@ int Carve(const CommandLine& line, TerminalDisplay& display) {
   const std::string folder = LastCarveFolder();
   if (!folder.empty()) std::printf("\nCarved folder: %s\n", folder.c_str());
   if (result == VORL_CANNOT_OPEN_DATABASE) {
-    std::fprintf(stderr, "kestrune: no database page of Firebird 3 or later was found in %s\n", line.database.c_str());
+    std::fprintf(stderr, "kestrune: no database was found in %s\n", line.database.c_str());
     return 3;
   }
   return ExitCodeFor(result, line, {}, {});

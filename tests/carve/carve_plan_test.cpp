@@ -53,7 +53,7 @@ TEST(PageSignatureTest, TellsPageStartsFromOtherBytes) {
                         Case{"zeros", zeros, false}, Case{"data page numbered 0", PageStart(5, 0, 1), false},
                         Case{"never written", PageStart(5, 9, 0), false},
                         Case{"type past the last", PageStart(11, 9, 1), false},
-                        Case{"checksum of before Firebird 3", legacy, false},
+                        Case{"checksummed, of before Firebird 3", legacy, true},
                         Case{"more slots than a page holds", hugeSlots, false},
                         Case{"header of no page size", badSize, false}}) {
     SCOPED_TRACE(c.name);

@@ -266,4 +266,28 @@ commit;
   EXPECT_FALSE(fs::exists(carved.folder / "copy 2"));
 }
 
+// A file of Firebird 2.5 (ODS 11), whose pages carry no number, placed in
+// one extent at an offset no page size divides, amid random bytes and
+// another file's pages: assembled byte for byte from its header on, up to
+// the last page its page inventory has in use (the free pages after it are
+// left out).
+TEST(CarveOds11Test, CorpusFileInAnImageIsAssembledWhole) {
+  TempDir folder("kestrune-carve-ods11");
+  const std::string bytes = ReadWhole(fs::path(KESTRUNE_CORPUS_DIR) / "fb25_test_ods11_2.fdb");
+  const std::string other = ReadWhole(fs::path(KESTRUNE_CORPUS_DIR) / "fb20_test_ods11_0.fdb");
+  const fs::path image = folder.path() / "ods11.img";
+  ScatteredImage(39)
+      .Random(21)
+      .Pages(bytes, 4096, 0, static_cast<uint32_t>(bytes.size() / 4096))
+      .Random(5)
+      .Pages(other, 4096, 3, 40)
+      .Write(image);
+  const Carved carved = RunCarve(image, folder.path() / "out", false);
+  const std::string assembled = ReadWhole(carved.folder / "copy 1" / "carved.fdb");
+  EXPECT_EQ(assembled.size(), 304u * 4096);
+  EXPECT_TRUE(bytes.compare(0, assembled.size(), assembled) == 0);
+  EXPECT_FALSE(fs::exists(carved.folder / "copy 2"));
+  EXPECT_EQ(carved.exitCode, 0) << carved.out;
+}
+
 }  // namespace

@@ -4,8 +4,9 @@
 // generation and the bytes of its type's fields; a header page's fields
 // give its page size and next transaction.
 //
-// Input: fill-stale byte, then up to kMostPages of: step (u16), type (u8),
-// number (u16), generation (u16), 16 bytes for offsets 16 to 31.
+// Input: fill-stale byte, then up to kMostPages of: step (u16), type (u8;
+// its high bit sets the fixed checksum of before Firebird 3), number (u16),
+// generation (u16), 16 bytes for offsets 16 to 31.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -53,7 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   image.assign(kImageSteps * carve::kStep, 0);
   for (size_t page = 0; page < kMostPages && input.Left() > 0; ++page) {
     uint8_t* at = image.data() + (input.U16() % kImageSteps) * carve::kStep;
-    at[0] = input.U8();
+    const uint8_t type = input.U8();
+    // The type byte's high bit: a page of before Firebird 3, checksummed.
+    at[0] = type & 0x7F;
+    if ((type & 0x80) != 0) {
+      at[2] = 12345 & 0xFF;
+      at[3] = 12345 >> 8;
+    }
     PutU32(at + 4, input.U16());
     PutU32(at + 12, input.U16());
     const ByteView fields = input.Take(16);
