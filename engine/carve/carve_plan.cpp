@@ -265,6 +265,11 @@ void PlanPageSize(const ImageScan& scan, uint32_t pageSize, const ImageBytes& im
 // left out, as for any copy.
 void PlanUnnumbered(const ImageScan& scan, const FoundHeader& header, const ImageBytes& image, CarvePlan& plan) {
   const uint32_t pageSize = header.pageSize;
+  const ByteView headerPage = image(header.offset, pageSize);
+  if (headerPage.Size() != pageSize || !FitsPageSize(headerPage, pageSize)) {
+    plan.log.push_back("header page at offset " + Offset(header.offset) + ": not a whole page, no copy");
+    return;
+  }
   CarvedCopy copy;
   copy.header = header;
   copy.runs = 1;
