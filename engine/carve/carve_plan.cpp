@@ -159,12 +159,12 @@ bool JoinRun(const Run& run, std::map<uint32_t, PlacedPage>& chosen) {
 }
 
 // Pages past the end the copy's inventory has in use, or past what the
-// image could hold when the inventory is lost, are left out: a page
-// number no file of the copy reaches, found in bytes that only look like a
-// page, must not make the assembled file any larger.
+// image could hold, are left out: a page number no file of the copy
+// reaches, found in bytes that only look like a page (inventory pages
+// among them), must not make the assembled file larger than the image.
 void DropPagesPastEnd(CarvedCopy& copy, const ImageBytes& image, uint64_t imagePages, std::vector<std::string>& log) {
   // The header page is the copy's whatever its inventory says.
-  const uint64_t end = std::max<uint64_t>(1, InventoryEnd(copy, image).value_or(imagePages));
+  const uint64_t end = std::max<uint64_t>(1, std::min(InventoryEnd(copy, image).value_or(imagePages), imagePages));
   while (!copy.pages.empty() && copy.pages.back().number >= end) {
     log.push_back("page " + std::to_string(copy.pages.back().number) + " at offset " +
                   Offset(copy.pages.back().offset) + ": past the copy's last page " + std::to_string(end - 1) +
