@@ -15,7 +15,7 @@ if [ $# -lt 4 ]; then
 fi
 build=$1 seeds=$2 work=$3 seconds=$4
 shift 4
-targets=${*:-"page record format blob version catalogue literal blr database delta"}
+targets=${*:-"page record format blob version catalogue literal blr database delta carve"}
 dictionaries=$(cd "$(dirname "$0")/../tests/fuzz/dictionaries" && pwd)
 
 dictionary_of() {
@@ -35,6 +35,7 @@ longest_input_of() {
   case $1 in
     database) echo 1400000 ;;
     catalogue) echo 16400 ;;
+    carve) echo 2000 ;;
     *) echo 300000 ;;
   esac
 }
@@ -44,12 +45,16 @@ failed=0
 for target in $targets; do
   mkdir -p "$work/$target/corpus" "$work/$target/found"
   log=$work/$target/last-run.log
+  # A target without seeds of its own (carve lays out its image from the
+  # input alone) starts from its corpus.
+  target_seeds=$seeds/$target
+  [ -d "$target_seeds" ] || target_seeds=
   started=$(date +%s)
   # The engine keeps its scratch files where QUELLMARKTMP says.
   QUELLMARKTMP=${QUELLMARKTMP:-$work} "$build/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -max_len="$(longest_input_of "$target")" -print_final_stats=1 \
     -dict="$(dictionary_of "$target")" -artifact_prefix="$work/$target/found/" \
-    "$work/$target/corpus" "$seeds/$target" >"$log" 2>&1
+    "$work/$target/corpus" $target_seeds >"$log" 2>&1
   status=$?
   elapsed=$(($(date +%s) - started))
   inputs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")

@@ -17,6 +17,7 @@ packages=(
   firebird3.0-utils firebird3.0-server-core firebird-dev firebird3.0-examples time
   qt6-base-dev
   python3-jsonschema python3-pip chromium
+  e2fsprogs
 )
 # Without their recommendations: wine's would add the 32-bit wine and fonts,
 # which the console programs under test never use.

@@ -74,6 +74,23 @@ VORLDLL_API int32_t RecoveryResults(const VorlTextList** names, const VorlTextLi
 VORLDLL_API const char* LastRecoveredFolder(void);
 VORLDLL_API const char* LastLogFile(void);
 
+/* Searches the image (a disk, partition or any file, only read) for the
+   pages of Firebird databases (before Firebird 3, whose pages carry no
+   number, a file in one extent from its header page on), and makes a new folder "Carved
+   <image>" in outputFolder: carve.txt, the account of the pages found and of
+   every choice among copies of a page, and for each copy of a database found
+   (the newest first) a folder "copy N" with the file assembled from its pages
+   (carved.fdb), its carve.txt (where each page came from, the missing ones,
+   the stale ones) and the recovered folder of a normal run on that file,
+   with its log. A page missing from a copy is taken from an older copy only
+   with fillStale set, and then marked stale. Returns the worst result of the
+   copies' runs; VORL_CANNOT_OPEN_DATABASE when the image holds none. */
+VORLDLL_API int32_t CarveRecover(const char* imagePath, const char* outputFolder, int32_t fillStale,
+                                 StatusCallback status, ProgressCallback progress, void* context);
+
+/* The folder the last CarveRecover made; empty when none. */
+VORLDLL_API const char* LastCarveFolder(void);
+
 /* The byte must stay valid for every later run; a non-zero value cancels. */
 VORLDLL_API void SetBreakFlag(volatile const unsigned char* flag);
 

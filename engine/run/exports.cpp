@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "logger/logger.h"
+#include "run/carve_recover.h"
 #include "run/engine_lifetime.h"
 #include "run/file_recover.h"
 #include "run/result_lists.h"
@@ -42,6 +43,20 @@ VORLDLL_API int32_t FileRecover(const char* inputPath, const char* outputFolder,
   }
   return VORL_INTERNAL_FAILURE;
 }
+
+VORLDLL_API int32_t CarveRecover(const char* imagePath, const char* outputFolder, int32_t fillStale,
+                                 StatusCallback status, ProgressCallback progress, void* context) {
+  try {
+    return RunCarveRecover(imagePath, outputFolder, fillStale != 0, status, progress, context);
+  } catch (const std::exception& failure) {
+    Log().ErrorFormat("Internal failure: %s", failure.what());
+  } catch (...) {
+    Log().Error("Internal failure");
+  }
+  return VORL_INTERNAL_FAILURE;
+}
+
+VORLDLL_API const char* LastCarveFolder(void) { return CarveFolderOfLastRun().c_str(); }
 
 VORLDLL_API int32_t RecoveryResults(const VorlTextList** names, const VorlTextList** values,
                                     const VorlTextList** ratings,

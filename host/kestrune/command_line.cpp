@@ -3,6 +3,7 @@
 const char* const kUsageText =
     "Usage: kestrune [options] DATABASE OUTPUT_FOLDER\n"
     "       kestrune --inspect [options] DATABASE [OUTPUT_FOLDER]\n"
+    "       kestrune --carve [--carve-fill-stale] [options] IMAGE OUTPUT_FOLDER\n"
     "\n"
     "Salvages the tables, rows and schema of a damaged InterBase or Firebird database\n"
     "file into a new folder \"Recovered <name> <date> <time>\" inside OUTPUT_FOLDER:\n"
@@ -31,6 +32,12 @@ const char* const kUsageText =
     "                            otherwise gets as NULL (each is logged either way)\n"
     "      --anonymise           also write report.anonymised.json: the report\n"
     "                            without names, values or paths, to send on\n"
+    "      --carve               IMAGE is a disk, partition or any file: find the\n"
+    "                            pages of Firebird databases anywhere in it,\n"
+    "                            assemble each copy found into a file of its own\n"
+    "                            and recover that, under OUTPUT_FOLDER/Carved <IMAGE>\n"
+    "      --carve-fill-stale    fill a page missing from a carved copy from an older\n"
+    "                            copy, marked stale (default: left out, a loss)\n"
     "  -b, --blob-folder DIR     put blob data files into DIR instead of the\n"
     "                            recovered folder's Blob folder\n"
     "  -t, --table-command VERB  verb that starts each table definition, for\n"
@@ -130,6 +137,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       line.keepSuspectValues = true;
     } else if (argument == "--anonymise") {
       line.anonymise = true;
+    } else if (argument == "--carve") {
+      line.carve = true;
+    } else if (argument == "--carve-fill-stale") {
+      line.carveFillStale = true;
     } else if (argument == "-p" || argument == "--password") {
       error = kPasswordRefused;
       return std::nullopt;
@@ -148,6 +159,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     }
   }
   if (line.help || line.version) return line;
+  if (line.carveFillStale && !line.carve) {
+    error = "--carve-fill-stale needs --carve";
+    return std::nullopt;
+  }
   if (line.inspect && positional.size() == 1) positional.emplace_back(".");
   if (positional.size() != 2) {
     error = "expected DATABASE and OUTPUT_FOLDER";

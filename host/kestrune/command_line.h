@@ -19,6 +19,8 @@ struct CommandLine {
   bool anonymise = false;
   // Only read and count: the folder gets report.json and report.html alone.
   bool inspect = false;
+  bool carve = false;       // database is a disk image to carve databases from
+  bool carveFillStale = false;
   bool help = false;
   bool version = false;
 };

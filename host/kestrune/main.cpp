@@ -105,6 +105,21 @@ int ExitCodeFor(int32_t result, const CommandLine& line, const std::string& vers
   }
 }
 
+// Each copy's run has its own results, log and report.json in its folder;
+// the exit status is the worst of them.
+int Carve(const CommandLine& line, TerminalDisplay& display) {
+  const int32_t result = CarveRecover(line.database.c_str(), line.outputFolder.c_str(), line.carveFillStale ? 1 : 0,
+                                      OnStatus, OnProgress, &display);
+  display.Finish();
+  const std::string folder = LastCarveFolder();
+  if (!folder.empty()) std::printf("\nCarved folder: %s\n", folder.c_str());
+  if (result == VORL_CANNOT_OPEN_DATABASE) {
+    std::fprintf(stderr, "kestrune: no database was found in %s\n", line.database.c_str());
+    return 3;
+  }
+  return ExitCodeFor(result, line, {}, {});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +156,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
 
   TerminalDisplay display(stdout);
+  if (line->carve) return Carve(*line, display);
   int32_t result = FileRecover(line->database.c_str(), line->outputFolder.c_str(), nullptr, OnStatus,
                                OnProgress, &display, logFile.c_str());
   display.Finish();

@@ -33,7 +33,7 @@ if(KESTRUNE_FUZZ AND FUZZ_CLANGXX)
     BUILD_ALWAYS ON
     INSTALL_COMMAND "")
   # Each run starts from the seeds alone, so the build tree does not fill up.
-  foreach(target page record format blob version catalogue literal blr database delta)
+  foreach(target page record format blob version catalogue literal blr database delta carve)
     add_test(NAME fuzz_${target}_short
       COMMAND sh -c "rm -rf run-${target} && ${CMAKE_SOURCE_DIR}/scripts/fuzz-all.sh bin seeds run-${target} 12 ${target}"
       WORKING_DIRECTORY ${fuzz_dir})
