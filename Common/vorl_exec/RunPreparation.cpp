@@ -29,8 +29,9 @@ QString FindFolder(const WizardArguments& arguments, PreparationVoice& voice) {
   return arguments.folder;
 }
 
-// The server that runs the scripts; one without its tool when none can be used.
-ServerInstall FindServer(const WizardArguments& arguments, PreparationVoice& voice) {
+// The server that runs the scripts; one without its tool when none can be
+// used. named says whether the user named or picked it.
+ServerInstall FindServer(const WizardArguments& arguments, PreparationVoice& voice, bool& named) {
   const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   const ServerChoice choice = ChooseServer(arguments.firebird, environment);
   ServerInstall server = choice.server;
@@ -44,6 +45,7 @@ ServerInstall FindServer(const WizardArguments& arguments, PreparationVoice& voi
       server = ServerInFolder(picked, ServerPlatform::DefaultSearchPlaces(environment));
     }
   }
+  named = !choice.namedFolder.isEmpty() || !picked.isEmpty();
   if (server.HasTool()) return server;
   QString searched = choice.namedFolder;
   if (searched.isEmpty()) searched = server.IsFound() ? server.serverFolder : picked;
@@ -79,13 +81,18 @@ std::optional<PreparedRun> PrepareRun(const WizardArguments& arguments, const QS
   if (run.incomplete && !arguments.verifyOnly && !voice.RebuildIncomplete(run.scriptsFolder, arguments.incomplete)) {
     return std::nullopt;
   }
-  run.server = FindServer(arguments, voice);
+  bool serverNamed = false;
+  run.server = FindServer(arguments, voice, serverNamed);
   if (!run.server.HasTool()) return std::nullopt;
-  const QString refusal = OdsRefusal(run.server, ReadRecoveredOds(run.scriptsFolder), run.scriptsFolder);
+  const RecoveredOds ods = ReadRecoveredOds(run.scriptsFolder);
+  const QString refusal = OdsRefusal(run.server, serverNamed, ods, run.scriptsFolder);
   if (!refusal.isEmpty()) {
     voice.Refuse(refusal);
     return std::nullopt;
   }
+  if (IsDowngrade(run.server, ods))
+    voice.Tell(Text(WizardTexts::kDowngrade).arg(QStringLiteral("%1.%2").arg(ods.major).arg(ods.minor),
+                                                 run.server.VersionText()));
   // The check of --verify-only counts in the same private root as a
   // rebuild's, where the scripts would have run.
   if (!arguments.verifyOnly && !ClearNewDatabaseName(arguments, run.scriptsFolder, voice)) return std::nullopt;

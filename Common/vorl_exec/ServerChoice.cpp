@@ -1,8 +1,10 @@
 #include "ServerChoice.h"
 
+#include "NewerTypeDeclarations.h"
 #include "ServerDirectory.h"
 #include "ServerPlatform.h"
 #include "WizardTexts.h"
+#include "recovered_folder/folder_names.h"
 
 WizardArguments ParseWizardArguments(const QStringList& arguments) {
   WizardArguments parsed;
@@ -54,9 +56,37 @@ ServerChoice ChooseServer(const QString& firebirdOption, const QProcessEnvironme
   return {FindServerDirectory(places), QString()};
 }
 
-QString OdsRefusal(const ServerInstall& server, const RecoveredOds& ods, const QString& scriptsFolder) {
-  if (server.odsMajor == 0 || ods.major <= server.odsMajor) return {};
-  return QString::fromLatin1(WizardTexts::kOdsTooNew)
-      .arg(scriptsFolder, QStringLiteral("%1.%2").arg(ods.major).arg(ods.minor), server.VersionText(),
-           server.ToolPath(), QString::number(ods.major));
+namespace {
+
+// The newest structure a downgrade starts from: Firebird 5's, into 4 or 3.
+constexpr int kNewestDowngradedOds = 13;
+constexpr int kFirebird3Ods = 12;
+
+QString OdsText(const RecoveredOds& ods) { return QStringLiteral("%1.%2").arg(ods.major).arg(ods.minor); }
+
+bool IsNewerThanServer(const ServerInstall& server, const RecoveredOds& ods) {
+  if (ods.major != server.odsMajor) return ods.major > server.odsMajor;
+  return ods.minor > server.OdsMinor();
+}
+
+}  // namespace
+
+bool IsDowngrade(const ServerInstall& server, const RecoveredOds& ods) {
+  return server.odsMajor != 0 && ods.major != 0 && IsNewerThanServer(server, ods);
+}
+
+QString OdsRefusal(const ServerInstall& server, bool serverNamed, const RecoveredOds& ods,
+                   const QString& scriptsFolder) {
+  if (!IsDowngrade(server, ods)) return {};
+  if (!serverNamed || ods.major > kNewestDowngradedOds || server.odsMajor < kFirebird3Ods) {
+    return QString::fromLatin1(WizardTexts::kOdsTooNew)
+        .arg(scriptsFolder, OdsText(ods), server.VersionText(), server.ToolPath(), OdsText(ods));
+  }
+  if (server.odsMajor > kFirebird3Ods) return {};
+  const QStringList newer = NewerTypeDeclarations(
+      scriptsFolder, LoadScriptList(scriptsFolder + QString::fromLatin1(recovered_folder::kRunScript)));
+  if (newer.isEmpty()) return {};
+  return QString::fromLatin1(WizardTexts::kNewerTypes)
+      .arg(scriptsFolder, OdsText(ods), server.VersionText(), server.ToolPath(),
+           QStringLiteral("  ") + newer.join(QStringLiteral("\n  ")));
 }

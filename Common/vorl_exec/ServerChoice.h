@@ -48,7 +48,16 @@ struct ServerChoice {
 // otherwise whatever FindServerDirectory finds.
 ServerChoice ChooseServer(const QString& firebirdOption, const QProcessEnvironment& environment);
 
-// Why the server cannot rebuild the folder: its engine writes an older on-disk
-// structure than the recovered database's, so the scripts may use what it
-// lacks. Empty when it can, or when the server's engine is unknown.
-QString OdsRefusal(const ServerInstall& server, const RecoveredOds& ods, const QString& scriptsFolder);
+// Whether the server's engine writes an older on-disk structure than the
+// recovered database's; false when either is unknown.
+bool IsDowngrade(const ServerInstall& server, const RecoveredOds& ods);
+
+// Why the server cannot rebuild the folder; empty when it can, or when the
+// server's engine is unknown. A folder of a newer structure than the server
+// writes goes only into a server the user named (on the command line, in
+// the environment or by picking it): one of Firebird 5 (ODS 13.1) or 4 into
+// Firebird 4, or into Firebird 3 when no column or domain of its scripts has
+// a type of Firebird 4's, which the refusal lists otherwise. The scripts
+// may then still use what the server lacks, which fails as a statement.
+QString OdsRefusal(const ServerInstall& server, bool serverNamed, const RecoveredOds& ods,
+                   const QString& scriptsFolder);

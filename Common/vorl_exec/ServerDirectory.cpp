@@ -47,6 +47,7 @@ QString RootFor(const QString& toolFolder, const ServerPlatform::SearchPlaces& p
 ServerInstall Install(const QString& serverFolder, const QString& tool, const QString& root) {
   ServerInstall server{serverFolder, tool, root};
   server.odsMajor = EngineOdsMajor(root);
+  if (server.odsMajor != 0) server.engine = ReadEngineVersion(EngineModulePath(root, server.odsMajor));
   return server;
 }
 
@@ -61,6 +62,8 @@ ServerInstall InRoot(const QString& root) {
 }  // namespace
 
 QString ServerInstall::VersionText() const {
+  if (odsMajor != 0 && engine.IsKnown())
+    return QStringLiteral("Firebird %1 (ODS %2.%3)").arg(engine.Text()).arg(odsMajor).arg(OdsMinor());
   switch (odsMajor) {
     case 0:
       return {};
@@ -73,11 +76,20 @@ QString ServerInstall::VersionText() const {
   }
 }
 
+bool ServerInstall::IsNewerThan(const ServerInstall& other) const {
+  if (odsMajor != other.odsMajor) return odsMajor > other.odsMajor;
+  return engine > other.engine;
+}
+
+QString EngineModulePath(const QString& rootFolder, int odsMajor) {
+  return WithSeparator(rootFolder) + QStringLiteral("plugins") + ServerPlatform::Separator() +
+         ServerPlatform::EngineModuleName(odsMajor);
+}
+
 int EngineOdsMajor(const QString& rootFolder) {
   if (rootFolder.isEmpty()) return 0;
-  const QString plugins = WithSeparator(rootFolder) + QStringLiteral("plugins") + ServerPlatform::Separator();
   for (int ods = kNewestEngineOds; ods >= kOldestEngineOds; --ods)
-    if (QFileInfo(plugins + ServerPlatform::EngineModuleName(ods)).isFile()) return ods;
+    if (QFileInfo(EngineModulePath(rootFolder, ods)).isFile()) return ods;
   return 0;
 }
 
@@ -110,7 +122,7 @@ ServerInstall FindServerDirectory(const ServerPlatform::SearchPlaces& places) {
   }
   ServerInstall newest;
   for (const ServerInstall& server : FindServers(places))
-    if (!newest.IsFound() || server.odsMajor > newest.odsMajor) newest = server;
+    if (!newest.IsFound() || server.IsNewerThan(newest)) newest = server;
   return newest;
 }
 

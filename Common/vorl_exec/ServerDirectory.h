@@ -9,6 +9,8 @@
 // The highest on-disk structure version whose engine module lies in the
 // root's plugins folder; 0 when there is none.
 int EngineOdsMajor(const QString& rootFolder);
+// The engine module of that version in the root's plugins folder.
+QString EngineModulePath(const QString& rootFolder, int odsMajor);
 
 // Every installation whose folder holds the tool, each tool once: the named
 // roots, the server roots, then the executable search path, in that order.

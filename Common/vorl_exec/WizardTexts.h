@@ -51,8 +51,15 @@ inline constexpr char kCannotStartTool[] = "Cannot start %1: %2";
 inline constexpr char kServerVersion[] = "Server version: %1";
 inline constexpr char kOdsTooNew[] =
     "Cannot rebuild: the scripts in %1 come from a database of ODS %2, which %3 at %4 cannot create.\n"
-    "Use a server whose engine writes ODS %5 (Firebird 4 or later for ODS 13): "
-    "vorl_exec --firebird DIR, or the environment variable VORL_EXEC_FIREBIRD=DIR.";
+    "Use a server whose engine writes ODS %5 (Firebird 4 or later for ODS 13, Firebird 5 for ODS 13.1): "
+    "vorl_exec --firebird DIR, or the environment variable VORL_EXEC_FIREBIRD=DIR; an older server takes "
+    "the scripts of a Firebird 4 or 5 database only when it is named so.";
+inline constexpr char kNewerTypes[] =
+    "Cannot rebuild: the scripts in %1 come from a database of ODS %2 and declare types that %3 at %4 lacks:\n"
+    "%5\nUse Firebird 4 or later: vorl_exec --firebird DIR, or the environment variable VORL_EXEC_FIREBIRD=DIR.";
+inline constexpr char kDowngrade[] =
+    "Rebuilding the scripts of a database of ODS %1 into the older %2: a statement it cannot take fails "
+    "and is named in the summary.";
 inline constexpr char kToolEndedAbnormally[] = "The server's tool ended abnormally while running %1";
 // The summary at the end of a run.
 inline constexpr char kSummaryCounts[] = "Scripts run: %1 of %2, statements failed: %3";

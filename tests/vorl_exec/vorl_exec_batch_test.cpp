@@ -318,7 +318,8 @@ TEST(Batch, NamedFolderWithoutTheToolMeansNoRun) {
 }
 
 // Firebird 3 is the newest server this machine has on its search path; the
-// engine's note says the folder comes from a Firebird 4 database.
+// engine's note says the folder comes from a Firebird 4 database. Unnamed,
+// Firebird 3 is never taken for it; named, it refuses the INT128 column.
 TEST(Batch, Firebird3RefusesAFolderRecoveredFromOds13) {
   TestFolder folder;
   folder.Write("runme.bat", RunScript({"database.sql", "T1.sql"}));
@@ -328,9 +329,12 @@ TEST(Batch, Firebird3RefusesAFolderRecoveredFromOds13) {
     const Outcome outcome = RunBatch(folder.Path(), Environment(""), VORL_EXEC_PATH, options);
     EXPECT_NE(outcome.exitCode, 0);
     EXPECT_TRUE(outcome.err.contains("Cannot rebuild: the scripts in " + folder.Path() +
-                                     " come from a database of ODS 13.0, which Firebird 3 (ODS 12) at "))
+                                     " come from a database of ODS 13.0"))
         << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("Firebird 3.0.")) << outcome.err.toStdString();
     EXPECT_TRUE(outcome.err.contains("--firebird DIR")) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.err.contains("lacks:\n  TABLE T1, column V: INT128\n"), !options.isEmpty())
+        << outcome.err.toStdString();
     EXPECT_FALSE(outcome.out.contains("Common progress")) << outcome.out.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.File("vorl_exec.log")));
     EXPECT_FALSE(QFileInfo::exists(folder.File("Recovered_T.GDB")));
@@ -387,7 +391,7 @@ TEST(Batch, Firebird4BuildsAnOds13DatabaseAndLoadsTheBlobs) {
 
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString() << outcome.out.toStdString();
     EXPECT_TRUE(outcome.out.contains("Server tool: " + kFirebird4Root + "/bin/isql\n")) << outcome.out.toStdString();
-    EXPECT_TRUE(outcome.out.contains("Server version: Firebird 4 (ODS 13)\n")) << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.out.contains("Server version: Firebird 4.0.")) << outcome.out.toStdString();
     EXPECT_FALSE(outcome.out.contains("Cannot copy")) << outcome.out.toStdString();
     EXPECT_FALSE(folder.Log().contains("Error loading plugin")) << folder.Log().toStdString();
     const QString database = folder.File("Recovered_T.GDB");

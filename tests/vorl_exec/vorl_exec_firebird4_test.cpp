@@ -69,7 +69,7 @@ class Firebird4Rebuild : public ::testing::Test {
 
   void ExpectSameValues(const fs::path& database, const FirebirdRoot& originalRoot, const fs::path& rebuilt) {
     ASSERT_TRUE(fs::exists(rebuilt)) << rebuildOutput;
-    EXPECT_NE(rebuildOutput.find("Server version: Firebird 4 (ODS 13)"), std::string::npos) << rebuildOutput;
+    EXPECT_NE(rebuildOutput.find("Server version: Firebird 4.0."), std::string::npos) << rebuildOutput;
     IsqlOptions options;
     options.database = rebuilt;
     const ProcessResult ods = RunIsqlText(rebuilt4, "SELECT 'ods=' || MON$ODS_MAJOR FROM MON$DATABASE;", options);
@@ -186,11 +186,11 @@ TEST_P(Firebird4OlderSampleRebuild, ComesBackAsInFirebird3) {
   const fs::path rebuilt3 = original.WorkFolder() / ("Firebird 3 " + rebuiltName);
 
   const ProcessResult firebird3 = Rebuild(folder, FirebirdRoot::ProgramFolder(FirebirdServer::kFirebird3));
-  EXPECT_NE(firebird3.out.find("Server version: Firebird 3 (ODS 12)"), std::string::npos) << firebird3.out;
+  EXPECT_NE(firebird3.out.find("Server version: Firebird 3.0."), std::string::npos) << firebird3.out;
   ASSERT_TRUE(fs::exists(folder / rebuiltName)) << firebird3.out << firebird3.err;
   fs::rename(folder / rebuiltName, rebuilt3);
   const ProcessResult firebird4 = Rebuild(folder, KESTRUNE_FIREBIRD4_ROOT);
-  EXPECT_NE(firebird4.out.find("Server version: Firebird 4 (ODS 13)"), std::string::npos) << firebird4.out;
+  EXPECT_NE(firebird4.out.find("Server version: Firebird 4.0."), std::string::npos) << firebird4.out;
   ASSERT_TRUE(fs::exists(folder / rebuiltName)) << firebird4.out << firebird4.err;
 
   const CompareResult compared = CompareDatabases(rebuilt3, original, folder / rebuiltName, rebuilt4);

@@ -6,9 +6,11 @@
 
 #include "BulkLoadList.h"
 #include "CompletionMarker.h"
+#include "EngineVersion.h"
 #include "ForcedWrites.h"
 #include "IsqlMessages.h"
 #include "MessageLines.h"
+#include "NewerTypeDeclarations.h"
 #include "RunSummary.h"
 #include "ScriptList.h"
 #include "ServerChoice.h"
@@ -533,25 +535,136 @@ TEST(RecoveredOds, OnlyTheFirstLineOfDatabaseSqlCounts) {
   EXPECT_EQ(ReadRecoveredOds(empty.Path()).major, 0);
 }
 
-TEST(RecoveredOds, OlderEngineRefusesANewerStructure) {
+TEST(RecoveredOds, OlderEngineTakesANewerStructureOnlyWhenNamed) {
   ServerInstall firebird3{"/usr/bin/", "isql-fb", "/usr/lib/x86_64-linux-gnu/firebird/3.0/"};
   firebird3.odsMajor = 12;
   ServerInstall firebird4{"/opt/fb4/bin/", "isql", "/opt/fb4/"};
   firebird4.odsMajor = 13;
+  firebird4.engine = {4, 0, 5, 3140};
+  ServerInstall firebird5{"/opt/fb5/bin/", "isql", "/opt/fb5/"};
+  firebird5.odsMajor = 13;
+  firebird5.engine = {5, 0, 4, 1812};
   const ServerInstall unknown{"/tools/", "isql", ""};
 
-  const QString refusal = OdsRefusal(firebird3, {13, 0}, "/data/r/");
+  const QString refusal = OdsRefusal(firebird3, false, {13, 0}, "/data/r/");
   EXPECT_TRUE(refusal.contains("/data/r/")) << refusal.toStdString();
   EXPECT_TRUE(refusal.contains("ODS 13.0")) << refusal.toStdString();
   EXPECT_TRUE(refusal.contains("Firebird 3 (ODS 12) at /usr/bin/isql-fb")) << refusal.toStdString();
   EXPECT_TRUE(refusal.contains("--firebird DIR")) << refusal.toStdString();
   EXPECT_TRUE(refusal.contains("VORL_EXEC_FIREBIRD")) << refusal.toStdString();
+  const QString unnamed4 = OdsRefusal(firebird4, false, {13, 1}, "/data/r/");
+  EXPECT_TRUE(unnamed4.contains("ODS 13.1, which Firebird 4.0.5 (ODS 13.0) at /opt/fb4/bin/isql")) << unnamed4.toStdString();
 
-  EXPECT_TRUE(OdsRefusal(firebird3, {12, 0}, "/data/r/").isEmpty());
-  EXPECT_TRUE(OdsRefusal(firebird3, {0, 0}, "/data/r/").isEmpty());
-  EXPECT_TRUE(OdsRefusal(firebird4, {13, 0}, "/data/r/").isEmpty());
-  EXPECT_TRUE(OdsRefusal(firebird4, {11, 2}, "/data/r/").isEmpty());
-  EXPECT_TRUE(OdsRefusal(unknown, {13, 0}, "/data/r/").isEmpty());
+  struct Case {
+    const char* name;
+    const ServerInstall& server;
+    bool named;
+    RecoveredOds ods;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"same structure", firebird3, false, {12, 0}, false},
+      {"no note", firebird3, false, {0, 0}, false},
+      {"Firebird 4's into 4", firebird4, false, {13, 0}, false},
+      {"older into 4", firebird4, false, {11, 2}, false},
+      {"unknown engine", unknown, false, {13, 1}, false},
+      {"Firebird 5's into 5", firebird5, false, {13, 1}, false},
+      {"Firebird 5's into 4 named", firebird4, true, {13, 1}, false},
+      {"Firebird 5's into 3 named, no newer type", firebird3, true, {13, 1}, false},
+      {"Firebird 5's into 3 unnamed", firebird3, false, {13, 1}, true},
+      {"Firebird 6's into 5 named", firebird5, true, {14, 0}, true},
+  };
+  for (const Case& c : cases) {
+    TestFolder folder;
+    folder.Write("runme.bat", RunScript({"T.sql"}));
+    folder.Write("T.sql", "CREATE TABLE T (A INTEGER);\n");
+    EXPECT_EQ(OdsRefusal(c.server, c.named, c.ods, folder.Path()).isEmpty(), !c.refused) << c.name;
+  }
+}
+
+// Firebird 3 takes a Firebird 5 folder only without Firebird 4's types, and
+// the refusal names each column and domain that has one.
+TEST(RecoveredOds, Firebird3RefusalNamesTheColumnsOfNewerTypes) {
+  ServerInstall firebird3{"/usr/bin/", "isql-fb", "/usr/lib/x86_64-linux-gnu/firebird/3.0/"};
+  firebird3.odsMajor = 12;
+  TestFolder folder;
+  folder.Write("runme.bat", RunScript({"Domains.sql", "WIDE.sql", "../outside.sql"}));
+  folder.Write("Domains.sql", "CREATE DOMAIN HUGE AS INT128;\n");
+  folder.Write("WIDE.sql", "CREATE TABLE WIDE (ID INTEGER, BIG INT128 NOT NULL, N NUMERIC(9, 2));\n"
+                           "INSERT INTO WIDE VALUES (1, 170141183460469231731687303715884105727, 1.5);\n");
+  const QString refusal = OdsRefusal(firebird3, true, {13, 1}, folder.Path());
+  EXPECT_TRUE(refusal.contains("TABLE WIDE, column BIG: INT128")) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains("domain HUGE: INT128")) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains("Firebird 3 (ODS 12) at /usr/bin/isql-fb")) << refusal.toStdString();
+  EXPECT_FALSE(refusal.contains("column ID")) << refusal.toStdString();
+}
+
+TEST(NewerTypeDeclarations, OnlyDeclaredTypesCount) {
+  struct Case {
+    const char* name;
+    QByteArray script;
+    QStringList found;
+  };
+  const Case cases[] = {
+      {"every newer type",
+       "CREATE TABLE T (A INT128, B DECFLOAT(34), C TIME WITH TIME ZONE, D TIMESTAMP WITH TIME ZONE,\n"
+       "  E BINARY(8), F VARBINARY(20), G TIME);",
+       {"TABLE T, column A: INT128", "TABLE T, column B: DECFLOAT", "TABLE T, column C: WITH TIME ZONE",
+        "TABLE T, column D: WITH TIME ZONE", "TABLE T, column E: BINARY", "TABLE T, column F: VARBINARY"}},
+      {"quoted names and a multi-word type in a later statement",
+       "CREATE TABLE \"INT128\" (\"DECFLOAT\" INTEGER);\nALTER TABLE \"My T\" ADD \"x y\" DECFLOAT(16);",
+       {"TABLE \"My T\", column \"x y\": DECFLOAT"}},
+      {"literals, comments and rows never count",
+       "/* INT128 */ -- DECFLOAT\nCREATE TABLE T (A VARCHAR(10) DEFAULT 'INT128');\n"
+       "INSERT INTO T VALUES (CAST('1' AS INT128));",
+       {}},
+      {"a domain", "CREATE DOMAIN D AS TIMESTAMP WITH TIME ZONE;", {"domain D: WITH TIME ZONE"}},
+      {"an unclosed literal", "CREATE TABLE T (A INTEGER DEFAULT 'INT128", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NewerTypeDeclarations(c.script), c.found) << c.name;
+}
+
+TEST(EngineVersion, TheModulesOwnBuildVersion) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    EngineVersion version;
+  };
+  const Case cases[] = {
+      {"Firebird 5 after its protocol's string",
+       QByteArray("\0LI-V6.3.4.1812 Firebird 5.0\0LI-V5.0.4.1812 Firebird 5.0\0", 57), {5, 0, 4, 1812}},
+      {"Firebird 4 on Windows", "xxWI-V4.0.5.3140 Firebird 4.0", {4, 0, 5, 3140}},
+      {"Firebird 3", "LI-V3.0.11.33637 Firebird 3.0 ", {3, 0, 11, 33637}},
+      {"a test build", "LI-T6.0.0.1 Firebird 6.0", {6, 0, 0, 1}},
+      {"only the protocol's string", "LI-V6.3.4.1812 Firebird 5.0", {}},
+      {"no platform", "V5.0.4.1812 Firebird 5.0", {}},
+      {"cut short", "LI-V5.0.4.1812 Firebird 5", {}},
+      {"three numbers", "LI-V5.0.4 Firebird 5.0", {}},
+      {"nothing", "", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseEngineVersion(c.bytes), c.version) << c.name;
+}
+
+// The installed servers' engines: Firebird 4's and 5's libEngine13.so tell
+// themselves apart by the version each carries, and the newer wins.
+TEST(EngineVersion, Firebird4And5ShareAModuleNameButNotAVersion) {
+  const ServerInstall firebird4 = ServerInFolder(FIREBIRD4_ROOT, {});
+  const ServerInstall firebird5 = ServerInFolder(FIREBIRD5_ROOT, {});
+  ASSERT_EQ(firebird4.odsMajor, 13);
+  ASSERT_EQ(firebird5.odsMajor, 13);
+  EXPECT_EQ(firebird4.engine.major, 4);
+  EXPECT_EQ(firebird5.engine.major, 5);
+  EXPECT_TRUE(firebird4.VersionText().startsWith("Firebird 4.0.")) << firebird4.VersionText().toStdString();
+  EXPECT_TRUE(firebird4.VersionText().endsWith(" (ODS 13.0)")) << firebird4.VersionText().toStdString();
+  EXPECT_TRUE(firebird5.VersionText().startsWith("Firebird 5.0.")) << firebird5.VersionText().toStdString();
+  EXPECT_TRUE(firebird5.VersionText().endsWith(" (ODS 13.1)")) << firebird5.VersionText().toStdString();
+
+  ServerPlatform::SearchPlaces places;
+  for (const QStringList& roots : {QStringList{FIREBIRD4_ROOT "/", FIREBIRD5_ROOT "/"},
+                                   QStringList{FIREBIRD5_ROOT "/", FIREBIRD4_ROOT "/"}}) {
+    places.roots = roots;
+    EXPECT_EQ(FindServerDirectory(places).engine.major, 5) << roots.join(' ').toStdString();
+  }
 }
 
 TEST(UdfInstallation, ConfigurationAllowsOnlyThePrivateFunctionFolder) {
