@@ -121,7 +121,7 @@ int Cvorl_execApp::InitInstance() {
   Cvorl_execDlg dialog({run->scriptsFolder, run->server, run->scripts, ToolEnvironment(), run->loads, run->incomplete},
                        stopFlag_);
   dialog.exec();
-  return 0;
+  return dialog.ExitCode();
 }
 
 QProcessEnvironment Cvorl_execApp::ToolEnvironment() const {

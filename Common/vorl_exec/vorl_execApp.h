@@ -20,10 +20,11 @@ class Cvorl_execApp {
   // then the folder.
   Cvorl_execApp(const QStringList& arguments, const QString& programFolder);
 
-  // Dialog mode; returns the program's exit code.
+  // Dialog mode; returns the program's exit code, as RunBatch's once the
+  // run ended, 1 when it did not.
   int InitInstance();
   // Terminal mode: 0 when every script went to the tool and no statement
-  // failed, 1 otherwise.
+  // failed, 3 when a table holds fewer rows than were recovered, 1 otherwise.
   int RunBatch();
 
  private:

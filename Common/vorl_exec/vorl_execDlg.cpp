@@ -127,6 +127,7 @@ void Cvorl_execDlg::StartRun() {
 
 void Cvorl_execDlg::OnWorkerEnded() {
   if (!runner_) return;
+  runEnded_ = true;
   auto* link = findChild<LinkLabel*>(QStringLiteral("logLink"));
   link->setToolTip(QString::fromLatin1(WizardTexts::kDatabaseTip));
 
@@ -147,7 +148,13 @@ void Cvorl_execDlg::OnWorkerEnded() {
   emit runEnded();
 }
 
+int Cvorl_execDlg::ExitCode() const {
+  if (!runEnded_ || logFailed_) return 1;
+  return runner_->Summary().ExitCode();
+}
+
 void Cvorl_execDlg::OnLogFileFailed(const QString& scriptsFolder) {
+  logFailed_ = true;
   QMessageBox::critical(this, windowTitle(), QString::fromLatin1(WizardTexts::kCannotCreateLog).arg(scriptsFolder));
   reject();
 }

@@ -28,6 +28,10 @@ class Cvorl_execDlg : public QDialog {
 
   const DialogUnits& Units() const { return units_; }
   int CurrentPage() const { return current_; }
+  // The program's exit code once the dialog closed, as --batch's: the run's
+  // summary says 0, 3 or 1; a run that never ended (cancelled, or its log
+  // could not be made) rebuilt nothing for sure: 1.
+  int ExitCode() const;
 
  public slots:
   void OnNext();
@@ -68,4 +72,6 @@ class Cvorl_execDlg : public QDialog {
   QPushButton* helpButton_;
   std::unique_ptr<ScriptRunner> runner_;
   QThread* worker_ = nullptr;
+  bool runEnded_ = false;
+  bool logFailed_ = false;
 };

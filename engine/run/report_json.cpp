@@ -192,6 +192,10 @@ void WriteTable(JsonWriter& json, const TableAccount& table, const std::string& 
   json.Key("madeNull").Number(table.suspects.madeNull);
   json.Key("kept").Number(table.suspects.kept);
   json.EndObject();
+  json.Key("leftOut").BeginObject();
+  json.Key("defaults").Number(table.leftOut.defaults);
+  json.Key("computedColumns").Number(table.leftOut.computedColumns);
+  json.EndObject();
   json.Key("guessed").BeginObject();
   json.Key("layout").Bool(losses.guessedLayout);
   json.Key("transactionStates").Number(table.passedOver.unknownState);

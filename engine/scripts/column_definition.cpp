@@ -101,7 +101,7 @@ bool MayFailOnServer(const Catalogue& catalogue, const FieldDescriptor& field) {
 }
 
 std::optional<std::string> ColumnDefinition(const Catalogue& catalogue, Logger& log, std::string_view table,
-                                            const FieldDescriptor& field) {
+                                            const FieldDescriptor& field, LeftOutParts& leftOut) {
   std::string text = QuoteIdentifier(field.name) + " ";
   const std::string column = std::string(table) + ", column " + QuoteIdentifier(field.name);
   const DomainDetails domain = ReadDomainDetails(catalogue, field);
@@ -113,7 +113,10 @@ std::optional<std::string> ColumnDefinition(const Catalogue& catalogue, Logger& 
     const std::optional<std::string> source =
         SourceOrBlr(domain.computedSource, SourceShape::kExpression, BlrTextOf(domain.computedBlr, BlrUse::kComputed),
                     log, column, "computed source");
-    if (!source) return std::nullopt;
+    if (!source) {
+      ++leftOut.computedColumns;
+      return std::nullopt;
+    }
     return text + ComputedByClause(*source);
   } else {
     text += ColumnType(catalogue, field) + IdentityClause(catalogue, field);
@@ -121,7 +124,11 @@ std::optional<std::string> ColumnDefinition(const Catalogue& catalogue, Logger& 
   if (!field.defaultSource.empty() || !field.defaultBlr.empty()) {
     auto usable = SourceOrBlr(field.defaultSource, SourceShape::kDefault, BlrTextOf(field.defaultBlr, BlrUse::kDefault),
                               log, column, "default");
-    if (usable) text += " " + *usable;
+    if (usable) {
+      text += " " + *usable;
+    } else {
+      ++leftOut.defaults;
+    }
   }
   if (field.notNull) text += " NOT NULL";
   return text + CollateClause(catalogue, field, domain);

@@ -8,6 +8,7 @@
 
 #include "catalogue/catalogue.h"
 #include "records/field_descriptor.h"
+#include "scripts/left_out_parts.h"
 
 // What the column's domain row in RDB$FIELDS adds to its descriptor.
 struct DomainDetails {
@@ -42,7 +43,7 @@ class Logger;
 // The column's text, e.g. "NAME" VARCHAR(20) CHARACTER SET UTF8 DEFAULT '' NOT NULL.
 // A default that is not one piece (see UsableStoredText) is left out and
 // the column kept; a computed column whose source is not one piece gives
-// nothing: it holds no data, and the table is written without it. The log
-// names the column as "<table>, column <name>".
+// nothing: it holds no data, and the table is written without it. Either is
+// counted in leftOut. The log names the column as "<table>, column <name>".
 std::optional<std::string> ColumnDefinition(const Catalogue& catalogue, Logger& log, std::string_view table,
-                                            const FieldDescriptor& field);
+                                            const FieldDescriptor& field, LeftOutParts& leftOut);

@@ -21,7 +21,7 @@ bool TakesCollation(const CRdbFIELDS& domain) {
 // lost all the same, and counted in lost.
 std::string DomainStatement(const Catalogue& catalogue, Logger& log, const CRdbFIELDS& domain, uint64_t& lost) {
   const std::string name = SqlName(domain.RDB$FIELD_NAME);
-  std::string statement = "CREATE DOMAIN " + name + " AS " + DomainType(catalogue, log, domain);
+  std::string statement = "CREATE DOMAIN " + name + " AS " + DomainType(catalogue, log, domain, lost);
   const std::string_view defaultSource = domain.RDB$DEFAULT_SOURCE.Text();
   const std::string& defaultBlr = domain.RDB$DEFAULT_VALUE.bytes;
   if (!defaultSource.empty() || !defaultBlr.empty()) {

@@ -24,7 +24,7 @@ DeclaredType DeclaredTypeOf(const Catalogue& catalogue, const CRdbFIELDS& domain
 
 }  // namespace
 
-std::string DomainType(const Catalogue& catalogue, Logger& log, const CRdbFIELDS& domain) {
+std::string DomainType(const Catalogue& catalogue, Logger& log, const CRdbFIELDS& domain, uint64_t& lost) {
   const std::string_view computed = domain.RDB$COMPUTED_SOURCE.Text();
   if (!computed.empty() || !domain.RDB$COMPUTED_BLR.bytes.empty()) {
     const std::string object = "DOMAIN " + SqlName(domain.RDB$FIELD_NAME);
@@ -32,6 +32,7 @@ std::string DomainType(const Catalogue& catalogue, Logger& log, const CRdbFIELDS
                               BlrTextOf(domain.RDB$COMPUTED_BLR.bytes, BlrUse::kComputed), log, object,
                               "computed source");
     if (usable) return " " + *usable;
+    ++lost;
   }
   return TypeDeclaration(catalogue, DeclaredTypeOf(catalogue, domain));
 }

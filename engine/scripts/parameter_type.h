@@ -25,8 +25,9 @@ class Logger;
 // TYPE OF COLUMN T.C, TYPE OF D, the domain D, or the type of the
 // parameter's own implicit domain; then NOT NULL and the default. Empty
 // type text when the implicit domain is missing from RDB$FIELDS. Nothing
-// when the default is not one piece: a routine without the default its
-// callers count on would be another routine, so the caller leaves it out;
-// the log names the parameter as "<routine>, parameter <name>".
+// when the default, or the implicit domain's computed source, is not one
+// piece: a routine without the default or type its callers count on would
+// be another routine, so the caller leaves it out; the log names the
+// parameter as "<routine>, parameter <name>".
 std::optional<std::string> ParameterType(const Catalogue& catalogue, Logger& log, std::string_view parameterName,
                                          const ParameterSource& parameter);

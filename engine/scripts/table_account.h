@@ -10,6 +10,7 @@
 #include "records/record_stream.h"
 #include "records/suspect_value.h"
 #include "records/table_losses.h"
+#include "scripts/left_out_parts.h"
 
 struct TableAccount {
   std::string name;
@@ -22,6 +23,7 @@ struct TableAccount {
   SuspectCounts suspects;
   std::vector<std::string> lostNames;     // columns written under names made from their field ids
   std::vector<std::string> guessedTypes;  // array columns whose type is a guess
+  LeftOutParts leftOut;                   // defaults and computed columns its definition left out
   uint64_t guesses = 0;
   const char* rating = "";  // the word of its "Lost in" row, or Good
 };

@@ -110,30 +110,35 @@ uint64_t GuessesOf(const CTable& table, const TableLosses& losses) {
          table.Counts().unknownState;
 }
 
-std::string LostText(const TableLosses& losses, uint64_t guesses) {
+std::string LostText(const TableLosses& losses, const LeftOutParts& leftOut, uint64_t guesses) {
   std::string text = std::to_string(losses.lostPages) + " of " + std::to_string(losses.pages) +
                      " data pages lost, " +
                      (losses.lostPointerPages != 0 ? std::to_string(losses.lostPointerPages) + " pointer pages lost, " : "") +
                      std::to_string(losses.unreadRecords) + " records unreadable, " +
                      std::to_string(losses.lostBlobs) + " of " + std::to_string(losses.blobs + losses.lostBlobs) +
                      " blobs lost";
+  if (leftOut.Total() != 0)
+    text += ", " + std::to_string(leftOut.defaults) + " defaults and " + std::to_string(leftOut.computedColumns) +
+            " computed columns left out";
   if (guesses != 0) text += ", " + std::to_string(guesses) + " guesses";
   return text;
 }
 
 // The table's loss goes to the run's account and, where there is any, to a
-// result row of its own rated by the share lost.
-void AccountTable(PassContext& pass, const CTable& table, TablePass& state) {
+// result row of its own rated by the share lost. A default or computed
+// column left out is a lost object: no row lost, the table not whole.
+void AccountTable(PassContext& pass, const CTable& table, const LeftOutParts& leftOut, TablePass& state) {
   const TableLosses losses = table.Losses();
   const uint64_t guesses = GuessesOf(table, losses);
   pass.observer.Lost({.lostPages = losses.lostPages + losses.lostPointerPages,
                       .lostRecords = losses.unreadRecords,
                       .lostBlobs = losses.lostBlobs,
+                      .lostObjects = leftOut.Total(),
                       .guesses = guesses});
   state.sharesLost += losses.ShareLost();
-  if (!losses.AnyLost() && guesses == 0) return;
+  if (!losses.AnyLost() && leftOut.Total() == 0 && guesses == 0) return;
   state.anyLostOrGuessed = true;
-  const std::string text = LostText(losses, guesses);
+  const std::string text = LostText(losses, leftOut, guesses);
   pass.log.ErrorFormat("Table %s: %s", table.Name().c_str(), text.c_str());
   pass.observer.AddResult(("Lost in " + table.Name()).c_str(), text, RateLoss(losses.ShareLost(), true).word,
                           kLostDescription);
@@ -141,7 +146,7 @@ void AccountTable(PassContext& pass, const CTable& table, TablePass& state) {
 
 // The table's account for the run's report: what its reading counted, and
 // the rating its "Lost in" row has (Good where there is none).
-void ReportAccount(PassContext& pass, const CTable& table, bool written) {
+void ReportAccount(PassContext& pass, const CTable& table, bool written, const LeftOutParts& leftOut = {}) {
   TableAccount account{.name = table.Name(),
                        .relationId = table.Info().relationId,
                        .written = written,
@@ -149,9 +154,11 @@ void ReportAccount(PassContext& pass, const CTable& table, bool written) {
                        .passedOver = table.Counts(),
                        .suspects = table.Suspects(),
                        .lostNames = table.Info().lostNames,
-                       .guessedTypes = table.Info().guessedTypes};
+                       .guessedTypes = table.Info().guessedTypes,
+                       .leftOut = leftOut};
   account.guesses = GuessesOf(table, account.losses);
-  account.rating = written ? RateLoss(account.losses.ShareLost(), account.losses.AnyLost() || account.guesses != 0).word
+  const bool whole = !account.losses.AnyLost() && leftOut.Total() == 0 && account.guesses == 0;
+  account.rating = written ? RateLoss(account.losses.ShareLost(), !whole).word
                            : RateLoss(1.0, true).word;
   pass.observer.Account(account);
 }
@@ -176,12 +183,9 @@ void WriteRelation(PassContext& pass, const TableInfo& description, TablePass& s
     return;
   }
   const auto write = [&] {
-    if (pass.options.inspectOnly) {
-      InspectTable(pass, *table);
-    } else {
-      WriteTable(pass, *table, state.afterTables);
-    }
-    AccountTable(pass, *table, state);
+    const LeftOutParts leftOut =
+        pass.options.inspectOnly ? InspectTable(pass, *table) : WriteTable(pass, *table, state.afterTables);
+    AccountTable(pass, *table, leftOut, state);
     AddLostColumnRows(pass, table->Info());
     LogPassedOver(pass.log, table->Name().c_str(), table->Counts());
     if (table->Counts().Any()) state.passedOver.emplace_back(table->Name(), table->Counts());
@@ -189,7 +193,7 @@ void WriteRelation(PassContext& pass, const TableInfo& description, TablePass& s
       state.suspect.emplace_back(table->Name(), table->Suspects());
       pass.observer.Lost({.suspectValues = table->Suspects().Values()});
     }
-    ReportAccount(pass, *table, true);
+    ReportAccount(pass, *table, true, leftOut);
     if (pass.options.otherVersions) WriteVersions(pass, description, state);
     ++state.written;
   };

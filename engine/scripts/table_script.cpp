@@ -104,7 +104,7 @@ class TableScriptWriter {
       // Old versions need not meet today's domains, defaults or NOT NULL.
       const std::optional<std::string> column =
           target_.versionColumns ? QuoteIdentifier(field.name) + " " + ColumnType(pass_.catalogue, field)
-                                 : ColumnDefinition(pass_.catalogue, pass_.log, "TABLE " + quotedName_, field);
+                                 : ColumnDefinition(pass_.catalogue, pass_.log, "TABLE " + quotedName_, field, leftOut_);
       if (!column) continue;
       declared.push_back(&field);
       if (field.computed) {
@@ -185,6 +185,7 @@ class TableScriptWriter {
   }
 
   const std::string& Stem() const { return target_.stem; }
+  const LeftOutParts& LeftOut() const { return leftOut_; }
 
  private:
   // A column the CREATE TABLE leaves to a statement of its own.
@@ -490,6 +491,8 @@ class TableScriptWriter {
   // The rows files, once the table has rows beyond its first script; a row
   // that goes to its scripts alone leaves them untouched.
   std::unique_ptr<BulkLoad> bulk_;
+  // What the definition left out of the table.
+  LeftOutParts leftOut_;
 };
 
 // The definition and the rows into the target's scripts.
@@ -507,12 +510,13 @@ void WriteScripts(TableScriptWriter& writer) {
 
 }  // namespace
 
-void WriteTable(PassContext& pass, CTable& table, ScriptFile& afterTables) {
+LeftOutParts WriteTable(PassContext& pass, CTable& table, ScriptFile& afterTables) {
   pass.log.Info("CTable::Create(): in");
   pass.log.InfoFormat("Table: %s", table.Name().c_str());
   TableScriptWriter writer(pass, table, {table.Name(), TableFileStem(table.Name(), table.Info().relationId)},
                            &afterTables);
   WriteScripts(writer);
+  return writer.LeftOut();
 }
 
 void WriteOtherVersions(PassContext& pass, CTable& versions, const std::string& versionsName) {

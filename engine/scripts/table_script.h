@@ -3,6 +3,7 @@
 #pragma once
 
 #include "records/table.h"
+#include "scripts/left_out_parts.h"
 #include "scripts/pass_context.h"
 
 // Writes the table's scripts and names them in the run script. Its computed
@@ -10,7 +11,8 @@
 // computed column may select from a table made after its own, and one that
 // fails then costs only itself, never the table and its rows. Throws on a
 // failure the table cannot survive (the scripts written so far are closed).
-void WriteTable(PassContext& pass, CTable& table, ScriptFile& afterTables);
+// What its definition left out, for the table's account.
+LeftOutParts WriteTable(PassContext& pass, CTable& table, ScriptFile& afterTables);
 
 // Writes the versions of a table that are no rows (a table opened for its
 // other versions) as the rows of table versionsName, which has the table's

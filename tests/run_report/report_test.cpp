@@ -2,8 +2,11 @@
 // anonymised copy free of names and paths, and each table's rows what
 // Firebird counts in the database rebuilt from the folder by isql, for
 // EMPLOYEE whole and damaged in the ways that cost rows, and for the corpus.
+// Of a damaged EMPLOYEE, every row the rebuild lacks is one the report
+// accounts for: on a page it lists as lost, or a record it counts unreadable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,10 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/database.h"
 #include "child_process.h"
 #include "file_text.h"
 #include "firebird_root.h"
 #include "isql.h"
+#include "logger/logger.h"
+#include "pages/header_page.h"
+#include "pages/page_layout.h"
+#include "platform/read_only_file.h"
 #include "rebuild.h"
 #include "temp_dir.h"
 
@@ -179,6 +187,64 @@ void ExpectAnonymised(const fs::path& folder, const fs::path& input, const Repor
   for (size_t i = 1; i <= report.tables.size(); ++i) EXPECT_EQ(anonymised.tables.count("T" + std::to_string(i)), 1u);
 }
 
+// Each user table's rows by the data page they stand on, as the engine
+// reads the file: a row's page is its page list's entry for its record
+// number.
+using RowsByPage = std::map<uint32_t, uint64_t>;
+
+std::map<std::string, RowsByPage> RowsOnPages(const fs::path& file) {
+  uint8_t header[layout::kHeaderReadSize] = {};
+  platform::ReadOnlyFile reader;
+  if (reader.Open(file.string())) reader.ReadAt(0, header, sizeof header);
+  CDatabase database(ReadContext{ReadOdsVersion(ByteView(header, sizeof header)), CancelFlag(), Log()});
+  std::map<std::string, RowsByPage> tables;
+  if (!database.Open(file.string(), false)) return tables;
+  for (const CRdbRELATIONS& relation : database.catalogue().m_RDB$RELATIONS) {
+    if (relation.RDB$RELATION_ID < layout::kFirstUserRelation || relation.RDB$SYSTEM_FLAG != 0) continue;
+    const auto table = database.OpenTable(static_cast<uint16_t>(relation.RDB$RELATION_ID));
+    if (!table || !table->MoveFirst()) continue;
+    const std::vector<PageListEntry>& pages = table->Info().pages;
+    RowsByPage& rows = tables[relation.RDB$RELATION_NAME];
+    do {
+      const uint32_t number = table->CurrentRecordNumber();
+      const auto after = std::upper_bound(pages.begin(), pages.end(), number,
+                                          [](uint32_t n, const PageListEntry& e) { return n < e.firstRecord; });
+      if (after != pages.begin()) ++rows[std::prev(after)->page];
+    } while (table->MoveNext());
+  }
+  return tables;
+}
+
+uint64_t RowsIn(const RowsByPage& rows) {
+  uint64_t sum = 0;
+  for (const auto& [page, count] : rows) sum += count;
+  return sum;
+}
+
+// Each table's rows the report lacks against the original lie on its pages
+// listed lost or in its records counted unreadable; a table not written is a
+// lost object whole. A lost pointer page's data pages the page scan did not
+// find are not listed: such a table's rows are not placed.
+void ExpectMissingRowsAccounted(const std::map<std::string, RowsByPage>& original, const Report& report) {
+  for (const auto& [name, rows] : original) {
+    SCOPED_TRACE(name);
+    const auto reported = report.tables.find(name);
+    if (reported == report.tables.end()) continue;  // its name lost with the catalogue
+    const ReportedTable& table = reported->second;
+    if (!table.written || table.lostPointerPages != 0) continue;
+    const uint64_t whole = RowsIn(rows);
+    EXPECT_LE(table.rows, whole);
+    uint64_t onLostPages = 0;
+    for (uint32_t page : table.lostPageNumbers) {
+      const auto found = rows.find(page);
+      if (found != rows.end()) onLostPages += found->second;
+    }
+    EXPECT_LE(whole - std::min(whole, table.rows), onLostPages + table.unreadRecords)
+        << "of " << whole << " rows " << table.rows << " recovered, " << onLostPages << " on pages listed lost, "
+        << table.unreadRecords << " records unreadable";
+  }
+}
+
 class EmployeeReportTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -216,7 +282,13 @@ TEST_F(EmployeeReportTest, AWholeFileReportsEveryRowOfTheOriginalAndNothingLost)
     EXPECT_EQ(table.lostDataPages + table.lostPointerPages + table.unreadRecords + table.lostBlobs, 0u) << name;
   }
   const auto original = CountedRows(*root_, Employee(), names);
-  for (const auto& [name, table] : report.tables) EXPECT_EQ(original.at(name), table.rows) << name;
+  const auto onPages = RowsOnPages(Employee());
+  for (const auto& [name, table] : report.tables) {
+    EXPECT_EQ(original.at(name), table.rows) << name;
+    // The rows the damaged cases place are all the original's.
+    const auto placed = onPages.find(name);
+    EXPECT_EQ(placed == onPages.end() ? 0 : RowsIn(placed->second), original.at(name)) << name;
+  }
   ExpectRowsRebuilt(*root_, run.folder, report);
   ExpectAnonymised(run.folder, Employee(), report, reports[1]);
 }
@@ -274,7 +346,12 @@ TEST_F(EmployeeReportTest, ADamagedFileReportsTheRowsTheRebuiltDatabaseHolds) {
       {"the header",
        {"--type", "header"},
        [](const Report& r, const std::vector<uint32_t>&) { return r.header == "inferred"; }},
+      {"5 % of pages at random",
+       {"--fraction", "0.05", "--seed", "30"},
+       [](const Report& r, const std::vector<uint32_t>&) { return r.state == "partial"; }},
   };
+  const auto original = RowsOnPages(Employee());
+  ASSERT_FALSE(original.empty());
   int number = 0;
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
@@ -295,6 +372,7 @@ TEST_F(EmployeeReportTest, ADamagedFileReportsTheRowsTheRebuiltDatabaseHolds) {
     EXPECT_EQ(report.state, run.exitCode == 0 ? "complete" : "partial");
     EXPECT_TRUE(damage.shows(report, DamagedPages(damaged.out))) << damaged.out << ReadWhole(run.folder / "report.json");
     ExpectRowsRebuilt(*root_, run.folder, report);
+    ExpectMissingRowsAccounted(original, report);
     ExpectAnonymised(run.folder, copy, report, reports[1]);
   }
 }

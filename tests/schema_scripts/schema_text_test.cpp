@@ -11,6 +11,7 @@
 #include "logger/logger.h"
 #include "scripts/computed_by.h"
 #include "scripts/constraint_names.h"
+#include "scripts/domain_type.h"
 #include "scripts/exact_numeric_type.h"
 #include "scripts/field_type_name.h"
 #include "scripts/generated_name.h"
@@ -385,4 +386,33 @@ TEST(TypeDeclarationTest, DomainBoundsInDimensionOrder) {
   EXPECT_EQ(text("D_HOLE", 2), "");
   EXPECT_EQ(text("D_BACK", 1), "1:1 ");
   EXPECT_EQ(text("D_GRID", 0), "");
+}
+
+// A domain's computed source that is one piece declares it; one that is not,
+// with no BLR to stand in, leaves the type alone and the expression counted
+// lost.
+TEST(DomainTypeTest, AComputedSourceLeftOutIsCountedLost) {
+  const Catalogue catalogue = TypeCatalogue();
+  const auto computed = [](const char* source) {
+    CRdbFIELDS domain;
+    domain.RDB$FIELD_NAME = "D_COMPUTED";
+    domain.RDB$FIELD_TYPE = field_type::kInteger;
+    domain.RDB$FIELD_LENGTH = 4;
+    domain.RDB$COMPUTED_SOURCE = {false, source};
+    return domain;
+  };
+  const struct {
+    const char* what;
+    const char* source;
+    const char* type;
+    uint64_t lost;
+  } cases[] = {
+      {"one piece", "(1 + 2)", " (1 + 2)", 0},
+      {"an open quote", "('open)", "INTEGER", 1},
+  };
+  for (const auto& c : cases) {
+    uint64_t lost = 0;
+    EXPECT_EQ(DomainType(catalogue, Log(), computed(c.source), lost), c.type) << c.what;
+    EXPECT_EQ(lost, c.lost) << c.what;
+  }
 }

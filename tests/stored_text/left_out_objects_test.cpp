@@ -1,7 +1,8 @@
 // An object whose stored text (and, where it has one, its BLR) cannot be
-// used is left out of the scripts; each such object, and a domain's default
-// or check left out so, is a loss: the run is partial, report.json counts it
-// lost (and left out, for a kind it counts) and its result row is not Good.
+// used is left out of the scripts; each such object, a domain's default or
+// check, and a column's default or a computed column left out so, is a loss:
+// the run is partial, report.json counts it lost (and left out, for a kind it
+// counts, or in its table's account) and its result row is not Good.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,6 +36,7 @@ struct LeftOutCase {
   const char* row;      // the result row of its kind; none for a part of a domain
   const char* kind;     // its kind in report.json, the case's folder too
   bool counted = true;  // whether report.json counts its kind's objects
+  bool partOfT = false;  // a part of table T's definition, which T's account counts
 };
 
 const LeftOutCase kCases[] = {
@@ -48,6 +50,10 @@ const LeftOutCase kCases[] = {
      "Procedures", "packages"},
     {"domain default", "CREATE DOMAIN D_MARKED AS VARCHAR(80) DEFAULT '$';\n", nullptr, "default", false},
     {"domain check", "CREATE DOMAIN D_MARKED AS VARCHAR(80) CHECK (VALUE <> '$');\n", nullptr, "check", false},
+    {"column default", "ALTER TABLE T ADD MARKED VARCHAR(80) DEFAULT '$';\n", "Lost in T", "column-default", false,
+     true},
+    {"computed column", "ALTER TABLE T ADD MARKED COMPUTED BY (NAME || '$');\n", "Lost in T", "computed-column",
+     false, true},
 };
 
 std::string WithMarker(std::string text) {
@@ -93,6 +99,26 @@ long LeftOutOf(const std::string& report, const std::string& kind) {
   return key == std::string::npos ? -1 : std::strtol(report.c_str() + key + 11, nullptr, 10);
 }
 
+// Table T's entry in report.json: its rating and the parts its definition
+// left out; an empty rating when there is no entry.
+struct TableEntry {
+  std::string rating;
+  long leftOut = 0;
+};
+
+TableEntry EntryOfT(const std::string& report) {
+  const size_t entry = report.find("\"name\": \"T\"");
+  if (entry == std::string::npos) return {};
+  const auto number = [&](const std::string& key) {
+    const size_t at = report.find("\"" + key + "\": ", entry);
+    return at == std::string::npos ? -1 : std::strtol(report.c_str() + at + key.size() + 4, nullptr, 10);
+  };
+  const size_t rating = report.find("\"rating\": \"", entry);
+  if (rating == std::string::npos) return {};
+  const size_t start = rating + 11;
+  return {report.substr(start, report.find('"', start) - start), number("defaults") + number("computedColumns")};
+}
+
 fs::path OnlyFolderIn(const fs::path& output) {
   for (const auto& entry : fs::directory_iterator(output)) {
     if (entry.is_directory()) return entry.path();
@@ -127,6 +153,12 @@ TEST(LeftOutObjectTest, AnObjectLeftOutMakesTheRunPartialAndIsCountedLost) {
     const std::string report = ReadWhole(recovered / "report.json");
     if (c.counted) {
       EXPECT_EQ(LeftOutOf(report, c.kind), 1);
+    }
+    const TableEntry table = EntryOfT(report);
+    EXPECT_EQ(table.leftOut, c.partOfT ? 1 : 0) << report;
+    if (c.partOfT) {
+      EXPECT_NE(table.rating, "");
+      EXPECT_NE(table.rating, "Good");
     }
     EXPECT_EQ(report.find("\"lostObjects\": 0"), std::string::npos) << report;
   }

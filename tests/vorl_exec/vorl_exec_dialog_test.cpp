@@ -213,6 +213,54 @@ TEST_F(DialogTest, RowsCheckedShowEachTableWithATickOrACross) {
   Save(*dialog, "rows_checked");
 }
 
+// The dialog's program ends as --batch does: Firebird 3's isql-fb rebuilds
+// each folder, and the exit code says whether the database is complete.
+TEST(DialogExitTest, TheProgramExitsAsTheBatchDoes) {
+  const QByteArray connect = "CONNECT 'Recovered_T.GDB';\n";
+  const QByteArray oneRow = connect + "CREATE TABLE T1 (ID INTEGER);\nCOMMIT;\nINSERT INTO T1 (ID) VALUES (1);\nCOMMIT;\n";
+  const auto reportOf = [](int rows) {
+    return "{\"tables\":[{\"name\":\"T1\",\"rows\":" + QByteArray::number(rows) + ",\"written\":true}]}";
+  };
+  const struct {
+    const char* what;
+    QByteArray table;
+    int rows;  // in report.json
+    bool run;  // Next pressed; else the dialog is cancelled on its first page
+    int exitCode;
+  } cases[] = {
+      {"a clean rebuild", oneRow, 1, true, 0},
+      {"a table short of a row", oneRow, 2, true, 3},
+      {"a statement failed", oneRow + "INSERT INTO T9 (ID) VALUES (2);\nCOMMIT;\n", 1, true, 1},
+      {"cancelled before the run", oneRow, 1, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFolder folder;
+    folder.Write("runme.bat", RunScript({"database.sql", "T1.sql"}));
+    folder.Write("database.sql", "CREATE DATABASE 'Recovered_T.GDB';\nCOMMIT;\n");
+    folder.Write("T1.sql", c.table);
+    folder.Write("report.json", reportOf(c.rows));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("FIREBIRD");
+    const QFileInfo tool(QStringLiteral(ISQL_FB));
+    ScriptRun run{folder.Path(), {tool.absolutePath() + "/", tool.fileName(), ""},
+                  LoadScriptList(folder.File("runme.bat")), environment, {}};
+    std::atomic<int> stopFlag{0};
+    Cvorl_execDlg dialog(run, stopFlag);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    if (c.run) {
+      QSignalSpy ended(&dialog, &Cvorl_execDlg::runEnded);
+      dialog.findChild<QPushButton*>("nextButton")->click();
+      ASSERT_TRUE(ended.wait(60000));
+      dialog.findChild<QPushButton*>("finishButton")->click();
+    } else {
+      dialog.findChild<QPushButton*>("cancelButton")->click();
+    }
+    EXPECT_EQ(dialog.ExitCode(), c.exitCode);
+  }
+}
+
 TEST_F(DialogTest, AboutBoxShowsTheVersion) {
   auto dialog = Open({});
   CAboutDlg about(dialog.get());

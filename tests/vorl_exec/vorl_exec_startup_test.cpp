@@ -127,7 +127,8 @@ TEST(StartUp, PickedRunScriptLeadsToTheScriptsPage) {
                dialog->findChild<QAbstractButton*>("cancelButton")->click();
              }});
   Cvorl_execApp wizard({}, program.Path());
-  EXPECT_EQ(wizard.InitInstance(), 0);
+  // Cancelled on the scripts page: nothing was rebuilt.
+  EXPECT_EQ(wizard.InitInstance(), 1);
   EXPECT_TRUE(user.AnsweredAll());
   EXPECT_EQ(seen.mid(1), QStringList({"vorl_exec|Cannot copy vorl_udf.dll to server directory\nPossible lost of blob data",
                                       "Kestrune  Database Creation Utility"}));
