@@ -16,8 +16,6 @@ namespace {
 // Firebird 5's isc_spb_rpr_upgrade_db; firebird-dev's headers are Firebird 3's.
 constexpr uint32_t kUpgradeDatabase = 0x1000;
 
-bool Failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0; }
-
 int Report(const ISC_STATUS* status, const char* step) {
   std::fprintf(stderr, "%s failed:", step);
   const ISC_STATUS* vector = status;
@@ -88,5 +86,5 @@ int main(int argc, char** argv) {
     result = Report(status, "upgrading");
   ISC_STATUS_ARRAY detached{};
   isc_service_detach(detached, &service);
-  return Failed(status) ? 1 : result;
+  return result;
 }
