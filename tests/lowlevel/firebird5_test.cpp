@@ -151,6 +151,9 @@ TEST_P(Firebird5Files, ComeBackValueForValueWithTheirPartialIndices) {
 
   const Recovered recovered = RecoverAndRebuild(root, original, root.WorkFolder() / "out", false);
   ExpectRebuiltEqual(root, original, root, recovered);
+  // RDB$INDICES is at format 1 and RDB$FORMATS holds no server's format.
+  const std::string log = kestrune::test::ReadWhole(root.WorkFolder() / "out" / "kestrune.log");
+  EXPECT_EQ(log.find("is lost; laid out"), std::string::npos) << log;
   const std::string facts = IndexFacts(root, original);
   EXPECT_NE(facts.find("where id > 5"), std::string::npos) << facts;
   EXPECT_NE(facts.find("CALLS                           9"), std::string::npos) << facts;
