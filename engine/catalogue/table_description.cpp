@@ -10,19 +10,26 @@
 #include "catalogue/system_relation.h"
 #include "logger/logger.h"
 #include "pages/engine_error.h"
+#include "pages/page_layout.h"
 #include "records/field_type.h"
 
 namespace {
 
 // A relation whose current format is lost from RDB$FORMATS still has its
 // columns: the format is laid out from them. Records of older lost formats
-// stay unreadable.
+// stay unreadable. The server's own relations never have their formats
+// there, so theirs is no loss: Firebird 5 counts RDB$INDICES at format 1,
+// for its index conditions.
 void DeriveLostCurrentFormat(int16_t current, TableInfo& table, const ReadContext& context) {
   if (current <= 0 || table.fields.empty()) return;
   for (const RecordFormat& format : table.formats)
     if (format.number == current) return;
-  context.log.ErrorFormat("CRdbFORMATS::GetTableFormat (%s): format %d is lost; laid out from the columns",
-                          table.name.c_str(), current);
+  if (table.relationId < layout::kFirstUserRelation)
+    context.log.InfoFormat("%s: format %d is the server's own; laid out from the columns", table.name.c_str(),
+                           current);
+  else
+    context.log.ErrorFormat("CRdbFORMATS::GetTableFormat (%s): format %d is lost; laid out from the columns",
+                            table.name.c_str(), current);
   table.formats.push_back(DeriveRecordFormat(table.fields, static_cast<uint16_t>(current), context.ods));
 }
 

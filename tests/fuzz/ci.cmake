@@ -10,19 +10,31 @@ if(KESTRUNE_FUZZ AND FUZZ_CLANGXX)
   set(fuzz_dir ${CMAKE_BINARY_DIR}/tests/fuzz)
   file(MAKE_DIRECTORY ${fuzz_dir}/quellmark)
   # The seeds are cut out of the sample files at build time, by the engine
-  # itself; the whole-file target starts from two small files as they are.
+  # itself, and out of a small Firebird 5 file made then (a second or two)
+  # where Firebird 5 is installed; the whole-file target starts from two
+  # small files as they are.
   add_executable(fuzz_seed_cutter ${fuzz_source}/seed_cutter.cpp)
   target_include_directories(fuzz_seed_cutter PRIVATE ${fuzz_source})
   target_link_libraries(fuzz_seed_cutter PRIVATE vorl_engine)
+  set(fuzz_firebird5_file)
+  set(fuzz_firebird5_folder)
+  if(EXISTS "${KESTRUNE_FIREBIRD5_BIN}/isql5")
+    set(fuzz_firebird5_file COMMAND ${fuzz_source}/make_firebird5_file.sh ${KESTRUNE_FIREBIRD5_ROOT}
+                            ${fuzz_dir}/firebird5)
+    set(fuzz_firebird5_folder ${fuzz_dir}/firebird5)
+  else()
+    message(STATUS "The fuzz seeds are cut without a Firebird 5 file: Firebird 5 is not installed")
+  endif()
   add_custom_command(OUTPUT ${fuzz_dir}/seeds.stamp
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${fuzz_dir}/seeds
+    ${fuzz_firebird5_file}
     COMMAND ${CMAKE_COMMAND} -E env QUELLMARKTMP=${fuzz_dir}/quellmark
-            $<TARGET_FILE:fuzz_seed_cutter> ${KESTRUNE_CORPUS_DIR} ${fuzz_dir}/seeds
+            $<TARGET_FILE:fuzz_seed_cutter> ${KESTRUNE_CORPUS_DIR} ${fuzz_firebird5_folder} ${fuzz_dir}/seeds
     COMMAND ${CMAKE_COMMAND} -E make_directory ${fuzz_dir}/seeds/database
     COMMAND ${CMAKE_COMMAND} -E copy ${KESTRUNE_CORPUS_DIR}/fb25_test_ods11_2.fdb
             ${KESTRUNE_CORPUS_DIR}/fb20_test_ods11_0.fdb ${fuzz_dir}/seeds/database
     COMMAND ${CMAKE_COMMAND} -E touch ${fuzz_dir}/seeds.stamp
-    DEPENDS fuzz_seed_cutter
+    DEPENDS fuzz_seed_cutter ${fuzz_source}/make_firebird5_file.sh
     COMMENT "Cutting the fuzz seeds out of the sample files")
   add_custom_target(fuzz_seeds ALL DEPENDS ${fuzz_dir}/seeds.stamp)
   ExternalProject_Add(fuzz_build

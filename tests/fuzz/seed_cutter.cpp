@@ -6,7 +6,7 @@
 // tables. The files themselves stay where they are; nothing cut is kept in
 // the source tree.
 //
-//   seed_cutter <folder of database files> <seeds folder>
+//   seed_cutter <folder of database files>... <seeds folder>
 //
 // writes <seeds folder>/<target>/<content hash> for each seed.
 #include <algorithm>
@@ -420,21 +420,22 @@ OdsVersion OdsOf(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: seed_cutter <folder of database files> <seeds folder>\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: seed_cutter <folder of database files>... <seeds folder>\n");
     return 2;
   }
   EngineLoad();
   Log().Disable();
   const unsigned char notCancelled = 0;
-  SeedFolder seeds(argv[2]);
+  SeedFolder seeds(argv[argc - 1]);
   CutEdgeValues(seeds);
   CutDeltas(seeds);
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(argv[1])) {
-    const std::string extension = entry.path().extension().string();
-    if (extension == ".fdb" || extension == ".gdb") files.push_back(entry.path());
-  }
+  for (int folder = 1; folder < argc - 1; ++folder)
+    for (const auto& entry : fs::directory_iterator(argv[folder])) {
+      const std::string extension = entry.path().extension().string();
+      if (extension == ".fdb" || extension == ".gdb") files.push_back(entry.path());
+    }
   std::sort(files.begin(), files.end());
   for (const fs::path& path : files) {
     CDatabase database(ReadContext{OdsOf(path), CancelFlag(&notCancelled), Log()});

@@ -3,7 +3,8 @@
 // long repeats and rows that do not pack at all (stored as they are), a
 // blob of many pages, an array, partial and expression indices, PSQL
 // objects and an identity, at the smallest and the largest page size; and
-// an ODS 13.0 file of Firebird 4 that Firebird 5 opened and wrote into.
+// an ODS 13.0 file of Firebird 4 that Firebird 5 opened and wrote into, and
+// one it upgraded in place to 13.1 and then wrote into.
 // Each is recovered, rebuilt into Firebird 5 and compared value for value.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "file_text.h"
 #include "firebird_root.h"
 #include "isql.h"
+#include "child_process.h"
 #include "recover_and_rebuild.h"
 
 namespace {
@@ -149,6 +151,9 @@ TEST_P(Firebird5Files, ComeBackValueForValueWithTheirPartialIndices) {
 
   const Recovered recovered = RecoverAndRebuild(root, original, root.WorkFolder() / "out", false);
   ExpectRebuiltEqual(root, original, root, recovered);
+  // RDB$INDICES is at format 1 and RDB$FORMATS holds no server's format.
+  const std::string log = kestrune::test::ReadWhole(root.WorkFolder() / "out" / "kestrune.log");
+  EXPECT_EQ(log.find("is lost; laid out"), std::string::npos) << log;
   const std::string facts = IndexFacts(root, original);
   EXPECT_NE(facts.find("where id > 5"), std::string::npos) << facts;
   EXPECT_NE(facts.find("CALLS                           9"), std::string::npos) << facts;
@@ -187,6 +192,50 @@ TEST(Firebird5Writes, IntoAFirebird4FileWhichRecoversExactly) {
   const auto compared = kestrune::test::CompareDatabases(original, five, recovered.database, five);
   EXPECT_TRUE(compared.equal) << compared.differences << recovered.rebuildErrors;
   EXPECT_EQ(compared.rowsCompared, 4u);
+}
+
+// gfix -upgrade raises the version in place and leaves the records as
+// Firebird 4 packed them; what Firebird 5 writes afterwards it packs its own
+// way, long repeats and all, so one table holds records of both packings.
+TEST(Firebird5Upgrades, AFirebird4FileInPlaceWhichRecoversExactly) {
+  const FirebirdRoot four(FirebirdRoot::Firebird4Options());
+  const FirebirdRoot five(FirebirdRoot::Firebird5Options());
+  const fs::path original = five.WorkFolder() / "upgraded.fdb";
+  const auto created = RunIsqlText(four, "create database '" + original.string() + "' page_size 8192;\n"
+                                         "create table mixed (id integer, s varchar(6000), h int128, tz timestamp with time zone);\n"
+                                         "insert into mixed values (1, rpad('', 5000, 'a'), -170141183460469231731687303715884105728, "
+                                         "'2020-02-02 02:02:02 Asia/Tokyo');\n"
+                                         "insert into mixed values (2, hex_encode(crypt_hash('four' using sha512)), 0, null);\n"
+                                         "commit;\n");
+  ASSERT_TRUE(created.Succeeded()) << created.err;
+  ASSERT_EQ(HeaderOf(original).minor, 0u);
+
+  kestrune::test::ProcessRequest upgrade;
+  upgrade.argv = {KESTRUNE_ODS_UPGRADE_PROGRAM, original.string()};
+  upgrade.environment = five.Environment();
+  upgrade.environment.emplace_back("LD_LIBRARY_PATH", KESTRUNE_FIREBIRD5_CLIENT_DIR);
+  const auto upgraded = kestrune::test::RunProcess(upgrade);
+  ASSERT_TRUE(upgraded.Succeeded()) << upgraded.out << upgraded.err;
+  ASSERT_EQ(HeaderOf(original).major, 13u);
+  ASSERT_EQ(HeaderOf(original).minor, 1u);
+
+  kestrune::test::IsqlOptions options;
+  options.database = original;
+  const auto written = RunIsqlText(five,
+                                   "insert into mixed values (3, rpad('', 5000, 'b') || 'end', 7, null);\n"
+                                   "update mixed set s = lpad('', 4000, ' ') || 'moved' where id = 2;\n"
+                                   "create table by5 (id integer, wide char(2000));\n"
+                                   "insert into by5 values (1, 'c');\ncommit;\n",
+                                   options);
+  ASSERT_TRUE(written.Succeeded()) << written.err;
+
+  const Recovered recovered = RecoverAndRebuild(five, original, five.WorkFolder() / "out", false);
+  EXPECT_EQ(recovered.exitCode, 0) << recovered.out;
+  ASSERT_FALSE(recovered.database.empty()) << recovered.out;
+  const auto compared = kestrune::test::CompareDatabases(original, five, recovered.database, five);
+  EXPECT_TRUE(compared.equal) << compared.differences << recovered.rebuildErrors;
+  EXPECT_EQ(compared.rowsCompared, 4u);
+  EXPECT_NE(kestrune::test::ReadWhole(recovered.folder / "report.json").find("ODS 13.1 (Firebird 5)"), std::string::npos);
 }
 
 }  // namespace

@@ -37,7 +37,14 @@ TableCensus CensusOfCopy(const FirebirdRoot& root, const fs::path& file, const s
   const fs::path copy = root.WorkFolder() / ("census_" + file.filename().string());
   fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
   ProcessRequest request;
-  request.argv = {KESTRUNE_GSTAT_PROGRAM, "-r", "-t", table, copy.string()};
+  // Firebird 4's gstat refuses ODS 13.1; Firebird 5's statistics service
+  // writes the same report.
+  if (root.Server() == FirebirdServer::kFirebird5)
+    request.argv = {(FirebirdRoot::ProgramFolder(root.Server()) / "fbsvcmgr5").string(),
+                    "service_mgr", "-user", "SYSDBA", "action_db_stats", "dbname", copy.string(),
+                    "sts_record_versions", "sts_data_pages", "sts_table", table};
+  else
+    request.argv = {KESTRUNE_GSTAT_PROGRAM, "-r", "-t", table, copy.string()};
   request.environment = root.Environment();
   request.timeLimit = std::chrono::seconds(30);
   const ProcessResult run = RunProcess(request);

@@ -73,30 +73,6 @@ VersionCase RolledBack() {
           {.table = "T", .records = 200, .maxVersions = 0}};
 }
 
-// The filler rows belong to the killed transaction too: FILLER stays empty.
-VersionCase KilledTransaction() {
-  const std::string script =
-      "create table filler (id integer, pad varchar(200));\n" + CommittedT() +
-      ChangesMarked("KILLED") +
-      "set term ^;\n"
-      "execute block as declare i integer = 0; begin\n"
-      "  while (i < 3000) do begin\n"
-      "    insert into filler values (:i, lpad('', 200, :i));\n"
-      "    i = i + 1;\n"
-      "  end\n"
-      "end^\n"
-      "set term ;^\n"
-      "set list off;\n"
-      "set heading off;\n"
-      "select 'KILL-HERE' from rdb$database;\n";
-  return {"KilledTransaction", kKeepVersionsAndWriteOut,
-          [script](const FirebirdRoot& root) {
-            const fs::path file = root.WorkFolder() / "made.fdb";
-            return MakeWithKilledTransaction(root, file, CreateDatabase(file) + script, "KILL-HERE");
-          },
-          {.table = "T", .records = 201, .minVersions = 134, .texts = {"KILLED-UPDATE", "KILLED-INSERT"}}};
-}
-
 // Forty committed updates of row 1, each in its own autonomous transaction
 // while the snapshot that runs them stays open, so none of the forty older
 // versions may be collected.
@@ -198,8 +174,9 @@ VersionCase BlobReplaced() {
 
 }  // namespace
 
-FirebirdRoot::Options RootFor(const VersionCase& versionCase) {
+FirebirdRoot::Options RootFor(const VersionCase& versionCase, FirebirdServer server) {
   FirebirdRoot::Options options;
+  options.server = server;
   options.extraConfig = versionCase.rootConfig;
   return options;
 }
@@ -216,6 +193,29 @@ VersionCase UncollectedDeletes() {
       "commit;\n";
   return {"UncollectedDeletes", kKeepVersions, Script(script),
           {.table = "T", .records = 200, .minVersions = 50, .texts = {"DELETED-ROW"}}};
+}
+
+VersionCase KilledTransaction() {
+  const std::string script =
+      "create table filler (id integer, pad varchar(200));\n" + CommittedT() +
+      ChangesMarked("KILLED") +
+      "set term ^;\n"
+      "execute block as declare i integer = 0; begin\n"
+      "  while (i < 3000) do begin\n"
+      "    insert into filler values (:i, lpad('', 200, :i));\n"
+      "    i = i + 1;\n"
+      "  end\n"
+      "end^\n"
+      "set term ;^\n"
+      "set list off;\n"
+      "set heading off;\n"
+      "select 'KILL-HERE' from rdb$database;\n";
+  return {"KilledTransaction", kKeepVersionsAndWriteOut,
+          [script](const FirebirdRoot& root) {
+            const fs::path file = root.WorkFolder() / "made.fdb";
+            return MakeWithKilledTransaction(root, file, CreateDatabase(file) + script, "KILL-HERE");
+          },
+          {.table = "T", .records = 201, .minVersions = 134, .texts = {"KILLED-UPDATE", "KILLED-INSERT"}}};
 }
 
 VersionCase DeadTransaction() {

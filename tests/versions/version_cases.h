@@ -22,8 +22,9 @@ struct VersionCase {
   DiskExpectation onDisk;
 };
 
-// The private root a case is made and read under.
-FirebirdRoot::Options RootFor(const VersionCase& versionCase);
+// The private root a case is made and read under, of the server's engine.
+FirebirdRoot::Options RootFor(const VersionCase& versionCase,
+                              FirebirdServer server = FirebirdServer::kFirebird3);
 
 // Table T (ID, NAME, AMOUNT) of rows 0..199, NAME 'committed row <id>' and
 // AMOUNT id * 1.25 except where a case says otherwise.
@@ -43,6 +44,12 @@ VersionCase UncollectedDeletes();
 // of the transaction per row stays: the second update overwrites the
 // first. The script's output names it as CHANGING_TRANSACTION.
 VersionCase DeadTransaction();
+
+// The changes of DeadTransaction, marked KILLED, by a transaction whose
+// isql is killed while it goes on to fill table FILLER (3000 rows, none of
+// them committed), under a cache small enough that its changes reach the
+// file: its versions stay, its state active.
+VersionCase KilledTransaction();
 
 // Every case, from committed data only to blobs replaced by a dead
 // transaction.

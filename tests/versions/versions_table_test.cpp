@@ -11,6 +11,7 @@
 #include <set>
 
 #include "database_compare.h"
+#include "file_text.h"
 #include "firebird_root.h"
 #include "isql.h"
 #include "isql_list_output.h"
@@ -146,33 +147,58 @@ TEST(VersionsTable, HoldsExactlyTheDeletedRowsThatWereNotCollected) {
   }
 }
 
-// The newest version the dead transaction left of each row it changed. Its
-// second update of a row it had already changed replaced its own version in
-// place: the first change is not on the pages.
-std::string DeadValues() {
-  std::vector<std::string> lines = {"1000|DEAD-INSERT|5.00"};
+// The newest version the changing transaction (its texts starting with the
+// mark) left of each row it changed. Its second update of a row it had
+// already changed replaced its own version in place: the first change is
+// not on the pages.
+std::string ChangedValues(const std::string& mark) {
+  std::vector<std::string> lines = {"1000|" + mark + "-INSERT|5.00"};
   for (int id = 0; id < 200; id += 3) {
     const std::string amount = id % 6 == 0 ? "-2.00" : "-1.00";
-    lines.push_back(std::to_string(id) + "|DEAD-UPDATE " + std::to_string(id) + "|" + amount);
+    lines.push_back(std::to_string(id) + "|" + mark + "-UPDATE " + std::to_string(id) + "|" + amount);
   }
   return SortedText(std::move(lines));
 }
 
-// The versions not in state DEAD, not written by the dead transaction, or
-// not at the record number of the committed row they belong to.
-std::string NotTheDeadTransactions(const std::vector<ListRecord>& versions,
-                                   const std::string& deadTransaction,
-                                   const std::map<std::string, std::string>& recordOfId) {
+// The versions not in the state, not written by the transaction, or not at
+// the record number of the committed row they belong to.
+std::string NotTheTransactions(const std::vector<ListRecord>& versions, const std::string& state,
+                               const std::string& transaction,
+                               const std::map<std::string, std::string>& recordOfId) {
   std::vector<ListRecord> strays;
   for (const auto& row : versions) {
     const auto committed = recordOfId.find(Field(row, "ID"));
     const bool elsewhere =
         committed != recordOfId.end() && Field(row, "RECORD_NUMBER") != committed->second;
-    if (Field(row, "VERSION_STATE") != "DEAD" ||
-        Field(row, "VERSION_TRANSACTION") != deadTransaction || elsewhere)
+    if (Field(row, "VERSION_STATE") != state || Field(row, "VERSION_TRANSACTION") != transaction || elsewhere)
       strays.push_back(row);
   }
   return Lines(strays, {"ID", "NAME", "VERSION_STATE", "VERSION_TRANSACTION", "RECORD_NUMBER"});
+}
+
+// Where the committed rows of T live, from a copy Firebird may collect.
+std::map<std::string, std::string> RecordsOfIds(const FirebirdRoot& root, const fs::path& oracle) {
+  std::map<std::string, std::string> recordOfId;
+  for (const auto& row : Query(root, oracle, "select id, rdb$db_key from t;\n"))
+    recordOfId[Field(row, "ID")] = RecordNumberOfDbKey(Field(row, "DB_KEY"));
+  return recordOfId;
+}
+
+// The versions of T the changing transaction left, in the state they are
+// written with; the versions whose texts start with the mark are its
+// changes' values.
+void ExpectChangedVersions(const std::vector<ListRecord>& versions, const std::string& state,
+                           const std::string& transaction, const std::string& mark,
+                           const std::map<std::string, std::string>& recordOfId) {
+  EXPECT_EQ(NotTheTransactions(versions, state, transaction, recordOfId), "")
+      << "wanted state " << state << ", transaction " << transaction
+      << " and the committed row's record number";
+  // A deletion carries no values: whatever stands for the deletions is left
+  // out by its name.
+  std::vector<ListRecord> written;
+  std::copy_if(versions.begin(), versions.end(), std::back_inserter(written),
+               [&](const ListRecord& row) { return Field(row, "NAME").starts_with(mark + "-"); });
+  EXPECT_EQ(Lines(written, {"ID", "NAME", "AMOUNT"}), ChangedValues(mark));
 }
 
 TEST(VersionsTable, HoldsTheVersionsADeadTransactionLeft) {
@@ -184,28 +210,54 @@ TEST(VersionsTable, HoldsTheVersionsADeadTransactionLeft) {
   const std::string deadTransaction = FirstValue(made.output, "CHANGING_TRANSACTION");
   ASSERT_NE(deadTransaction, "") << made.output;
 
-  // Where the committed rows live, from a copy Firebird may collect.
   const fs::path oracle = root.WorkFolder() / "oracle.fdb";
   fs::copy_file(made.file, oracle);
-  std::map<std::string, std::string> recordOfId;
-  for (const auto& row : Query(root, oracle, "select id, rdb$db_key from t;\n"))
-    recordOfId[Field(row, "ID")] = RecordNumberOfDbKey(Field(row, "DB_KEY"));
+  const auto recordOfId = RecordsOfIds(root, oracle);
 
   const Recovery recovery = RecoverAndRebuild(root, made.file, root.WorkFolder() / "recovered",
                                               {.options = {"--versions"}});
   ASSERT_TRUE(recovery.run.Succeeded()) << recovery.run.out << recovery.run.err;
   ASSERT_FALSE(recovery.rebuilt.empty()) << recovery.run.out << recovery.rebuild.ErrorOutput();
   EXPECT_EQ(recovery.rebuild.ErrorOutput(), "");
+  ExpectChangedVersions(Query(root, recovery.rebuilt, kSelectVersions), "DEAD", deadTransaction, "DEAD",
+                        recordOfId);
+}
 
-  const auto versions = Query(root, recovery.rebuilt, kSelectVersions);
-  EXPECT_EQ(NotTheDeadTransactions(versions, deadTransaction, recordOfId), "")
-      << "wanted state DEAD, transaction " << deadTransaction << " and the committed row's record number";
-  // A deletion carries no values: whatever stands for the dead deletions
-  // is left out by its name.
-  std::vector<ListRecord> written;
-  std::copy_if(versions.begin(), versions.end(), std::back_inserter(written),
-               [](const ListRecord& row) { return Field(row, "NAME").starts_with("DEAD-"); });
-  EXPECT_EQ(Lines(written, {"ID", "NAME", "AMOUNT"}), DeadValues());
+// Firebird 5's record packing and ODS 13.1 under a transaction killed while
+// its changes reach the file: the rows are the committed ones Firebird 5
+// reads, and --versions keeps the killed transaction's as ACTIVE.
+TEST(VersionsTable, HoldsTheVersionsAKilledTransactionLeftInAFirebird5File) {
+  const VersionCase killed = KilledTransaction();
+  FirebirdRoot root(RootFor(killed, FirebirdServer::kFirebird5));
+  const MadeFile made = killed.make(root);
+  ASSERT_EQ(made.error, "");
+  ASSERT_EQ(UnmetOnDisk(root, made.file, killed.onDisk), "");
+  const std::string header = ReadWhole(made.file).substr(0, 66);
+  ASSERT_EQ(header.size(), 66u);
+  ASSERT_EQ(header[18], 13);
+  ASSERT_EQ(header[64], 1) << "not ODS 13.1";
+  const std::string killedTransaction = FirstValue(made.output, "CHANGING_TRANSACTION");
+  ASSERT_NE(killedTransaction, "") << made.output;
+
+  const fs::path oracle = root.WorkFolder() / "oracle.fdb";
+  fs::copy_file(made.file, oracle);
+  const auto recordOfId = RecordsOfIds(root, oracle);
+
+  const Recovery committed = RecoverAndRebuild(root, made.file, root.WorkFolder() / "committed");
+  ASSERT_TRUE(committed.run.Succeeded()) << committed.run.out << committed.run.err;
+  ASSERT_FALSE(committed.rebuilt.empty()) << committed.run.out << committed.rebuild.ErrorOutput();
+  EXPECT_EQ(committed.rebuild.ErrorOutput(), "");
+  const CompareResult compared = CompareDatabases(oracle, committed.rebuilt, root);
+  EXPECT_TRUE(compared.equal) << compared.differences;
+  EXPECT_EQ(compared.rowsCompared, 200u);
+
+  const Recovery versions = RecoverAndRebuild(root, made.file, root.WorkFolder() / "versions",
+                                              {.options = {"--versions"}});
+  ASSERT_TRUE(versions.run.Succeeded()) << versions.run.out << versions.run.err;
+  ASSERT_FALSE(versions.rebuilt.empty()) << versions.run.out << versions.rebuild.ErrorOutput();
+  EXPECT_EQ(versions.rebuild.ErrorOutput(), "");
+  ExpectChangedVersions(Query(root, versions.rebuilt, kSelectVersions), "ACTIVE", killedTransaction, "KILLED",
+                        recordOfId);
 }
 
 }  // namespace
