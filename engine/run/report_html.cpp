@@ -164,6 +164,18 @@ constexpr const char* kScript = R"(
     }
   }
   context.putImageData(image, 0, 0);
+  // A damaged or unreadable page of one pixel is lost among 300,000: where
+  // cells are that small its mark spreads over its neighbours, so that a
+  // user sees where the damage lies.
+  if (cell < 5) {
+    for (var m = 0; m < pages; ++m) {
+      var state = (raw.charCodeAt(m) >> 4) & 3;
+      if (state !== 1 && state !== 2) continue;
+      var mx = (m % columns) * cell + (cell >> 1), my = Math.floor(m / columns) * cell + (cell >> 1);
+      context.fillStyle = stateColours[state];
+      context.fillRect(mx - 2, my - 2, 5, 5);
+    }
+  }
   var damaged = [];
   for (var d = 0; d < pages && damaged.length < 1000; ++d) if ((raw.charCodeAt(d) >> 4) === 1) damaged.push(d);
   canvas.dataset.damaged = damaged.join(',');

@@ -113,6 +113,11 @@ def main():
         cell, columns = int(canvas["data-cell"]), int(canvas["data-columns"])
         left, top = int(canvas["data-left"]), int(canvas["data-top"])
         places = [(left + (p % columns) * cell + cell // 2, top + (p // columns) * cell + cell // 2) for p in damaged]
+        # Cells smaller than a mark are marked beyond their own pixels, so
+        # that one damaged page among many still shows.
+        if cell < 5:
+            places += [(x + dx, y + dy) for x, y in places for dx, dy in ((-2, 0), (2, 0))]
+            damaged = damaged * 3
         if places:
             rows, width, height, channels = rows_of(sys.argv[2], max(y for _, y in places))
             for page, (x, y) in zip(damaged, places):
