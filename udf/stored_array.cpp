@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "records/array_layout.h"
+#include "stored_array/array_layout.h"
 
 namespace vorl_udf {
 namespace {

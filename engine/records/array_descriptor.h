@@ -1,5 +1,5 @@
 // An array value's descriptor as the engine reads it; its layout is drawn
-// in records/array_layout.h.
+// in stored_array/array_layout.h.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pages/byte_view.h"
-#include "records/array_layout.h"
+#include "stored_array/array_layout.h"
 #include "records/field_descriptor.h"
 
 struct ArrayDescriptor {
