@@ -283,7 +283,15 @@ int32_t RecoverDatabase(CDatabase& database, const ScriptOptions& options, bool 
         WriteRecoveryScripts(description, database.Rows(), database.Context(), options, observer, &quarantine);
     if (failedPasses > 0) Log().ErrorFormat("%d of the script passes failed; see above", failedPasses);
     report.quarantine = quarantine.Counts();
-    if (auto failure = WriteQuarantine(options.recoveredFolder, quarantine)) return StopOnWriteFailure(*failure);
+    // An inspection writes the reports alone: what a recovery would keep in
+    // quarantine is counted, and none of it kept.
+    if (options.inspectOnly) {
+      report.quarantine.notKept = report.quarantine.records;
+      report.quarantine.kept = report.quarantine.bytesKept = 0;
+    } else {
+      if (auto failure = WriteQuarantine(options.recoveredFolder, quarantine)) return StopOnWriteFailure(*failure);
+      report.quarantine.written = report.quarantine.records != 0;
+    }
     return VORL_OK;
   } catch (const EngineError& error) {
     if (error.IsCancel()) return VORL_CANCELLED;

@@ -28,6 +28,7 @@ struct QuarantineCounts {
   uint64_t formatLost = 0;
   uint64_t misshapen = 0;
   uint64_t slotsPastPage = 0;
+  bool written = false;   // quarantine.txt holds them
 };
 
 class QuarantineFile : public QuarantineSink {

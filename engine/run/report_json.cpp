@@ -217,7 +217,7 @@ void WriteGuess(JsonWriter& json, const char* kind, const std::string& table, co
 
 void WriteQuarantine(JsonWriter& json, const QuarantineCounts& counts) {
   json.Key("quarantine").BeginObject();
-  if (counts.records != 0) json.Key("file").String(recovered_folder::kQuarantine);
+  if (counts.written) json.Key("file").String(recovered_folder::kQuarantine);
   else json.Key("file").Null();
   json.Key("records").Number(counts.records);
   json.Key("kept").Number(counts.kept);

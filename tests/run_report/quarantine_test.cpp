@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,6 +135,27 @@ TEST(Quarantine, RecordsThatCannotBePlacedKeepThePagesOwnBytesAndTheReportCounts
       << report;
   EXPECT_NE(report.find("\"formatLost\": 1,\n    \"misshapen\": 0,\n    \"slotsPastPage\": 1\n"), std::string::npos)
       << report;
+
+  // An inspection of the same file writes the reports alone: the records are
+  // counted, none is kept, and the report names no file.
+  ProcessRequest inspect;
+  inspect.argv = {KESTRUNE_PROGRAM, "--inspect", "-l", (work.path() / "inspect.log").string(), copy.string(),
+                  (work.path() / "inspected").string()};
+  inspect.timeLimit = std::chrono::minutes(2);
+  const ProcessResult inspected = RunProcess(inspect);
+  EXPECT_EQ(inspected.exitCode, 7) << inspected.out << inspected.err;
+  fs::path reports;
+  for (const auto& entry : fs::directory_iterator(work.path() / "inspected"))
+    if (entry.is_directory()) reports = entry.path();
+  ASSERT_FALSE(reports.empty());
+  std::set<std::string> files;
+  for (const auto& entry : fs::directory_iterator(reports)) files.insert(entry.path().filename().string());
+  EXPECT_EQ(files, (std::set<std::string>{"report.html", "report.json"}));
+  const std::string counted = ReadWhole(reports / "report.json");
+  EXPECT_NE(counted.find("\"quarantine\": {\n    \"file\": null,\n    \"records\": 2,\n    \"kept\": 0,\n"
+                         "    \"notKept\": 2,\n    \"bytesKept\": 0,"),
+            std::string::npos)
+      << counted;
 }
 
 TEST(Quarantine, BytesPastTheCapAreCountedNotKept) {
